@@ -1,0 +1,69 @@
+#include "privatemounts.h"
+
+#include <QDebug>
+#include <QFile>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace PrivateMounts {
+
+bool isPrivate()
+{
+    struct stat own {}, init {};
+    if (stat("/proc/self/ns/mnt", &own) != 0 || stat("/proc/1/ns/mnt", &init) != 0)
+        return false;
+    return own.st_ino != init.st_ino;
+}
+
+static bool check(int rc, const char *what, const QString &target)
+{
+    if (rc == 0)
+        return true;
+    qWarning() << what << target << "failed:" << strerror(errno);
+    return false;
+}
+
+bool bind(const QString &source, const QString &target)
+{
+    if (!isPrivate()) {
+        qWarning() << "refusing to mount over" << target << "outside a private mount namespace";
+        return false;
+    }
+    return check(mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(),
+                       nullptr, MS_BIND, nullptr),
+                 "bind", target);
+}
+
+bool mountTinyTmpfs(const QString &target, qint64 bytes)
+{
+    if (!isPrivate()) {
+        qWarning() << "refusing to mount over" << target << "outside a private mount namespace";
+        return false;
+    }
+    const QByteArray options = "size=" + QByteArray::number(bytes);
+    return check(mount("tmpfs", QFile::encodeName(target).constData(), "tmpfs", 0, options.constData()),
+                 "tmpfs", target);
+}
+
+bool makeReadOnly(const QString &target)
+{
+    if (!isPrivate())
+        return false;
+    return check(mount(nullptr, QFile::encodeName(target).constData(), nullptr,
+                       MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr),
+                 "remount read-only", target);
+}
+
+bool unmount(const QString &target)
+{
+    if (!isPrivate())
+        return false;
+    return check(umount2(QFile::encodeName(target).constData(), MNT_DETACH), "umount", target);
+}
+
+} // namespace PrivateMounts

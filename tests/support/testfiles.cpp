@@ -1,0 +1,29 @@
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace TestFiles {
+
+QString dataPath(const QString &relative)
+{
+    return QDir(QStringLiteral(TEST_DATA_DIR)).filePath(relative);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeAll(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(content) == content.size() && file.flush();
+}
+
+} // namespace TestFiles

@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs the Debian packages listed in tools/debian-packages that are missing.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+missing=""
+for pkg in $(grep -v '^#' "$here/debian-packages"); do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+    [ "$status" = "installed" ] || missing="$missing $pkg"
+done
+if [ -n "$missing" ]; then
+    echo "Installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    # Installing isc-dhcp-server starts it on real hosts; we only want its files.
+    apt-get install -y --no-install-recommends $missing
+fi
