@@ -15,7 +15,12 @@ namespace PrivateMounts {
 bool isPrivate()
 {
     struct stat own {}, init {};
-    if (stat("/proc/self/ns/mnt", &own) != 0 || stat("/proc/1/ns/mnt", &init) != 0)
+    if (stat("/proc/self/ns/mnt", &own) != 0)
+        return false;
+    // Where pid 1 is hidden (containers), `unshare` has exec'd us from the runner,
+    // which stays in the namespace we left.
+    if (stat("/proc/1/ns/mnt", &init) != 0
+        && stat(QByteArray("/proc/" + QByteArray::number(getppid()) + "/ns/mnt").constData(), &init) != 0)
         return false;
     return own.st_ino != init.st_ino;
 }

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "dhcpservermanager.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMainWindow>
+#include <QModelIndex>
+#include <QStringList>
+
+class QFileSystemWatcher;
+class QLabel;
+class QMenu;
+class QSortFilterProxyModel;
+class DhcpdConfigModel;
+class DhcpdLeasesModel;
+
+namespace Ui {
+class FMain;
+}
+
+// The program's only window: the configuration tree, the lease table and the
+// service controls. The commands live in fmaintopology.cpp, fmainleases.cpp,
+// fmainservice.cpp and fmainbind9.cpp.
+class FMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit FMain(QWidget *parent = nullptr);
+    ~FMain() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+public slots:
+    void reload();
+    void leaseReload();
+    void save();
+    void configChanged();
+
+private slots:
+    void getInterfaces();
+    void startStopServer();
+    void handleServerStateChanged(DhcpServerManager::ServerStates state);
+    void handleTreeContextMenuRequested(QPoint);
+    void handleTreeDoubleClicked(QModelIndex index);
+    void handleAddArbitraryDeclaration(QModelIndex index);
+    void handleEditArbitraryDeclaration(QModelIndex index);
+    void handleAddArbitraryParam(QModelIndex index);
+    void handleEditArbitraryParam(QModelIndex index);
+    void handleAddSharedNetwork(QModelIndex index);
+    void handleEditSharedNetwork(QModelIndex index);
+    void handleAddSubnet(QModelIndex index);
+    void handleEditSubnet(QModelIndex index);
+    void handleAddRange(QModelIndex index);
+    void handleEditRange(QModelIndex index);
+    void handleAddHost(QModelIndex index);
+    void handleEditHost(QModelIndex index);
+    void handleAddFixedAddress(QModelIndex index);
+    void handleEditFixedAddress(QModelIndex index);
+    void handleAddRouters(QModelIndex index);
+    void handleEditRouters(QModelIndex index);
+    void handleAddDns(QModelIndex index);
+    void handleEditDns(QModelIndex index);
+    void handleAddNtp(QModelIndex index);
+    void handleEditNtp(QModelIndex index);
+    void handleAddDomainName(QModelIndex index);
+    void handleEditDomainName(QModelIndex index);
+    void handleAddMaxLeaseTime(QModelIndex index);
+    void handleEditMaxLeaseTime(QModelIndex index);
+    void handleAddDefaultLeaseTime(QModelIndex index);
+    void handleEditDefaultLeaseTime(QModelIndex index);
+    void handleEditMacAddress(QModelIndex index);
+    void handleEdit(QModelIndex index);
+    void handleAddStaticRoute(QModelIndex index);
+    void handleEditStaticRoute(QModelIndex index);
+    void handleAddBind9Settings(QModelIndex index);
+    void handleTreeItemChanged(QModelIndex current, QModelIndex previous);
+    void handleTableContextMenuRequested(QPoint pos);
+    void handleReserveIp(QModelIndex index);
+    void handleTableDoubleClicked(QModelIndex index);
+    void currentTabChanged(int index);
+    void searchLease(QString name);
+    void selectNextLease();
+    void selectPrevLease();
+
+private:
+    // Construction steps that belong to the service, lease and topology commands.
+    void setUpServerManager();
+    void setUpLeaseTable();
+    void setUpLeaseSearch();
+    void createMenus();
+    void connectActions();
+
+    void loadTopologyView();
+    void rememberConfigOnDisk();
+    void watchConfigFile();
+    void scheduleLeaseReload();
+
+    void disableTopLevelAdds();
+    void enableAddsForDeclaration(const QModelIndex &index);
+    void openDeclarationEditor(const QModelIndex &index);
+    void openParamEditor(const QModelIndex &index);
+    void editStatementWords(const QString &title, const QString &label, const QModelIndex &index);
+    void editAddressList(const QString &title, const QString &groupTitle, const QModelIndex &index);
+    void editLeaseTime(const QString &title, const QModelIndex &index);
+    bool confirmAdvancedMode();
+    bool isUsable(const QModelIndex &index) const;
+    bool isUsableDeclaration(const QModelIndex &index) const;
+    QModelIndex valueCell(const QModelIndex &index) const;
+
+    QList<QModelIndex> findLeaseMatches(const QString &text) const;
+    void syncMatchPosition();
+    void showLeaseMatch(const QModelIndex &index);
+
+    Ui::FMain *form;
+    QMenu *topNodeMenu = nullptr;
+    QMenu *subnetMenu = nullptr;
+    QMenu *sharedNetworkMenu = nullptr;
+    QMenu *hostMenu = nullptr;
+    QMenu *addParameterMenu = nullptr;
+    QMenu *addOptionMenu = nullptr;
+    QMenu *declarationMenu = nullptr;
+    QMenu *statementMenu = nullptr;
+    QMenu *leaseMenu = nullptr;
+    QLabel *statusLabel = nullptr;
+    DhcpServerManager *serverManager = nullptr;
+    DhcpdConfigModel *configModel = nullptr;
+    DhcpdLeasesModel *leasesModel = nullptr;
+    QFileSystemWatcher *confFileWatcher = nullptr;
+    QFileSystemWatcher *confDirWatcher = nullptr;
+    QFileSystemWatcher *leasesFileWatcher = nullptr;
+    QFileSystemWatcher *leasesDirWatcher = nullptr;
+    QSortFilterProxyModel *leaseFilter = nullptr;
+    QList<QModelIndex> matchList;
+    quint32 matchPosition = 0;
+    QStringList bind9Versions;
+    bool ignoreNextConfigChange = false;
+    bool configChangedOnDisk = false;
+
+    // Digest of dhcpd.conf as the program last read or wrote it: a change
+    // notification counts as an outside change only when the file differs.
+    QByteArray configDigest;
+    bool leaseReloadPending = false;
+};

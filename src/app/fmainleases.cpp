@@ -1,0 +1,229 @@
+// The "Leases" tab: the lease table, its search and the reservation of a lease.
+#include "fmain.h"
+#include "ui_fmain.h"
+
+#include "dhcpdconfigmodel.h"
+#include "dhcpdleasesmodel.h"
+#include "globals.h"
+#include "hostinputdialog.h"
+
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QHeaderView>
+#include <QIcon>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSortFilterProxyModel>
+
+void FMain::setUpLeaseTable()
+{
+    leasesFileWatcher = new QFileSystemWatcher(QStringList{Dhcp::LeasesFile}, this);
+    connect(leasesFileWatcher, &QFileSystemWatcher::fileChanged, this, &FMain::scheduleLeaseReload);
+    leasesDirWatcher = new QFileSystemWatcher(QStringList{Dhcp::LeasesDir}, this);
+    connect(leasesDirWatcher, &QFileSystemWatcher::directoryChanged, this, &FMain::scheduleLeaseReload);
+
+    leasesModel = new DhcpdLeasesModel();
+    leasesModel->read(Dhcp::LeasesFile);
+
+    QTableView *table = form->dhcpdLeaseTable;
+    table->setModel(leasesModel);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    table->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+
+    connect(table, &QTableView::customContextMenuRequested, this, &FMain::handleTableContextMenuRequested);
+    connect(table, &QTableView::doubleClicked, this, &FMain::handleTableDoubleClicked);
+}
+
+void FMain::setUpLeaseSearch()
+{
+    leaseFilter = new QSortFilterProxyModel();
+    leaseFilter->setSourceModel(leasesModel);
+    form->dhcpdLeaseTable->setModel(leaseFilter);
+
+    form->searchLease->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);
+    form->searchLease->setClearButtonEnabled(true);
+
+    form->searchPrevLease->setIcon(QIcon::fromTheme(QStringLiteral("previous")));
+    form->searchNextLease->setIcon(QIcon::fromTheme(QStringLiteral("next")));
+    for (QToolButton *button : {form->searchPrevLease, form->searchNextLease}) {
+        button->setAutoRaise(true);
+        button->setEnabled(false);
+    }
+    connect(form->searchPrevLease, &QToolButton::clicked, this, &FMain::selectPrevLease);
+    connect(form->searchNextLease, &QToolButton::clicked, this, &FMain::selectNextLease);
+
+    connect(form->searchLease, &QLineEdit::textChanged, this, &FMain::searchLease);
+    connect(form->mainTabWidget, &QTabWidget::currentChanged, this, &FMain::currentTabChanged);
+}
+
+// A busy server touches its lease file many times a second: notifications that
+// arrive while a re-read is pending lead to one re-read.
+void FMain::scheduleLeaseReload()
+{
+    if (leaseReloadPending)
+        return;
+    leaseReloadPending = true;
+    QMetaObject::invokeMethod(this, &FMain::leaseReload, Qt::QueuedConnection);
+}
+
+void FMain::leaseReload()
+{
+    leaseReloadPending = false;
+    // The server replaces its lease file by renaming a new one over it; the
+    // watcher then drops the path and must be given the new file.
+    if (!leasesFileWatcher->files().contains(Dhcp::LeasesFile) && QFile::exists(Dhcp::LeasesFile))
+        leasesFileWatcher->addPath(Dhcp::LeasesFile);
+    leasesModel->reload(Dhcp::LeasesFile);
+}
+
+void FMain::currentTabChanged(int index)
+{
+    if (index == 0) {
+        form->aAddHost->setEnabled(true);
+        form->aAddSubnet->setEnabled(true);
+        form->aAddSharedNetwork->setEnabled(true);
+    } else if (index == 1) {
+        form->aAddHost->setEnabled(false);
+        form->aAddSubnet->setEnabled(false);
+        form->aAddSharedNetwork->setEnabled(false);
+        leaseReload();
+    }
+}
+
+void FMain::handleTableContextMenuRequested(QPoint pos)
+{
+    if (form->dhcpdLeaseTable->indexAt(pos).isValid())
+        leaseMenu->exec(QCursor::pos());
+}
+
+void FMain::handleTableDoubleClicked(QModelIndex index)
+{
+    if (index.isValid())
+        handleReserveIp(index);
+}
+
+void FMain::handleReserveIp(QModelIndex index)
+{
+    if (!index.isValid())
+        return;
+    const auto cellText = [&index](int column) {
+        return index.sibling(index.row(), column).data(Qt::DisplayRole).toString();
+    };
+    const QString leaseHostName = cellText(2);
+
+    HostInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Reserve an IP address"));
+    dialog.setIp(cellText(0));
+    dialog.setMac(cellText(1));
+    dialog.setHostName(leaseHostName);
+    dialog.adjustSize();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    const QModelIndex top = configModel->index(0, 0);
+    if (!configModel->addHost(dialog.hostName(), dialog.mac(), dialog.ip(), top))
+        return;
+    form->topologyTree->expandAll();
+
+    QMessageBox question(QMessageBox::Information, tr("Information"), tr("The IP address is reserved.\nGo to topology?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    form->mainTabWidget->setCurrentIndex(0);
+    const QModelIndex newTop = configModel->index(0, 0);
+    for (int i = 0; i < configModel->rowCount(newTop); ++i) {
+        const QModelIndex value = configModel->index(i, 1, newTop);
+        if (value.data(Qt::DisplayRole).toString() == leaseHostName)
+            form->topologyTree->setCurrentIndex(value);
+    }
+}
+
+void FMain::showLeaseMatch(const QModelIndex &index)
+{
+    QTableView *table = form->dhcpdLeaseTable;
+    table->setCurrentIndex(index);
+    table->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    table->scrollTo(index);
+}
+
+QList<QModelIndex> FMain::findLeaseMatches(const QString &text) const
+{
+    if (text.isEmpty())
+        return {};
+    for (int column = 0; column < leaseFilter->columnCount(); ++column) {
+        const QModelIndexList hits = leaseFilter->match(leaseFilter->index(0, column), Qt::DisplayRole, text, -1,
+                                                        Qt::MatchContains | Qt::MatchRecursive);
+        if (!hits.isEmpty())
+            return hits;
+    }
+    return {};
+}
+
+void FMain::searchLease(QString name)
+{
+    matchPosition = 0;
+    matchList.clear();
+    leaseFilter->setFilterFixedString(name);
+    leaseFilter->setFilterKeyColumn(-1);
+    form->searchLease->setStyleSheet(QStringLiteral("QLineEdit { color: black; }"));
+
+    const auto setNavigationEnabled = [this](bool enabled) {
+        form->searchPrevLease->setEnabled(enabled);
+        form->searchNextLease->setEnabled(enabled);
+    };
+    if (name.isEmpty()) {
+        setNavigationEnabled(false);
+        return;
+    }
+    matchList = findLeaseMatches(name);
+    if (matchList.isEmpty()) {
+        setNavigationEnabled(false);
+        form->searchLease->setStyleSheet(QStringLiteral("QLineEdit { color: red; }"));
+        return;
+    }
+    showLeaseMatch(matchList.first());
+    setNavigationEnabled(true);
+}
+
+void FMain::selectNextLease()
+{
+    matchList = findLeaseMatches(form->searchLease->text());
+    if (!matchList.isEmpty()) {
+        if (matchPosition > quint32(matchList.size()))
+            return;
+        if (matchPosition + 1 < quint32(matchList.size())) {
+            ++matchPosition;
+            showLeaseMatch(matchList.at(int(matchPosition)));
+        }
+    }
+    syncMatchPosition();
+}
+
+void FMain::selectPrevLease()
+{
+    matchList = findLeaseMatches(form->searchLease->text());
+    if (!matchList.isEmpty()) {
+        if (matchPosition > quint32(matchList.size()))
+            return;
+        if (matchPosition > 0) {
+            const int target = qMin(int(matchPosition), matchList.size()) - 1;
+            showLeaseMatch(matchList.at(target));
+            --matchPosition;
+        }
+    }
+    syncMatchPosition();
+}
+
+void FMain::syncMatchPosition()
+{
+    const QModelIndexList selected = form->dhcpdLeaseTable->selectionModel()->selectedIndexes();
+    if (selected.size() != 1)
+        return;
+    const QModelIndex cell = selected.first();
+    for (int i = 0; i < matchList.size(); ++i) {
+        if (matchList.at(i) == cell)
+            matchPosition = quint32(i);
+    }
+}

@@ -1,0 +1,689 @@
+// The commands of the "Topology" tab: menus, dispatch to the editors, and one
+// handler per add and edit command.
+#include "fmain.h"
+#include "ui_fmain.h"
+
+#include "dhcpdconfigdeclaration.h"
+#include "dhcpdconfigmodel.h"
+#include "dhcpdconfigparam.h"
+#include "domaininputdialog.h"
+#include "hostinputdialog.h"
+#include "ipinputdialog.h"
+#include "macinputdialog.h"
+#include "multipleipinputdialog.h"
+#include "rangeinputdialog.h"
+#include "sharednetworkinputdialog.h"
+#include "statementinputdialog.h"
+#include "staticrouteinputdialog.h"
+#include "subnetinputdialog.h"
+#include "timeinputdialog.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QMessageBox>
+
+void FMain::createMenus()
+{
+    addOptionMenu = new QMenu(tr("Add option"), this);
+    addOptionMenu->addAction(form->aAddRouters);
+    addOptionMenu->addAction(form->aAddDns);
+    addOptionMenu->addAction(form->aAddNtpServers);
+    addOptionMenu->addAction(form->aAddDomainName);
+    addOptionMenu->addAction(form->aAddDHCPDynamicUpdate);
+
+    addParameterMenu = new QMenu(tr("Add parameter"), this);
+    addParameterMenu->addMenu(addOptionMenu);
+    addParameterMenu->addSeparator();
+    addParameterMenu->addAction(form->aAddDefaultLeaseTime);
+    addParameterMenu->addAction(form->aAddMaxLeaseTime);
+    addParameterMenu->addSeparator();
+    addParameterMenu->addAction(form->aAddParam);
+
+    topNodeMenu = new QMenu(tr("Actions"), this);
+    topNodeMenu->addAction(form->aAddSharedNetwork);
+    topNodeMenu->addAction(form->aAddSubnet);
+    topNodeMenu->addAction(form->aAddHost);
+    topNodeMenu->addAction(form->aAddStaticRoute);
+    topNodeMenu->addSeparator();
+    topNodeMenu->addAction(form->aAddDeclaration);
+    topNodeMenu->addMenu(addParameterMenu);
+
+    const auto addEditRemove = [this](QMenu *menu) {
+        menu->addSeparator();
+        menu->addMenu(addParameterMenu);
+        menu->addSeparator();
+        menu->addAction(form->actionEdit);
+        menu->addAction(form->actionRemove);
+    };
+
+    subnetMenu = new QMenu(tr("Actions"), this);
+    subnetMenu->addAction(form->aAddRange);
+    subnetMenu->addSeparator();
+    subnetMenu->addAction(form->aAddDeclaration);
+    addEditRemove(subnetMenu);
+
+    sharedNetworkMenu = new QMenu(tr("Actions"), this);
+    sharedNetworkMenu->addAction(form->aAddSubnet);
+    sharedNetworkMenu->addSeparator();
+    sharedNetworkMenu->addAction(form->aAddDeclaration);
+    addEditRemove(sharedNetworkMenu);
+
+    hostMenu = new QMenu(tr("Actions"), this);
+    hostMenu->addAction(form->aAddFixedIp);
+    hostMenu->addSeparator();
+    hostMenu->addAction(form->aAddDeclaration);
+    hostMenu->addSeparator();
+    hostMenu->addAction(form->aAddStaticRoute);
+    addEditRemove(hostMenu);
+
+    declarationMenu = new QMenu(tr("Actions"), this);
+    declarationMenu->addAction(form->aAddDeclaration);
+    addEditRemove(declarationMenu);
+
+    statementMenu = new QMenu(tr("Actions"), this);
+    statementMenu->addAction(form->actionEdit);
+    statementMenu->addAction(form->actionRemove);
+
+    leaseMenu = new QMenu(tr("Actions"), this);
+    leaseMenu->addAction(form->aAddReserveIP);
+}
+
+void FMain::connectActions()
+{
+    const struct {
+        QAction *action;
+        const char *icon;
+    } icons[] = {
+        {form->aAddSubnet, "preferences-system-network"},
+        {form->aAddSharedNetwork, "network"},
+        {form->aAddHost, "computer"},
+        {form->aAddRange, "preferences-system-network"},
+        {form->aAddParam, "configure"},
+        {form->aAddDeclaration, "preferences-system-network"},
+        {form->actionEdit, "list-add"},
+        {form->actionRemove, "list-remove"},
+        {form->aAddFixedIp, "preferences-system-network"},
+        {form->aAddDns, "configure"},
+        {form->aAddDomainName, "configure"},
+        {form->aAddRouters, "configure"},
+        {form->aAddNtpServers, "configure"},
+        {form->aAddDefaultLeaseTime, "configure"},
+        {form->aAddMaxLeaseTime, "configure"},
+        {form->aAddReserveIP, "computer"},
+        {form->aAddStaticRoute, "computer"},
+        {form->aAddDHCPDynamicUpdate, "configure"},
+    };
+    for (const auto &entry : icons)
+        entry.action->setIcon(QIcon::fromTheme(QLatin1String(entry.icon)));
+
+    using Handler = void (FMain::*)(QModelIndex);
+    const struct {
+        QAction *action;
+        Handler handler;
+    } adds[] = {
+        {form->aAddSharedNetwork, &FMain::handleAddSharedNetwork},
+        {form->aAddSubnet, &FMain::handleAddSubnet},
+        {form->aAddHost, &FMain::handleAddHost},
+        {form->aAddRange, &FMain::handleAddRange},
+        {form->aAddFixedIp, &FMain::handleAddFixedAddress},
+        {form->aAddRouters, &FMain::handleAddRouters},
+        {form->aAddDns, &FMain::handleAddDns},
+        {form->aAddNtpServers, &FMain::handleAddNtp},
+        {form->aAddDomainName, &FMain::handleAddDomainName},
+        {form->aAddMaxLeaseTime, &FMain::handleAddMaxLeaseTime},
+        {form->aAddDefaultLeaseTime, &FMain::handleAddDefaultLeaseTime},
+        {form->aAddStaticRoute, &FMain::handleAddStaticRoute},
+    };
+    for (const auto &entry : adds) {
+        const Handler handler = entry.handler;
+        connect(entry.action, &QAction::triggered, this, [this, handler] {
+            (this->*handler)(form->topologyTree->currentIndex());
+            form->topologyTree->expandAll();
+        });
+    }
+
+    connect(form->aAddDeclaration, &QAction::triggered, this,
+            [this] { handleAddArbitraryDeclaration(form->topologyTree->currentIndex()); });
+    connect(form->aAddParam, &QAction::triggered, this,
+            [this] { handleAddArbitraryParam(form->topologyTree->currentIndex()); });
+    connect(form->actionEdit, &QAction::triggered, this, [this] { handleEdit(form->topologyTree->currentIndex()); });
+    connect(form->actionRemove, &QAction::triggered, this, [this] {
+        const QModelIndex current = form->topologyTree->currentIndex();
+        const QModelIndex parent = configModel->parent(current);
+        configModel->removeStatement(current);
+        form->topologyTree->expandAll();
+        form->topologyTree->setCurrentIndex(parent);
+    });
+    connect(form->aAddDHCPDynamicUpdate, &QAction::triggered, this,
+            [this] { handleAddBind9Settings(form->topologyTree->currentIndex()); });
+    connect(form->aAddReserveIP, &QAction::triggered, this,
+            [this] { handleReserveIp(form->dhcpdLeaseTable->currentIndex()); });
+}
+
+bool FMain::isUsable(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == configModel && configModel->statement(index);
+}
+
+// The add commands only act on a declaration shown in the tree.
+bool FMain::isUsableDeclaration(const QModelIndex &index) const
+{
+    return isUsable(index) && configModel->statement(index)->isDeclaration();
+}
+
+QModelIndex FMain::valueCell(const QModelIndex &index) const
+{
+    return configModel->index(index.row(), 1, configModel->parent(index));
+}
+
+void FMain::handleTreeContextMenuRequested(QPoint)
+{
+    const QModelIndex current = form->topologyTree->currentIndex();
+    if (!isUsable(current))
+        return;
+    const DhcpdConfigStatement *node = configModel->statement(current);
+    QMenu *menu = nullptr;
+    if (node->isTopNode())
+        menu = topNodeMenu;
+    else if (node->isParam())
+        menu = statementMenu;
+    else if (!node->isDeclaration())
+        return;
+    else if (node->isSubnet())
+        menu = subnetMenu;
+    else if (node->isSharedNetwork())
+        menu = sharedNetworkMenu;
+    else if (node->isHost())
+        menu = hostMenu;
+    else if (node->isRange() || node->isFixedAddress() || node->isSubclass())
+        menu = statementMenu;
+    else
+        menu = declarationMenu;
+    menu->exec(QCursor::pos());
+}
+
+void FMain::disableTopLevelAdds()
+{
+    form->aAddSharedNetwork->setEnabled(false);
+    form->aAddSubnet->setEnabled(false);
+    form->aAddHost->setEnabled(false);
+}
+
+void FMain::enableAddsForDeclaration(const QModelIndex &index)
+{
+    disableTopLevelAdds();
+    const DhcpdConfigStatement *node = configModel->statement(index);
+    if (node->isTopNode()) {
+        form->aAddSharedNetwork->setEnabled(true);
+        form->aAddSubnet->setEnabled(true);
+        form->aAddHost->setEnabled(true);
+    } else if (node->isSharedNetwork()) {
+        form->aAddSubnet->setEnabled(true);
+    }
+}
+
+void FMain::handleTreeItemChanged(QModelIndex current, QModelIndex)
+{
+    if (!isUsable(current))
+        return;
+    const DhcpdConfigStatement *node = configModel->statement(current);
+    if (node->isDeclaration())
+        enableAddsForDeclaration(current);
+    else if (node->isParam())
+        disableTopLevelAdds();
+}
+
+void FMain::handleTreeDoubleClicked(QModelIndex index)
+{
+    if (!isUsable(index))
+        return;
+    const DhcpdConfigStatement *node = configModel->statement(index);
+    if (node->isTopNode())
+        return;
+    if (node->isParam())
+        openParamEditor(index);
+    else if (node->isDeclaration())
+        openDeclarationEditor(index);
+}
+
+void FMain::handleEdit(QModelIndex index)
+{
+    if (!index.isValid())
+        return;
+    const QModelIndex cell = valueCell(index);
+    if (!isUsable(cell))
+        return;
+    const DhcpdConfigStatement *node = configModel->statement(cell);
+    if (node->isDeclaration())
+        openDeclarationEditor(cell);
+    else if (node->isParam())
+        openParamEditor(cell);
+}
+
+void FMain::openDeclarationEditor(const QModelIndex &index)
+{
+    const DhcpdConfigStatement *node = configModel->statement(index);
+    if (node->isSharedNetwork())
+        handleEditSharedNetwork(index);
+    else if (node->isSubnet())
+        handleEditSubnet(index);
+    else if (node->isRange())
+        handleEditRange(index);
+    else if (node->isHost())
+        handleEditHost(index);
+    else if (node->isFixedAddress())
+        handleEditFixedAddress(index);
+    else
+        handleEditArbitraryDeclaration(index);
+}
+
+void FMain::openParamEditor(const QModelIndex &index)
+{
+    const DhcpdConfigStatement *node = configModel->statement(index);
+    if (node->isRouters())
+        handleEditRouters(index);
+    else if (node->isDomainNameServers())
+        handleEditDns(index);
+    else if (node->isNtpServers())
+        handleEditNtp(index);
+    else if (node->isDomainName())
+        handleEditDomainName(index);
+    else if (node->isHardwareEthernet())
+        handleEditMacAddress(index);
+    else if (node->isLeaseTime())
+        editLeaseTime(node->isDefaultLeaseTime() ? tr("Edit default lease time")
+                          : node->isMaxLeaseTime() ? tr("Edit max lease time")
+                                                   : tr("Edit time"),
+                      index);
+    else if (node->isClasslessStaticRoutes() || node->isMsClasslessStaticRoutes())
+        handleEditStaticRoute(index);
+    else
+        handleEditArbitraryParam(index);
+}
+
+bool FMain::confirmAdvancedMode()
+{
+    QMessageBox warning(QMessageBox::Warning, tr("Warning!"),
+                        tr("This editing mode for advanced users.\nAfter applying this changes configuration may be "
+                           "incorrect.\nDo you want to resume?"),
+                        QMessageBox::Yes | QMessageBox::No, this);
+    warning.setDefaultButton(QMessageBox::Yes);
+    return warning.exec() == QMessageBox::Yes;
+}
+
+// Add commands ------------------------------------------------------------
+
+void FMain::handleAddSharedNetwork(QModelIndex index)
+{
+    if (!isUsableDeclaration(index))
+        return;
+    SharedNetworkInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Add shared network"));
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->addSharedNetwork(dialog.name(), index);
+}
+
+void FMain::handleAddSubnet(QModelIndex index)
+{
+    if (!isUsableDeclaration(index))
+        return;
+    SubnetInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Add subnet"));
+    dialog.setAddress(QStringLiteral("192.168.1.0/24"));
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->addSubnet(dialog.address(), dialog.netmask(), index);
+}
+
+void FMain::handleAddRange(QModelIndex index)
+{
+    if (!isUsableDeclaration(index))
+        return;
+    const DhcpdConfigStatement *node = configModel->statement(index);
+    const QStringList range = configModel->defaultRange(node->word(1) + QLatin1Char('/') + node->word(3));
+    RangeInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Add range"));
+    dialog.setStartIp(range.value(0));
+    dialog.setEndIp(range.value(1));
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->addRange(dialog.startIp(), dialog.endIp(), index);
+}
+
+void FMain::handleAddHost(QModelIndex index)
+{
+    if (!isUsableDeclaration(index))
+        return;
+    HostInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Add host"));
+    dialog.setMac(QStringLiteral("00:00:00:00:00:00"));
+    dialog.adjustSize();
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->addHost(dialog.hostName(), dialog.mac(), dialog.ip(), index);
+}
+
+void FMain::handleAddFixedAddress(QModelIndex index)
+{
+    if (!isUsableDeclaration(index))
+        return;
+    IpInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Add fixed address"));
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->addFixedAddress(dialog.ip(), index);
+}
+
+void FMain::handleAddRouters(QModelIndex index)
+{
+    if (!isUsableDeclaration(index))
+        return;
+    MultipleIpInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Add gateways"));
+    dialog.setGroupTitle(tr("Gateways:"));
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->addRouters(dialog.addresses(), index);
+}
+
+void FMain::handleAddDns(QModelIndex index)
+{
+    if (!isUsableDeclaration(index))
+        return;
+    MultipleIpInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Add DNS servers"));
+    dialog.setGroupTitle(tr("DNS servers:"));
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->addDns(dialog.addresses(), index);
+}
+
+void FMain::handleAddNtp(QModelIndex index)
+{
+    if (!isUsableDeclaration(index))
+        return;
+    MultipleIpInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Add NTP servers"));
+    dialog.setGroupTitle(tr("NTP servers:"));
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->addNtp(dialog.addresses(), index);
+}
+
+void FMain::handleAddMaxLeaseTime(QModelIndex index)
+{
+    if (!isUsableDeclaration(index))
+        return;
+    TimeInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Add max lease time"));
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->addMaxLeaseTime(dialog.timeInSeconds(), index);
+}
+
+void FMain::handleAddDefaultLeaseTime(QModelIndex index)
+{
+    if (!isUsableDeclaration(index))
+        return;
+    TimeInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Add default lease time"));
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->addDefaultLeaseTime(dialog.timeInSeconds(), index);
+}
+
+void FMain::handleAddDomainName(QModelIndex index)
+{
+    if (!isUsableDeclaration(index))
+        return;
+    DomainInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Add domain name"));
+    dialog.setDomainName(QStringLiteral("example.org"));
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->addDomainName(dialog.domainName(), index);
+}
+
+void FMain::handleAddStaticRoute(QModelIndex index)
+{
+    if (!isUsableDeclaration(index))
+        return;
+    StaticRouteInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Add static route"));
+    dialog.setMsCheckBoxVisible(true);
+    dialog.adjustSize();
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->addStaticRoute(dialog.routes(), dialog.isMs(), index);
+}
+
+void FMain::handleAddArbitraryDeclaration(QModelIndex index)
+{
+    if (!confirmAdvancedMode())
+        return;
+    StatementInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Add arbitrary declaration"));
+    dialog.setAttributesLabel(tr("Declaration:"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    configModel->addArbitraryDeclaration(dialog.attributes(), index);
+    form->topologyTree->expandAll();
+}
+
+void FMain::handleAddArbitraryParam(QModelIndex index)
+{
+    if (!confirmAdvancedMode())
+        return;
+    StatementInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Add arbitrary parameter"));
+    dialog.setAttributesLabel(tr("Parameter:"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    configModel->addArbitraryParam(dialog.attributes(), index);
+    form->topologyTree->expandAll();
+}
+
+// Edit commands -----------------------------------------------------------
+
+void FMain::handleEditSharedNetwork(QModelIndex index)
+{
+    if (!isUsable(index))
+        return;
+    const DhcpdConfigStatement *node = configModel->statement(index);
+    SharedNetworkInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Edit shared network"));
+    dialog.setName(node->word(1));
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->setData(valueCell(index), dialog.name(), Qt::EditRole);
+}
+
+void FMain::handleEditSubnet(QModelIndex index)
+{
+    if (!isUsable(index))
+        return;
+    const DhcpdConfigStatement *node = configModel->statement(index);
+    SubnetInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Edit subnet"));
+    dialog.setAddress(node->word(1));
+    dialog.setNetmask(node->word(3));
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->setData(valueCell(index), dialog.address() + QLatin1Char('/') + dialog.netmask(), Qt::EditRole);
+}
+
+void FMain::handleEditRange(QModelIndex index)
+{
+    if (!isUsable(index))
+        return;
+    const DhcpdConfigStatement *node = configModel->statement(index);
+    RangeInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Edit range"));
+    dialog.setStartIp(node->word(1));
+    dialog.setEndIp(node->word(2));
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->setData(valueCell(index), dialog.startIp() + QLatin1Char(' ') + dialog.endIp(), Qt::EditRole);
+}
+
+void FMain::handleEditFixedAddress(QModelIndex index)
+{
+    if (!isUsable(index))
+        return;
+    IpInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Edit fixed address"));
+    dialog.setIp(configModel->statement(index)->word(1));
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->setData(valueCell(index), dialog.ip(), Qt::EditRole);
+}
+
+void FMain::handleEditDomainName(QModelIndex index)
+{
+    if (!isUsable(index))
+        return;
+    DomainInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Edit domain name"));
+    dialog.setDomainName(configModel->statement(index)->word(2));
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->setData(valueCell(index), dialog.domainName(), Qt::EditRole);
+}
+
+void FMain::handleEditMacAddress(QModelIndex index)
+{
+    if (!isUsable(index))
+        return;
+    MacInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Edit MAC address"));
+    dialog.setMac(configModel->statement(index)->word(2));
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->setData(valueCell(index), dialog.mac(), Qt::EditRole);
+}
+
+void FMain::handleEditRouters(QModelIndex index)
+{
+    editAddressList(tr("Edit gateways"), tr("Gateways"), index);
+}
+
+void FMain::handleEditDns(QModelIndex index)
+{
+    editAddressList(tr("Edit DNS servers"), tr("DNS servers"), index);
+}
+
+void FMain::handleEditNtp(QModelIndex index)
+{
+    editAddressList(tr("Edit NTP servers"), tr("NTP servers"), index);
+}
+
+void FMain::handleEditMaxLeaseTime(QModelIndex index)
+{
+    editLeaseTime(tr("Edit max lease time"), index);
+}
+
+void FMain::handleEditDefaultLeaseTime(QModelIndex index)
+{
+    editLeaseTime(tr("Edit default lease time"), index);
+}
+
+void FMain::handleEditArbitraryDeclaration(QModelIndex index)
+{
+    editStatementWords(tr("Edit arbitrary declaration"), tr("Declaration:"), index);
+}
+
+void FMain::handleEditArbitraryParam(QModelIndex index)
+{
+    editStatementWords(tr("Edit arbitrary parameter"), tr("Parameter:"), index);
+}
+
+void FMain::editAddressList(const QString &title, const QString &groupTitle, const QModelIndex &index)
+{
+    if (!isUsable(index))
+        return;
+    const DhcpdConfigStatement *node = configModel->statement(index);
+    const int last = node->wordCount() - 1;
+    QString text;
+    for (int i = 2; i < last; ++i) {
+        const QString word = node->word(i);
+        text += word + (word.endsWith(QLatin1Char(',')) ? QStringLiteral(" ") : QStringLiteral(", "));
+    }
+    text += node->word(last);
+
+    MultipleIpInputDialog dialog(this);
+    dialog.setAddresses(text);
+    dialog.setWindowTitle(title);
+    dialog.setGroupTitle(groupTitle);
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->setData(valueCell(index), dialog.addresses(), Qt::EditRole);
+}
+
+void FMain::editLeaseTime(const QString &title, const QModelIndex &index)
+{
+    if (!isUsable(index))
+        return;
+    TimeInputDialog dialog(this);
+    dialog.setWindowTitle(title);
+    dialog.setTimeInSeconds(configModel->statement(index)->word(1).toInt());
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->setData(valueCell(index), dialog.timeInSeconds(), Qt::EditRole);
+}
+
+void FMain::editStatementWords(const QString &title, const QString &label, const QModelIndex &index)
+{
+    if (!isUsable(index) || !confirmAdvancedMode())
+        return;
+    DhcpdConfigStatement *node = configModel->statement(index);
+    StatementInputDialog dialog(this);
+    dialog.setWindowTitle(title);
+    dialog.setAttributesLabel(label);
+    dialog.setAttributesText(node->joinedWords());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QStringList words = dialog.attributes();
+    while (words.size() < 2)
+        words.append(QString());
+    configModel->replaceWords(index, words);
+}
+
+void FMain::handleEditHost(QModelIndex index)
+{
+    if (!isUsableDeclaration(index))
+        return;
+    const auto *host = static_cast<const DhcpdConfigDeclaration *>(configModel->statement(index));
+    const DhcpdConfigParam *mac = host->findHardwareEthernet();
+    const DhcpdConfigDeclaration *fixed = host->findFixedAddress();
+    const int macRow = mac ? mac->row() : -1;
+    const int fixedRow = fixed ? fixed->row() : -1;
+
+    HostInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Edit host"));
+    dialog.setHostName(host->word(1));
+    dialog.setMac(mac ? mac->word(2) : QStringLiteral("00:00:00:00:00:00"));
+    dialog.setIp(fixed ? fixed->word(1) : QString());
+    dialog.adjustSize();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    configModel->setData(valueCell(index), dialog.hostName(), Qt::EditRole);
+    const QModelIndex hostIndex = configModel->index(index.row(), 0, configModel->parent(index));
+    if (macRow >= 0) {
+        configModel->setData(configModel->index(macRow, 1, hostIndex), dialog.mac(), Qt::EditRole);
+    } else if (!dialog.mac().isEmpty()) {
+        configModel->addMacAddress(dialog.mac(), hostIndex);
+        form->topologyTree->expandAll();
+    }
+    if (fixedRow >= 0) {
+        configModel->setData(configModel->index(fixedRow, 1, hostIndex), dialog.ip(), Qt::EditRole);
+    } else if (!dialog.ip().isEmpty()) {
+        configModel->addFixedAddress(dialog.ip(), hostIndex);
+        form->topologyTree->expandAll();
+    }
+}
+
+void FMain::handleEditStaticRoute(QModelIndex index)
+{
+    if (!isUsable(index))
+        return;
+    const DhcpdConfigStatement *node = configModel->statement(index);
+    if (node->word(2).indexOf(QLatin1String("code")) == 0) {
+        editStatementWords(QStringLiteral("Edit static route"), QStringLiteral("Parameter:"), index);
+        return;
+    }
+    const bool ms = node->word(1) == QLatin1String("ms-classless-static-routes");
+    QStringList valueWords;
+    for (int i = 2; i < node->wordCount(); ++i)
+        valueWords.append(node->word(i));
+    const QString value = valueWords.join(QLatin1Char(' ')).remove(QStringLiteral("  "));
+
+    StaticRouteInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Edit static route"));
+    dialog.setMsCheckBoxVisible(false);
+    dialog.setRoutes(value, ms);
+    dialog.adjustSize();
+    if (dialog.exec() == QDialog::Accepted)
+        configModel->setData(valueCell(index), dialog.routes().join(QStringLiteral(", ")), Qt::EditRole);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// Desktop integration at start-up: the application's identity, shown by the
+// help menu, and the user's translation.
+void orvoInit(const QString &version, const QString &description);
+
+// The description given to orvoInit.
+QString orvoDescription();

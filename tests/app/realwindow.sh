@@ -1,0 +1,107 @@
+#!/bin/bash
+# The built program in a real X server (Xvfb): started as root it shows its
+# window, a second start exits 1 at once and raises the first window, and an
+# ordinary user gets only "Must be superuser" without the program opening the
+# configuration or the lease file. Runs inside its own mount namespace.
+#
+#   realwindow.sh PROGRAM [SCREENSHOT.png]
+set -euo pipefail
+program=$1
+screenshot=${2:-}
+here=$(cd "$(dirname "$0")" && pwd)
+data="$here/../data"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if [ "$(readlink /proc/self/ns/mnt)" = "$(readlink /proc/1/ns/mnt)" ]; then
+    exec unshare --mount --propagation private "$0" "$@"
+fi
+
+work=$(mktemp -d)
+chmod 755 "$work"
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+for dir in etc-dhcp var-lib-dhcp etc-default etc-bind run home; do mkdir -p "$work/$dir"; done
+mount --bind "$work/etc-dhcp" /etc/dhcp
+mount --bind "$work/var-lib-dhcp" /var/lib/dhcp
+mount --bind "$work/etc-default" /etc/default
+mount --bind "$work/etc-bind" /etc/bind
+mount -t tmpfs tmpfs /run
+cp "$data/app/window.conf" /etc/dhcp/dhcpd.conf
+cp "$data/leases/dhcpd.leases.rewritten" /var/lib/dhcp/dhcpd.leases
+printf 'INTERFACESv4=""\nINTERFACESv6=""\n' > /etc/default/isc-dhcp-server
+export PATH="$here/bin:$PATH" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+unset QT_QPA_PLATFORM
+
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x800x24 -ac -nolisten tcp >/dev/null 2>&1 &
+export DISPLAY=$display
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+wait_for_window() { # NAME → window id
+    for _ in $(seq 150); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+# Window ids from bottom to top of the stacking order.
+stacking() { xwininfo -root -children | awk '/^ +0x/ {print $1}'; }
+above() { # A B: is window A above window B?
+    local order; order=$(stacking)
+    local a b
+    a=$(printf '%s\n' "$order" | grep -n -i "$(printf '0x%x' "$1")" | cut -d: -f1)
+    b=$(printf '%s\n' "$order" | grep -n -i "$(printf '0x%x' "$2")" | cut -d: -f1)
+    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ]
+}
+
+# 1. As root: the main window.
+"$program" &
+first=$!
+main=$(wait_for_window "Configure DHCP server") || fail "no main window"
+echo "main window: $main"
+
+# 2. Cover it, start again: the second process exits 1 at once and the first window comes back on top.
+xlogo -geometry 1280x800+0+0 &
+cover=$(wait_for_window "xlogo") || fail "no cover window"
+for _ in $(seq 50); do above "$cover" "$main" && break; sleep 0.1; done
+above "$cover" "$main" || fail "cover window is not above the main window"
+start=$(date +%s%N)
+set +e
+timeout 10 "$program"
+code=$?
+set -e
+elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
+[ "$code" = 1 ] || fail "second start exited with $code, not 1"
+[ "$elapsed" -lt 5000 ] || fail "second start took ${elapsed} ms"
+for _ in $(seq 50); do above "$main" "$cover" && break; sleep 0.1; done
+above "$main" "$cover" || fail "the first window was not raised"
+[ "$(xdotool search --onlyvisible --name '^Configure DHCP server$' | wc -l)" = 1 ] || fail "a second main window opened"
+kill %2 2>/dev/null || true
+
+if [ -n "$screenshot" ]; then
+    sleep 0.5
+    import -window "$main" "$screenshot" && echo "screenshot: $screenshot"
+fi
+kill "$first"; wait "$first" 2>/dev/null || true
+
+# 3. As an ordinary user: only the "Error" box, exit code 1, no configuration or lease file opened.
+chmod 755 "$(dirname "$program")" 2>/dev/null || true
+trace="$work/trace"
+strace -f -qq -e trace=open,openat,openat2 -o "$trace" \
+    setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/nonexistent XDG_CONFIG_HOME=/tmp "$program" &
+user=$!
+box=$(wait_for_window "Error") || fail "no Error box for an ordinary user"
+xdotool search --onlyvisible --name '^Configure DHCP server$' >/dev/null && fail "main window shown to an ordinary user"
+xdotool key --window "$box" Return
+set +e
+wait "$user"
+code=$?
+set -e
+[ "$code" = 1 ] || fail "ordinary user: exit code $code, not 1"
+if grep -E 'dhcpd\.conf|dhcpd\.leases' "$trace" | grep -v ENOENT_IGNORE >/dev/null; then
+    grep -E 'dhcpd\.conf|dhcpd\.leases' "$trace" >&2
+    fail "an ordinary user's start opened the configuration or lease file"
+fi
+echo "PASS"

@@ -1,0 +1,820 @@
+#include "modalhelper.h"
+#include "privatemounts.h"
+#include "testfiles.h"
+
+#include "dhcpdconfigmodel.h"
+#include "fmain.h"
+#include "globals.h"
+#include "hostinputdialog.h"
+#include "multipleipinputdialog.h"
+#include "rangeinputdialog.h"
+#include "statementinputdialog.h"
+#include "staticrouteinputdialog.h"
+#include "subnetinputdialog.h"
+#include "timeinputdialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileSystemWatcher>
+#include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <memory>
+
+// The main window driven as a user would, with the program's fixed paths bound
+// to a scratch directory inside a private mount namespace.
+class TestFMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startState();
+    void saveFollowsModifiedFlag();
+    void saveWordingAfterOutsideChange();
+    void saveWordingAfterOutsideRename();
+    void reloadKeepsChangedWording();
+    void cancelledSaveSwallowsOneChange();
+    void ownSaveIsNotAnOutsideChange();
+    void failedWriteKeepsEdits();
+    void closeQuestion_data();
+    void closeQuestion();
+    void reloadOnTopologyAsks_data();
+    void reloadOnTopologyAsks();
+    void reloadOnLeasesTabAsksNothing();
+    void toolBarAddsFollowCurrentItem_data();
+    void toolBarAddsFollowCurrentItem();
+    void tabSwitchSetsToolBarAdds();
+    void contextMenuByKind_data();
+    void contextMenuByKind();
+    void contextMenuWithoutCurrentItem();
+    void doubleClickTopNodeDoesNothing();
+    void doubleClickOpensEditor_data();
+    void doubleClickOpensEditor();
+    void addSubnetFromTopNode();
+    void addRangeSuggestsHostAddresses();
+    void editHostWithoutMacAddsOne();
+    void editHostWritesNameMacAndAddress();
+    void editRoutersShowsEveryAddress();
+    void editStaticRouteShowsEveryRoute();
+    void arbitraryEditMarksModified();
+    void advancedWarningNoStops();
+    void removeSubnetSelectsParent();
+    void windowSizeIsRemembered();
+
+private:
+    std::unique_ptr<FMain> makeWindow();
+    static QAction *action(FMain *window, const char *name);
+    static QTreeView *tree(FMain *window);
+    static DhcpdConfigModel *model(FMain *window);
+    static QModelIndex find(const QAbstractItemModel *model, const QString &name, const QString &value = QString(),
+                            const QModelIndex &parent = QModelIndex());
+    static void makeCurrent(FMain *window, const QModelIndex &index);
+    static QString askToSave(FMain *window, QMessageBox::StandardButton answer);
+    static void waitForConfigNotifications(FMain *window);
+    static void writeOutside(const QByteArray &content);
+    static QStringList menuOpenedBy(const std::function<void()> &trigger);
+    static QString configOnDisk();
+
+    QTemporaryDir sandbox;
+};
+
+// A realistic dhcpd.conf holding every kind of node the commands treat differently.
+static QByteArray windowConfig()
+{
+    return TestFiles::readAll(TestFiles::dataPath(QStringLiteral("app/window.conf")));
+}
+
+static const QString OrdinaryWording =
+    QStringLiteral("Current configuration in file will be rewrited.\nDo you want to save changes?");
+static const QString ChangedWording =
+    QStringLiteral("The configuration has been changed.\nDo you want to overwrite the configuration?");
+
+void TestFMain::initTestCase()
+{
+    QVERIFY2(PrivateMounts::isPrivate(), "run this test in its own mount namespace");
+    QVERIFY(sandbox.isValid());
+    const struct {
+        const char *name;
+        QString target;
+    } mounts[] = {
+        {"etc-dhcp", QStringLiteral("/etc/dhcp")},
+        {"var-lib-dhcp", QStringLiteral("/var/lib/dhcp")},
+        {"etc-default", QStringLiteral("/etc/default")},
+        {"etc-bind", QStringLiteral("/etc/bind")},
+    };
+    for (const auto &mount : mounts) {
+        const QString source = QDir(sandbox.path()).filePath(QLatin1String(mount.name));
+        QVERIFY(QDir().mkpath(source));
+        QVERIFY2(PrivateMounts::bind(source, mount.target), qPrintable(mount.target));
+    }
+    QVERIFY(TestFiles::writeAll(Dhcp::DefaultsFile, "INTERFACESv4=\"\"\nINTERFACESv6=\"\"\n"));
+    qputenv("PATH", QByteArray(TEST_SOURCE_DIR "/bin:") + qgetenv("PATH"));
+}
+
+void TestFMain::init()
+{
+    QVERIFY(!windowConfig().isEmpty());
+    QVERIFY(TestFiles::writeAll(Dhcp::ConfigFile, windowConfig()));
+    QVERIFY(QFile::copy(TestFiles::dataPath(QStringLiteral("leases/dhcpd.leases.rewritten")), Dhcp::LeasesFile)
+            || QFile::exists(Dhcp::LeasesFile));
+    QSettings().clear();
+    ModalHelper::resetTimedOut();
+}
+
+void TestFMain::cleanup()
+{
+    ModalHelper::cancelPending();
+    ModalHelper::closeAllModals();
+    QFile::remove(Dhcp::LeasesFile);
+    QVERIFY2(!ModalHelper::timedOut(), "an expected dialog did not open");
+}
+
+std::unique_ptr<FMain> TestFMain::makeWindow()
+{
+    auto window = std::make_unique<FMain>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("window not exposed");
+    return window;
+}
+
+QAction *TestFMain::action(FMain *window, const char *name)
+{
+    auto *found = window->findChild<QAction *>(QLatin1String(name));
+    if (!found)
+        qFatal("no action %s", name);
+    return found;
+}
+
+QTreeView *TestFMain::tree(FMain *window)
+{
+    return window->findChild<QTreeView *>(QStringLiteral("topologyTree"));
+}
+
+DhcpdConfigModel *TestFMain::model(FMain *window)
+{
+    return qobject_cast<DhcpdConfigModel *>(tree(window)->model());
+}
+
+QModelIndex TestFMain::find(const QAbstractItemModel *model, const QString &name, const QString &value,
+                            const QModelIndex &parent)
+{
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        const QString shownValue = model->index(row, 1, parent).data().toString();
+        if (index.data().toString() == name && (value.isNull() || shownValue == value))
+            return index;
+        const QModelIndex below = find(model, name, value, index);
+        if (below.isValid())
+            return below;
+    }
+    return {};
+}
+
+void TestFMain::makeCurrent(FMain *window, const QModelIndex &index)
+{
+    QVERIFY(index.isValid());
+    tree(window)->setCurrentIndex(index);
+}
+
+QString TestFMain::askToSave(FMain *window, QMessageBox::StandardButton answer)
+{
+    QString text;
+    ModalHelper::answerMessageBox(answer, &text);
+    window->save();
+    return text;
+}
+
+// A write produces its notifications asynchronously, some after the first.
+void TestFMain::waitForConfigNotifications(FMain *window)
+{
+    QList<std::shared_ptr<QSignalSpy>> spies;
+    for (QFileSystemWatcher *watcher : window->findChildren<QFileSystemWatcher *>()) {
+        spies.append(std::make_shared<QSignalSpy>(watcher, &QFileSystemWatcher::fileChanged));
+        spies.append(std::make_shared<QSignalSpy>(watcher, &QFileSystemWatcher::directoryChanged));
+    }
+    const auto total = [&spies] {
+        int count = 0;
+        for (const auto &spy : spies)
+            count += spy->count();
+        return count;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(total() > 0, 5000);
+    QTest::qWait(300);
+}
+
+void TestFMain::writeOutside(const QByteArray &content)
+{
+    QVERIFY(TestFiles::writeAll(Dhcp::ConfigFile, content));
+}
+
+QString TestFMain::configOnDisk()
+{
+    return QString::fromUtf8(TestFiles::readAll(Dhcp::ConfigFile));
+}
+
+// The texts of the menu that `trigger` pops up (empty when none opens).
+QStringList TestFMain::menuOpenedBy(const std::function<void()> &trigger)
+{
+    QStringList texts;
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        seen = true;
+        for (QAction *item : menu->actions()) {
+            if (item->isSeparator())
+                texts.append(QStringLiteral("-"));
+            else
+                texts.append(item->menu() ? item->menu()->title() : item->text());
+        }
+        menu->close();
+    });
+    poll.start();
+    QTimer::singleShot(1500, &poll, &QTimer::stop);
+    trigger();
+    if (!seen)
+        QTest::qWait(300); // give a menu that should not open the chance to do so
+    return texts;
+}
+
+void TestFMain::startState()
+{
+    auto window = makeWindow();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Configure DHCP server"));
+    QCOMPARE(window->size(), QSize(776, 391));
+    QVERIFY(!action(window.get(), "aSave")->isEnabled());
+    const QModelIndex current = tree(window.get())->currentIndex();
+    QCOMPARE(current.row(), 0);
+    QCOMPARE(current.data().toString(), QStringLiteral("All network"));
+    for (const char *name : {"aAddSharedNetwork", "aAddSubnet", "aAddHost"})
+        QVERIFY2(action(window.get(), name)->isEnabled(), name);
+    QVERIFY(!window->findChild<QToolButton *>(QStringLiteral("searchPrevLease"))->isEnabled());
+    // The stand-in systemctl reports a stopped unit.
+    QAction *startStop = action(window.get(), "actionStartStopServer");
+    QTRY_VERIFY(startStop->isEnabled());
+    QCOMPARE(startStop->text(), QStringLiteral("Start DHCP-server"));
+    QVERIFY(action(window.get(), "actionRestart")->isEnabled());
+}
+
+void TestFMain::saveFollowsModifiedFlag()
+{
+    auto window = makeWindow();
+    QAction *save = action(window.get(), "aSave");
+    save->trigger(); // disabled: no question
+    QTest::qWait(100);
+    QVERIFY(!QApplication::activeModalWidget());
+
+    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("authoritative")));
+    action(window.get(), "actionRemove")->trigger();
+    QVERIFY(save->isEnabled());
+    QVERIFY(!find(model(window.get()), QStringLiteral("authoritative")).isValid());
+
+    QCOMPARE(askToSave(window.get(), QMessageBox::Save), OrdinaryWording);
+    QVERIFY(!save->isEnabled());
+    QVERIFY(!configOnDisk().contains(QStringLiteral("authoritative")));
+    QVERIFY(configOnDisk().contains(QStringLiteral("subnet 10.0.0.0 netmask 255.255.255.0 {")));
+    QCOMPARE(tree(window.get())->currentIndex().data().toString(), QStringLiteral("All network"));
+}
+
+void TestFMain::saveWordingAfterOutsideChange()
+{
+    auto window = makeWindow();
+    writeOutside(windowConfig() + "ddns-update-style none;\n");
+    waitForConfigNotifications(window.get());
+    QCOMPARE(askToSave(window.get(), QMessageBox::Save), ChangedWording);
+    waitForConfigNotifications(window.get());
+    QCOMPARE(askToSave(window.get(), QMessageBox::Save), OrdinaryWording);
+}
+
+void TestFMain::saveWordingAfterOutsideRename()
+{
+    auto window = makeWindow();
+    // An editor that saves by renaming a new file over the old one.
+    const QString temporary = Dhcp::ConfigDir + QStringLiteral("dhcpd.conf.new");
+    QVERIFY(TestFiles::writeAll(temporary, windowConfig() + "ddns-update-style none;\n"));
+    QVERIFY(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(Dhcp::ConfigFile).constData()) == 0);
+    waitForConfigNotifications(window.get());
+    QCOMPARE(askToSave(window.get(), QMessageBox::Save), ChangedWording);
+    waitForConfigNotifications(window.get());
+    // Still watched after both replacements.
+    writeOutside(windowConfig());
+    waitForConfigNotifications(window.get());
+    QCOMPARE(askToSave(window.get(), QMessageBox::Cancel), ChangedWording);
+}
+
+void TestFMain::reloadKeepsChangedWording()
+{
+    auto window = makeWindow();
+    writeOutside(windowConfig() + "ddns-update-style none;\n");
+    waitForConfigNotifications(window.get());
+    ModalHelper::answerMessageBox(QMessageBox::Yes);
+    window->reload();
+    QVERIFY(find(model(window.get()), QStringLiteral("ddns-update-style")).isValid());
+    QCOMPARE(askToSave(window.get(), QMessageBox::Cancel), ChangedWording);
+}
+
+void TestFMain::cancelledSaveSwallowsOneChange()
+{
+    auto window = makeWindow();
+    QCOMPARE(askToSave(window.get(), QMessageBox::Cancel), OrdinaryWording);
+    writeOutside(windowConfig() + "ddns-update-style none;\n");
+    waitForConfigNotifications(window.get());
+    QCOMPARE(askToSave(window.get(), QMessageBox::Cancel), OrdinaryWording);
+    // The swallowed change is gone; the next one counts.
+    writeOutside(windowConfig());
+    waitForConfigNotifications(window.get());
+    writeOutside(windowConfig() + "one-lease-per-client true;\n");
+    waitForConfigNotifications(window.get());
+    QCOMPARE(askToSave(window.get(), QMessageBox::Cancel), ChangedWording);
+}
+
+void TestFMain::ownSaveIsNotAnOutsideChange()
+{
+    auto window = makeWindow();
+    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("authoritative")));
+    action(window.get(), "actionRemove")->trigger();
+    QCOMPARE(askToSave(window.get(), QMessageBox::Save), OrdinaryWording);
+    waitForConfigNotifications(window.get());
+    QCOMPARE(askToSave(window.get(), QMessageBox::Save), OrdinaryWording);
+    waitForConfigNotifications(window.get());
+    // The watcher follows the file the save put in place.
+    writeOutside(windowConfig());
+    waitForConfigNotifications(window.get());
+    QCOMPARE(askToSave(window.get(), QMessageBox::Cancel), ChangedWording);
+}
+
+void TestFMain::failedWriteKeepsEdits()
+{
+    auto window = makeWindow();
+    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("authoritative")));
+    action(window.get(), "actionRemove")->trigger();
+    const QByteArray before = TestFiles::readAll(Dhcp::ConfigFile);
+    QVERIFY(PrivateMounts::bind(Dhcp::ConfigDir, Dhcp::ConfigDir));
+    QVERIFY(PrivateMounts::makeReadOnly(Dhcp::ConfigDir));
+
+    QString error;
+    ModalHelper::onNextModal([&error](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        ModalHelper::answerMessageBox(QMessageBox::Ok, &error);
+        box->button(QMessageBox::Save)->click();
+    });
+    window->save();
+    QVERIFY(PrivateMounts::unmount(Dhcp::ConfigDir));
+
+    QCOMPARE(error.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Unable to open file '/etc/dhcp/dhcpd.conf' for write"));
+    QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), before);
+    QVERIFY(action(window.get(), "aSave")->isEnabled());
+    QVERIFY(!find(model(window.get()), QStringLiteral("authoritative")).isValid());
+}
+
+void TestFMain::closeQuestion_data()
+{
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("asksToSave");
+    QTest::newRow("unmodified") << false << int(QMessageBox::NoButton) << true << false;
+    QTest::newRow("yes") << true << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("no") << true << int(QMessageBox::No) << true << false;
+    QTest::newRow("cancel") << true << int(QMessageBox::Cancel) << false << false;
+}
+
+void TestFMain::closeQuestion()
+{
+    QFETCH(bool, modify);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, asksToSave);
+    auto window = makeWindow();
+    if (modify) {
+        makeCurrent(window.get(), find(model(window.get()), QStringLiteral("authoritative")));
+        action(window.get(), "actionRemove")->trigger();
+    }
+    QString question, title, saveQuestion;
+    if (answer != QMessageBox::NoButton) {
+        ModalHelper::onNextModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            question = box->text();
+            title = box->windowTitle();
+            // The save question that Yes leads to is cancelled: the window still closes.
+            ModalHelper::answerMessageBox(QMessageBox::Cancel, &saveQuestion);
+            box->button(QMessageBox::StandardButton(answer))->click();
+        });
+    }
+    const QByteArray before = TestFiles::readAll(Dhcp::ConfigFile);
+    QCOMPARE(window->close(), closes);
+    if (answer != QMessageBox::NoButton) {
+        QCOMPARE(title, QStringLiteral("Confirmation"));
+        QCOMPARE(question, QStringLiteral("There are unsaved changes, save?"));
+    }
+    QCOMPARE(saveQuestion, asksToSave ? OrdinaryWording : QString());
+    if (!asksToSave) {
+        QTest::qWait(100);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+    QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), before);
+    QCOMPARE(window->isVisible(), !closes);
+}
+
+void TestFMain::reloadOnTopologyAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("discarded");
+    QTest::newRow("yes") << int(QMessageBox::Yes) << true;
+    QTest::newRow("no") << int(QMessageBox::No) << false;
+}
+
+void TestFMain::reloadOnTopologyAsks()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, discarded);
+    auto window = makeWindow();
+    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("authoritative")));
+    action(window.get(), "actionRemove")->trigger();
+    QString text, title;
+    ModalHelper::answerMessageBox(QMessageBox::StandardButton(answer), &text, &title);
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QCOMPARE(title, QStringLiteral("Information"));
+    QCOMPARE(text, QStringLiteral("Do you want to reload configuration from file?"));
+    QCOMPARE(find(model(window.get()), QStringLiteral("authoritative")).isValid(), discarded);
+    QCOMPARE(action(window.get(), "aSave")->isEnabled(), !discarded);
+}
+
+void TestFMain::reloadOnLeasesTabAsksNothing()
+{
+    auto window = makeWindow();
+    window->findChild<QTabWidget *>(QStringLiteral("mainTabWidget"))->setCurrentIndex(1);
+    auto *table = window->findChild<QTableView *>(QStringLiteral("dhcpdLeaseTable"));
+    const int before = table->model()->rowCount();
+    QVERIFY(before > 0);
+    QFile::remove(Dhcp::LeasesFile);
+    QVERIFY(TestFiles::writeAll(Dhcp::LeasesFile, QByteArray()));
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QVERIFY(!QApplication::activeModalWidget());
+    QTRY_COMPARE(table->model()->rowCount(), 0);
+}
+
+void TestFMain::toolBarAddsFollowCurrentItem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("sharedNetwork");
+    QTest::addColumn<bool>("subnet");
+    QTest::addColumn<bool>("host");
+    QTest::newRow("top node") << "All network" << QString() << true << true << true;
+    QTest::newRow("subnet") << "Subnet" << "10.0.0.0 / 255.255.255.0" << false << false << false;
+    QTest::newRow("shared network") << "Shared network" << QString() << false << true << false;
+    QTest::newRow("host") << "Host" << "printer" << false << false << false;
+    QTest::newRow("param") << "authoritative" << QString() << false << false << false;
+}
+
+void TestFMain::toolBarAddsFollowCurrentItem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(bool, sharedNetwork);
+    QFETCH(bool, subnet);
+    QFETCH(bool, host);
+    auto window = makeWindow();
+    // Start from the opposite state so each action must really change.
+    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("Subnet")));
+    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("All network")));
+    makeCurrent(window.get(), find(model(window.get()), name, value));
+    QCOMPARE(action(window.get(), "aAddSharedNetwork")->isEnabled(), sharedNetwork);
+    QCOMPARE(action(window.get(), "aAddSubnet")->isEnabled(), subnet);
+    QCOMPARE(action(window.get(), "aAddHost")->isEnabled(), host);
+}
+
+void TestFMain::tabSwitchSetsToolBarAdds()
+{
+    auto window = makeWindow();
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("mainTabWidget"));
+    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("Host"), QStringLiteral("printer")));
+    tabs->setCurrentIndex(1);
+    for (const char *name : {"aAddSharedNetwork", "aAddSubnet", "aAddHost"})
+        QVERIFY2(!action(window.get(), name)->isEnabled(), name);
+    tabs->setCurrentIndex(0);
+    for (const char *name : {"aAddSharedNetwork", "aAddSubnet", "aAddHost"})
+        QVERIFY2(action(window.get(), name)->isEnabled(), name);
+}
+
+void TestFMain::contextMenuByKind_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("items");
+    const QStringList editRemove{QStringLiteral("Edit"), QStringLiteral("Remove")};
+    const QStringList tail{QStringLiteral("-"), QStringLiteral("Add parameter"), QStringLiteral("-"),
+                           QStringLiteral("Edit"), QStringLiteral("Remove")};
+    QTest::newRow("top node") << "All network" << QString()
+                              << QStringList{"Add shared network", "Add subnet", "Add host", "Add static route", "-",
+                                             "Add arbitrary declaration", "Add parameter"};
+    QTest::newRow("param") << "Gateways" << QString() << editRemove;
+    QTest::newRow("subnet") << "Subnet" << "10.0.0.0 / 255.255.255.0"
+                            << (QStringList{"Add range", "-", "Add arbitrary declaration"} + tail);
+    QTest::newRow("shared network") << "Shared network" << QString()
+                                    << (QStringList{"Add subnet", "-", "Add arbitrary declaration"} + tail);
+    QTest::newRow("host") << "Host" << "printer"
+                          << (QStringList{"Add fixed IP", "-", "Add arbitrary declaration", "-", "Add static route"}
+                              + tail);
+    QTest::newRow("range") << "Range" << QString() << editRemove;
+    QTest::newRow("fixed address") << "Fixed address" << "10.0.0.5" << editRemove;
+    QTest::newRow("subclass") << "subclass" << QString() << editRemove;
+    QTest::newRow("group") << "Group" << QString() << (QStringList{"Add arbitrary declaration"} + tail);
+    QTest::newRow("class") << "class" << QString() << (QStringList{"Add arbitrary declaration"} + tail);
+}
+
+void TestFMain::contextMenuByKind()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QStringList, items);
+    auto window = makeWindow();
+    makeCurrent(window.get(), find(model(window.get()), name, value));
+    QTreeView *view = tree(window.get());
+    // The position carried by the request plays no part.
+    const QStringList opened = menuOpenedBy([view] { emit view->customContextMenuRequested(QPoint(-500, -500)); });
+    QCOMPARE(opened, items);
+}
+
+void TestFMain::contextMenuWithoutCurrentItem()
+{
+    auto window = makeWindow();
+    QTreeView *view = tree(window.get());
+    view->setCurrentIndex(QModelIndex());
+    QVERIFY(!view->currentIndex().isValid());
+    QCOMPARE(menuOpenedBy([view] { emit view->customContextMenuRequested(QPoint(1, 1)); }), QStringList());
+}
+
+void TestFMain::doubleClickTopNodeDoesNothing()
+{
+    auto window = makeWindow();
+    QTreeView *view = tree(window.get());
+    emit view->doubleClicked(find(model(window.get()), QStringLiteral("All network")));
+    QTest::qWait(100);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestFMain::doubleClickOpensEditor_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("warningFirst");
+    QTest::addColumn<QString>("dialogClass");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("default lease time") << "Default lease time" << false << "TimeInputDialog" << "Edit default lease time";
+    QTest::newRow("max lease time") << "Max lease time" << false << "TimeInputDialog" << "Edit max lease time";
+    QTest::newRow("other option") << "foo" << true << "StatementInputDialog" << "Edit arbitrary parameter";
+    QTest::newRow("gateways") << "Gateways" << false << "MultipleIpInputDialog" << "Edit gateways";
+    QTest::newRow("dns") << "DNS servers" << false << "MultipleIpInputDialog" << "Edit DNS servers";
+    QTest::newRow("domain") << "Domain name" << false << "DomainInputDialog" << "Edit domain name";
+    QTest::newRow("mac") << "MAC address" << false << "MacInputDialog" << "Edit MAC address";
+    QTest::newRow("static route") << "Static route" << false << "StaticRouteInputDialog" << "Edit static route";
+    QTest::newRow("subnet") << "Subnet" << false << "SubnetInputDialog" << "Edit subnet";
+    QTest::newRow("shared network") << "Shared network" << false << "SharedNetworkInputDialog" << "Edit shared network";
+    QTest::newRow("range") << "Range" << false << "RangeInputDialog" << "Edit range";
+    QTest::newRow("host") << "Host" << false << "HostInputDialog" << "Edit host";
+    QTest::newRow("fixed address") << "Fixed address" << false << "IpInputDialog" << "Edit fixed address";
+    QTest::newRow("group") << "Group" << true << "StatementInputDialog" << "Edit arbitrary declaration";
+}
+
+void TestFMain::doubleClickOpensEditor()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, warningFirst);
+    QFETCH(QString, dialogClass);
+    QFETCH(QString, title);
+    auto window = makeWindow();
+    const QModelIndex index = find(model(window.get()), name);
+    QVERIFY(index.isValid());
+    const QString before = QString::fromUtf8(TestFiles::readAll(Dhcp::ConfigFile));
+
+    QString shownClass, shownTitle, warning;
+    const auto inspectDialog = [&](QWidget *modal) {
+        shownClass = QString::fromLatin1(modal->metaObject()->className());
+        shownTitle = modal->windowTitle();
+        qobject_cast<QDialog *>(modal)->reject();
+    };
+    if (warningFirst) {
+        ModalHelper::onNextModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            warning = box->windowTitle();
+            ModalHelper::onNextModal(inspectDialog);
+            box->button(QMessageBox::Yes)->click();
+        });
+    } else {
+        ModalHelper::onNextModal(inspectDialog);
+    }
+    // Either column opens the editor.
+    emit tree(window.get())->doubleClicked(index.siblingAtColumn(1));
+    QCOMPARE(warning, warningFirst ? QStringLiteral("Warning!") : QString());
+    QCOMPARE(shownClass, dialogClass);
+    QCOMPARE(shownTitle, title);
+    QVERIFY(!action(window.get(), "aSave")->isEnabled()); // cancelled: nothing changed
+}
+
+void TestFMain::addSubnetFromTopNode()
+{
+    auto window = makeWindow();
+    QString address, netmask;
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<SubnetInputDialog *>(modal);
+        QVERIFY(dialog);
+        address = dialog->address();
+        netmask = dialog->netmask();
+        dialog->accept();
+    });
+    action(window.get(), "aAddSubnet")->trigger();
+    QCOMPARE(address, QStringLiteral("192.168.1.0"));
+    QCOMPARE(netmask, QStringLiteral("255.255.255.0"));
+    const QModelIndex added = find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("192.168.1.0 / 255.255.255.0"));
+    QVERIFY(added.isValid());
+    QCOMPARE(added.parent().data().toString(), QStringLiteral("All network"));
+    QVERIFY(tree(window.get())->isExpanded(find(model(window.get()), QStringLiteral("Subnet"))));
+    QVERIFY(action(window.get(), "aSave")->isEnabled());
+}
+
+void TestFMain::addRangeSuggestsHostAddresses()
+{
+    auto window = makeWindow();
+    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0")));
+    QString start, end, title;
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<RangeInputDialog *>(modal);
+        QVERIFY(dialog);
+        start = dialog->startIp();
+        end = dialog->endIp();
+        title = dialog->windowTitle();
+        dialog->reject();
+    });
+    action(window.get(), "aAddRange")->trigger();
+    QCOMPARE(title, QStringLiteral("Add range"));
+    QCOMPARE(start, QStringLiteral("10.0.0.1"));
+    QCOMPARE(end, QStringLiteral("10.0.0.254"));
+}
+
+void TestFMain::editHostWithoutMacAddsOne()
+{
+    auto window = makeWindow();
+    const QModelIndex host = find(model(window.get()), QStringLiteral("Host"), QStringLiteral("nomac"));
+    QString mac, ip, name;
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<HostInputDialog *>(modal);
+        QVERIFY(dialog);
+        mac = dialog->mac();
+        ip = dialog->ip();
+        name = dialog->hostName();
+        dialog->accept();
+    });
+    emit tree(window.get())->doubleClicked(host);
+    QCOMPARE(name, QStringLiteral("nomac"));
+    QCOMPARE(mac, QStringLiteral("00:00:00:00:00:00"));
+    QCOMPARE(ip, QStringLiteral("10.0.0.6"));
+    const QModelIndex again = find(model(window.get()), QStringLiteral("Host"), QStringLiteral("nomac"));
+    QVERIFY(find(model(window.get()), QStringLiteral("MAC address"), QStringLiteral("00:00:00:00:00:00"), again).isValid());
+    QVERIFY(action(window.get(), "aSave")->isEnabled());
+}
+
+void TestFMain::editHostWritesNameMacAndAddress()
+{
+    auto window = makeWindow();
+    const QModelIndex host = find(model(window.get()), QStringLiteral("Host"), QStringLiteral("printer"));
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<HostInputDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->setHostName(QStringLiteral("laser"));
+        dialog->setMac(QStringLiteral("00:11:22:33:44:99"));
+        dialog->setIp(QStringLiteral("10.0.0.9"));
+        dialog->accept();
+    });
+    emit tree(window.get())->doubleClicked(host);
+    const QModelIndex renamed = find(model(window.get()), QStringLiteral("Host"), QStringLiteral("laser"));
+    QVERIFY(renamed.isValid());
+    QVERIFY(find(model(window.get()), QStringLiteral("MAC address"), QStringLiteral("00:11:22:33:44:99"), renamed).isValid());
+    QVERIFY(find(model(window.get()), QStringLiteral("Fixed address"), QStringLiteral("10.0.0.9"), renamed).isValid());
+}
+
+void TestFMain::editRoutersShowsEveryAddress()
+{
+    auto window = makeWindow();
+    QString addresses, title;
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<MultipleIpInputDialog *>(modal);
+        QVERIFY(dialog);
+        addresses = dialog->addresses();
+        title = dialog->windowTitle();
+        dialog->accept();
+    });
+    emit tree(window.get())->doubleClicked(find(model(window.get()), QStringLiteral("Gateways")));
+    QCOMPARE(title, QStringLiteral("Edit gateways"));
+    QCOMPARE(addresses, QStringLiteral("10.0.0.1, 10.0.0.2"));
+    QCOMPARE(find(model(window.get()), QStringLiteral("Gateways")).siblingAtColumn(1).data().toString(),
+             QStringLiteral("10.0.0.1, 10.0.0.2"));
+}
+
+void TestFMain::editStaticRouteShowsEveryRoute()
+{
+    auto window = makeWindow();
+    const QString value = find(model(window.get()), QStringLiteral("Static route")).siblingAtColumn(1).data().toString();
+    int rows = -1;
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<StaticRouteInputDialog *>(modal);
+        QVERIFY(dialog);
+        rows = dialog->findChild<QTableView *>()->model()->rowCount();
+        dialog->accept();
+    });
+    emit tree(window.get())->doubleClicked(find(model(window.get()), QStringLiteral("Static route")));
+    QCOMPARE(rows, 2);
+    ModalHelper::answerMessageBox(QMessageBox::Save);
+    window->save();
+    QVERIFY2(configOnDisk().contains(
+                 QStringLiteral("option classless-static-routes 24, 192,168,2,0, 10,0,0,1, 16, 10,1,0,0, 10,0,0,1;")),
+             qPrintable(configOnDisk()));
+    QCOMPARE(find(model(window.get()), QStringLiteral("Static route")).siblingAtColumn(1).data().toString(), value);
+}
+
+void TestFMain::arbitraryEditMarksModified()
+{
+    auto window = makeWindow();
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        ModalHelper::onNextModal([&](QWidget *dialogWidget) {
+            auto *dialog = qobject_cast<StatementInputDialog *>(dialogWidget);
+            QVERIFY(dialog);
+            auto *text = dialog->findChild<QTextEdit *>();
+            auto *line = dialog->findChild<QLineEdit *>();
+            QVERIFY(text || line);
+            if (text) {
+                QCOMPARE(text->toPlainText(), QStringLiteral("option foo 1"));
+                text->setPlainText(QStringLiteral("option bar 2"));
+            } else {
+                QCOMPARE(line->text(), QStringLiteral("option foo 1"));
+                line->setText(QStringLiteral("option bar 2"));
+            }
+            dialog->accept();
+        });
+        qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Yes)->click();
+    });
+    emit tree(window.get())->doubleClicked(find(model(window.get()), QStringLiteral("foo")));
+    QVERIFY(find(model(window.get()), QStringLiteral("bar"), QStringLiteral("2")).isValid());
+    QVERIFY(action(window.get(), "aSave")->isEnabled());
+    QString question;
+    ModalHelper::answerMessageBox(QMessageBox::Cancel, &question);
+    QVERIFY(!window->close());
+    QCOMPARE(question, QStringLiteral("There are unsaved changes, save?"));
+}
+
+void TestFMain::advancedWarningNoStops()
+{
+    auto window = makeWindow();
+    QString text;
+    ModalHelper::answerMessageBox(QMessageBox::No, &text);
+    action(window.get(), "aAddParam")->trigger();
+    QCOMPARE(text, QStringLiteral("This editing mode for advanced users.\nAfter applying this changes configuration may "
+                                  "be incorrect.\nDo you want to resume?"));
+    QTest::qWait(100);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestFMain::removeSubnetSelectsParent()
+{
+    auto window = makeWindow();
+    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0")));
+    action(window.get(), "actionRemove")->trigger();
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0")).isValid());
+    QVERIFY(!find(model(window.get()), QStringLiteral("Host"), QStringLiteral("printer")).isValid());
+    QCOMPARE(tree(window.get())->currentIndex().data().toString(), QStringLiteral("All network"));
+}
+
+void TestFMain::windowSizeIsRemembered()
+{
+    {
+        auto window = makeWindow();
+        QCOMPARE(window->size(), QSize(776, 391));
+        window->resize(900, 520);
+        QTRY_COMPARE(window->size(), QSize(900, 520));
+    }
+    auto window = makeWindow();
+    QCOMPARE(window->size(), QSize(900, 520));
+}
+
+QTEST_MAIN(TestFMain)
+#include "tst_fmain.moc"

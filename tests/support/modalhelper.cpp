@@ -1,0 +1,92 @@
+#include "modalhelper.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace ModalHelper {
+
+static bool gaveUp = false;
+static QList<QPointer<QTimer>> pending;
+
+void onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
+{
+    QPointer<QWidget> before = QApplication::activeModalWidget();
+    auto *timer = new QTimer(qApp);
+    auto remaining = std::make_shared<int>(timeoutMs);
+    timer->setInterval(10);
+    pending.append(timer);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, before, remaining, action] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != before && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+            return;
+        }
+        *remaining -= timer->interval();
+        if (*remaining <= 0) {
+            gaveUp = true;
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+void answerMessageBox(QMessageBox::StandardButton button, QString *text, QString *title)
+{
+    onNextModal([button, text, title](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box) {
+            gaveUp = true;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            return;
+        }
+        if (text)
+            *text = box->text();
+        if (title)
+            *title = box->windowTitle();
+        if (QAbstractButton *b = box->button(button))
+            b->click();
+        else
+            box->reject();
+    });
+}
+
+void closeAllModals()
+{
+    for (int guard = 0; guard < 20; ++guard) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QApplication::processEvents();
+    }
+}
+
+void cancelPending()
+{
+    for (const QPointer<QTimer> &timer : qAsConst(pending))
+        delete timer.data();
+    pending.clear();
+}
+
+bool timedOut()
+{
+    return gaveUp;
+}
+
+void resetTimedOut()
+{
+    gaveUp = false;
+}
+
+} // namespace ModalHelper
