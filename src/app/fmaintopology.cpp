@@ -339,7 +339,7 @@ void FMain::handleAddRange(QModelIndex index)
     if (!isUsableDeclaration(index))
         return;
     const DhcpdConfigStatement *node = configModel->statement(index);
-    const QStringList range = configModel->defaultRange(node->word(1) + QLatin1Char('/') + node->word(3));
+    const QStringList range = defaultRange(node->word(1) + QLatin1Char('/') + node->word(3));
     RangeInputDialog dialog(this);
     dialog.setWindowTitle(tr("Add range"));
     dialog.setStartIp(range.value(0));
@@ -616,17 +616,13 @@ void FMain::editStatementWords(const QString &title, const QString &label, const
 {
     if (!isUsable(index) || !confirmAdvancedMode())
         return;
-    DhcpdConfigStatement *node = configModel->statement(index);
     StatementInputDialog dialog(this);
     dialog.setWindowTitle(title);
     dialog.setAttributesLabel(label);
-    dialog.setAttributesText(node->joinedWords());
+    dialog.setAttributesText(configModel->statement(index)->joinedWords());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QStringList words = dialog.attributes();
-    while (words.size() < 2)
-        words.append(QString());
-    configModel->replaceWords(index, words);
+    configModel->setStatementWords(index, dialog.attributes());
 }
 
 void FMain::handleEditHost(QModelIndex index)
@@ -636,8 +632,6 @@ void FMain::handleEditHost(QModelIndex index)
     const auto *host = static_cast<const DhcpdConfigDeclaration *>(configModel->statement(index));
     const DhcpdConfigParam *mac = host->findHardwareEthernet();
     const DhcpdConfigDeclaration *fixed = host->findFixedAddress();
-    const int macRow = mac ? mac->row() : -1;
-    const int fixedRow = fixed ? fixed->row() : -1;
 
     HostInputDialog dialog(this);
     dialog.setWindowTitle(tr("Edit host"));
@@ -648,16 +642,19 @@ void FMain::handleEditHost(QModelIndex index)
     if (dialog.exec() != QDialog::Accepted)
         return;
 
+    // Three separate writes: a rejected value does not stop the others. Rows
+    // are taken at write time, since adding the MAC address moves the
+    // fixed-address declaration down by one.
     configModel->setData(valueCell(index), dialog.hostName(), Qt::EditRole);
     const QModelIndex hostIndex = configModel->index(index.row(), 0, configModel->parent(index));
-    if (macRow >= 0) {
-        configModel->setData(configModel->index(macRow, 1, hostIndex), dialog.mac(), Qt::EditRole);
+    if (mac) {
+        configModel->setData(configModel->index(mac->row(), 1, hostIndex), dialog.mac(), Qt::EditRole);
     } else if (!dialog.mac().isEmpty()) {
         configModel->addMacAddress(dialog.mac(), hostIndex);
         form->topologyTree->expandAll();
     }
-    if (fixedRow >= 0) {
-        configModel->setData(configModel->index(fixedRow, 1, hostIndex), dialog.ip(), Qt::EditRole);
+    if (fixed) {
+        configModel->setData(configModel->index(fixed->row(), 1, hostIndex), dialog.ip(), Qt::EditRole);
     } else if (!dialog.ip().isEmpty()) {
         configModel->addFixedAddress(dialog.ip(), hostIndex);
         form->topologyTree->expandAll();

@@ -13,8 +13,9 @@ data="$here/../data"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-if [ "$(readlink /proc/self/ns/mnt)" = "$(readlink /proc/1/ns/mnt)" ]; then
-    exec unshare --mount --propagation private "$0" "$@"
+# Everything below mounts over system paths: only ever in a namespace of our own.
+if [ -z "${ORVO_PRIVATE_MOUNTS:-}" ]; then
+    ORVO_PRIVATE_MOUNTS=1 exec unshare --mount --propagation private "$0" "$@"
 fi
 
 work=$(mktemp -d)
@@ -46,14 +47,14 @@ wait_for_window() { # NAME → window id
     done
     return 1
 }
-# Window ids from bottom to top of the stacking order.
+# Window ids from the top of the stacking order down.
 stacking() { xwininfo -root -children | awk '/^ +0x/ {print $1}'; }
 above() { # A B: is window A above window B?
     local order; order=$(stacking)
     local a b
     a=$(printf '%s\n' "$order" | grep -n -i "$(printf '0x%x' "$1")" | cut -d: -f1)
     b=$(printf '%s\n' "$order" | grep -n -i "$(printf '0x%x' "$2")" | cut -d: -f1)
-    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ]
+    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -lt "$b" ]
 }
 
 # 1. As root: the main window.
@@ -64,6 +65,7 @@ echo "main window: $main"
 
 # 2. Cover it, start again: the second process exits 1 at once and the first window comes back on top.
 xlogo -geometry 1280x800+0+0 &
+cover_pid=$!
 cover=$(wait_for_window "xlogo") || fail "no cover window"
 for _ in $(seq 50); do above "$cover" "$main" && break; sleep 0.1; done
 above "$cover" "$main" || fail "cover window is not above the main window"
@@ -78,11 +80,11 @@ elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 for _ in $(seq 50); do above "$main" "$cover" && break; sleep 0.1; done
 above "$main" "$cover" || fail "the first window was not raised"
 [ "$(xdotool search --onlyvisible --name '^Configure DHCP server$' | wc -l)" = 1 ] || fail "a second main window opened"
-kill %2 2>/dev/null || true
+kill "$cover_pid" 2>/dev/null || true
 
 if [ -n "$screenshot" ]; then
     sleep 0.5
-    import -window "$main" "$screenshot" && echo "screenshot: $screenshot"
+    timeout 20 import -window "$main" "$screenshot" && echo "screenshot: $screenshot"
 fi
 kill "$first"; wait "$first" 2>/dev/null || true
 

@@ -13,10 +13,12 @@
 #include "subnetinputdialog.h"
 #include "timeinputdialog.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileSystemWatcher>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
@@ -24,7 +26,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <memory>
@@ -276,7 +280,7 @@ void TestFMain::saveFollowsModifiedFlag()
 {
     auto window = makeWindow();
     QAction *save = action(window.get(), "aSave");
-    save->trigger(); // disabled: no question
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier); // disabled: no question
     QTest::qWait(100);
     QVERIFY(!QApplication::activeModalWidget());
 
@@ -640,7 +644,7 @@ void TestFMain::addSubnetFromTopNode()
         QVERIFY(dialog);
         address = dialog->address();
         netmask = dialog->netmask();
-        dialog->accept();
+        static_cast<QDialog *>(dialog)->accept();
     });
     action(window.get(), "aAddSubnet")->trigger();
     QCOMPARE(address, QStringLiteral("192.168.1.0"));
@@ -682,7 +686,7 @@ void TestFMain::editHostWithoutMacAddsOne()
         mac = dialog->mac();
         ip = dialog->ip();
         name = dialog->hostName();
-        dialog->accept();
+        static_cast<QDialog *>(dialog)->accept();
     });
     emit tree(window.get())->doubleClicked(host);
     QCOMPARE(name, QStringLiteral("nomac"));
@@ -703,7 +707,7 @@ void TestFMain::editHostWritesNameMacAndAddress()
         dialog->setHostName(QStringLiteral("laser"));
         dialog->setMac(QStringLiteral("00:11:22:33:44:99"));
         dialog->setIp(QStringLiteral("10.0.0.9"));
-        dialog->accept();
+        static_cast<QDialog *>(dialog)->accept();
     });
     emit tree(window.get())->doubleClicked(host);
     const QModelIndex renamed = find(model(window.get()), QStringLiteral("Host"), QStringLiteral("laser"));
@@ -721,7 +725,7 @@ void TestFMain::editRoutersShowsEveryAddress()
         QVERIFY(dialog);
         addresses = dialog->addresses();
         title = dialog->windowTitle();
-        dialog->accept();
+        static_cast<QDialog *>(dialog)->accept();
     });
     emit tree(window.get())->doubleClicked(find(model(window.get()), QStringLiteral("Gateways")));
     QCOMPARE(title, QStringLiteral("Edit gateways"));
@@ -739,14 +743,14 @@ void TestFMain::editStaticRouteShowsEveryRoute()
         auto *dialog = qobject_cast<StaticRouteInputDialog *>(modal);
         QVERIFY(dialog);
         rows = dialog->findChild<QTableView *>()->model()->rowCount();
-        dialog->accept();
+        static_cast<QDialog *>(dialog)->accept();
     });
     emit tree(window.get())->doubleClicked(find(model(window.get()), QStringLiteral("Static route")));
     QCOMPARE(rows, 2);
     ModalHelper::answerMessageBox(QMessageBox::Save);
     window->save();
     QVERIFY2(configOnDisk().contains(
-                 QStringLiteral("option classless-static-routes 24, 192,168,2,0, 10,0,0,1, 16, 10,1,0,0, 10,0,0,1;")),
+                 QStringLiteral("option classless-static-routes 24, 192,168,2, 10,0,0,1, 16, 10,1, 10,0,0,1;")),
              qPrintable(configOnDisk()));
     QCOMPARE(find(model(window.get()), QStringLiteral("Static route")).siblingAtColumn(1).data().toString(), value);
 }
@@ -768,7 +772,7 @@ void TestFMain::arbitraryEditMarksModified()
                 QCOMPARE(line->text(), QStringLiteral("option foo 1"));
                 line->setText(QStringLiteral("option bar 2"));
             }
-            dialog->accept();
+            static_cast<QDialog *>(dialog)->accept();
         });
         qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Yes)->click();
     });

@@ -60,7 +60,8 @@ int TestSingleApplication::startSecond(const QString &dir, const QStringList &wr
     // The first instance must keep answering while the second one talks to it.
     if (!second.waitForStarted(5000))
         return -1;
-    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 10000);
+    if (!QTest::qWaitFor([&second] { return second.state() == QProcess::NotRunning; }, 10000))
+        return -3;
     return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -2;
 }
 

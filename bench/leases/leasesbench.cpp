@@ -1,0 +1,355 @@
+// Times DhcpdLeasesModel::reload on a large lease file in the server's own format
+// and compares it, in the same run, with the lease readers an administrator
+// would otherwise use on that file: dhcpd-pools and Python's isc_dhcp_leases.
+//
+//   bench_leases            run everything and print the figures
+//   bench_leases --generate FILE
+//                           only write the lease file (and FILE.conf for dhcpd-pools)
+//   bench_leases --reload-only FILE
+//                           reload FILE once and exit (measured under /usr/bin/time -v)
+
+#include "dhcpdleasesmodel.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Subnet
+{
+    quint32 network;
+    int prefix;
+};
+
+// Two networks below 128.0.0.0 and two above, so both halves of the signed order are filled.
+const Subnet Subnets[] = {{0x0a140000, 18}, {0x64400000, 18}, {0xac100000, 18}, {0xc0a80000, 18}};
+const qint64 FirstStart = 1797597718; // 2026/12/18 12:41:58 UTC, as in the template file
+
+QByteArray dotted(quint32 address)
+{
+    return QByteArray::number(address >> 24) + '.' + QByteArray::number((address >> 16) & 0xff) + '.'
+        + QByteArray::number((address >> 8) & 0xff) + '.' + QByteArray::number(address & 0xff);
+}
+
+// Every address of the file; the first `count` hosts of the subnets taken in turn.
+std::vector<quint32> addresses(int count)
+{
+    std::vector<quint32> list;
+    list.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const Subnet &subnet = Subnets[i % 4];
+        list.push_back(subnet.network + 10 + quint32(i / 4));
+    }
+    return list;
+}
+
+QByteArray serverTime(qint64 seconds)
+{
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    return QByteArray::number(time.date().dayOfWeek() % 7) + ' '
+        + time.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")).toLatin1() + ';';
+}
+
+QByteArray octal(const QByteArray &bytes)
+{
+    QByteArray text;
+    for (const char c : bytes) {
+        const uchar byte = uchar(c);
+        if (byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\')
+            text += char(byte);
+        else
+            text += '\\' + QByteArray::number(byte, 8).rightJustified(3, '0');
+    }
+    return text;
+}
+
+// The header and the lease blocks of a file the real server wrote.
+struct Template
+{
+    QByteArray header;
+    QList<QList<QByteArray>> blocks; // statement lines of each block
+};
+
+Template readTemplate(const QString &path)
+{
+    QFile file(path);
+    Template result;
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    bool inBlock = false;
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("lease ")) {
+            inBlock = true;
+            result.blocks.append(QList<QByteArray>());
+        } else if (line == "}") {
+            inBlock = false;
+        } else if (inBlock) {
+            result.blocks.last().append(line);
+        } else if (result.blocks.isEmpty()) {
+            result.header += line + '\n';
+        }
+    }
+    return result;
+}
+
+// Writes `blockCount` blocks over `addressCount` addresses: every address gets
+// blocks in several rounds, each round in a different shuffled order, as a
+// server appending renewals and releases would leave them.
+bool writeLeases(const QString &path, const Template &shape, int blockCount, int addressCount)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    std::mt19937 random(20261218);
+    const std::vector<quint32> all = addresses(addressCount);
+    std::vector<int> order(all.size());
+    std::iota(order.begin(), order.end(), 0);
+
+    QByteArray out = shape.header;
+    out.reserve(blockCount * 420);
+    int written = 0;
+    for (int round = 0; written < blockCount; ++round) {
+        std::shuffle(order.begin(), order.end(), random);
+        for (int i = 0; i < int(order.size()) && written < blockCount; ++i, ++written) {
+            const int n = order[size_t(i)];
+            const quint32 address = all[size_t(n)];
+            const QList<QByteArray> &lines = shape.blocks.at((n + round) % shape.blocks.size());
+            const char macData[] = {2, 0, 0x5e, char(n >> 16), char(n >> 8), char(n)};
+            const QByteArray macBytes(macData, sizeof macData);
+            const qint64 start = FirstStart + round * 3600 + n % 3000;
+
+            out += "lease " + dotted(address) + " {\n";
+            for (const QByteArray &line : lines) {
+                if (line.startsWith("  starts ") || line.startsWith("  cltt "))
+                    out += line.left(line.indexOf(' ', 2) + 1) + serverTime(start) + '\n';
+                else if (line.startsWith("  ends ") || line.startsWith("  tstp "))
+                    out += line.left(line.indexOf(' ', 2) + 1) + serverTime(start + 600) + '\n';
+                else if (line.startsWith("  hardware ethernet "))
+                    out += "  hardware ethernet " + macBytes.toHex(':') + ";\n";
+                else if (line.startsWith("  uid "))
+                    out += "  uid \"" + octal("\001" + macBytes) + "\";\n";
+                else if (line.startsWith("  client-hostname "))
+                    out += QByteArray("  client-hostname \"") + (n % 7 == 0 ? "Living Room TV " : "bench-")
+                        + QByteArray::number(n) + "\";\n";
+                else
+                    out += line + '\n';
+            }
+            out += "}\n";
+        }
+    }
+    return file.write(out) == out.size();
+}
+
+// dhcpd-pools needs the subnets and ranges the leases belong to.
+bool writeConfig(const QString &path, int addressCount)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QTextStream out(&file);
+    const std::vector<quint32> all = addresses(addressCount);
+    for (int s = 0; s < 4; ++s) {
+        const Subnet &subnet = Subnets[s];
+        const quint32 mask = ~quint32(0) << (32 - subnet.prefix);
+        const quint32 last = all[all.size() - 4 + size_t(s)];
+        out << "subnet " << dotted(subnet.network) << " netmask " << dotted(mask) << " {\n"
+            << "  range " << dotted(subnet.network + 10) << ' ' << dotted(last) << ";\n}\n";
+    }
+    return out.status() == QTextStream::Ok;
+}
+
+double reloadSeconds(const QString &path, int runs)
+{
+    double best = 1e9;
+    for (int run = 0; run < runs; ++run) {
+        DhcpdLeasesModel model;
+        QElapsedTimer timer;
+        timer.start();
+        model.reload(path);
+        // What the table shows first: the rows of one screen, times included.
+        for (int row = 0; row < qMin(40, model.rowCount()); ++row)
+            for (int column = 0; column < model.columnCount(); ++column)
+                model.index(row, column).data();
+        best = qMin(best, timer.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
+// Wall time of a program, best of `runs`; negative when it cannot be run.
+double programSeconds(const QString &program, const QStringList &arguments, int runs, QByteArray *errorOutput = nullptr)
+{
+    double best = -1;
+    for (int run = 0; run < runs; ++run) {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer timer;
+        timer.start();
+        process.start(program, arguments);
+        const bool finished = process.waitForFinished(600000);
+        if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            if (errorOutput)
+                *errorOutput = process.readAllStandardError();
+            return -1;
+        }
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        best = best < 0 ? seconds : qMin(best, seconds);
+    }
+    return best;
+}
+
+// Peak resident memory of reloading `path` in a process of its own, in bytes.
+qint64 peakMemory(const QString &self, const QString &path)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(QStringLiteral("/usr/bin/time"), {QStringLiteral("-v"), self, QStringLiteral("--reload-only"), path});
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        return -1;
+    const QRegularExpression peak(QStringLiteral("Maximum resident set size \\(kbytes\\): (\\d+)"));
+    const QRegularExpressionMatch match = peak.match(QString::fromLocal8Bit(process.readAllStandardError()));
+    return match.hasMatch() ? match.captured(1).toLongLong() * 1024 : -1;
+}
+
+double megabytes(qint64 bytes)
+{
+    return bytes / 1048576.0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--reload-only")) {
+        DhcpdLeasesModel model;
+        model.reload(arguments.at(2));
+        return model.rowCount() > 0 ? 0 : 1;
+    }
+
+    const Template shape = readTemplate(QStringLiteral(LEASES_TEMPLATE));
+    QTemporaryDir dir;
+    if (shape.blocks.isEmpty() || !dir.isValid()) {
+        std::fprintf(stderr, "cannot read %s or create a temporary directory\n", LEASES_TEMPLATE);
+        return 2;
+    }
+    const int blocks = 200000;
+    const int leased = 50000;
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--generate")) {
+        const QString path = arguments.at(2);
+        return writeLeases(path, shape, blocks, leased) && writeConfig(path + QStringLiteral(".conf"), leased) ? 0 : 2;
+    }
+    const QString leases = dir.filePath(QStringLiteral("dhcpd.leases"));
+    const QString config = dir.filePath(QStringLiteral("dhcpd.conf"));
+    if (!writeLeases(leases, shape, blocks, leased) || !writeConfig(config, leased)) {
+        std::fprintf(stderr, "cannot write the generated files\n");
+        return 2;
+    }
+    const qint64 size = QFileInfo(leases).size();
+    std::printf("lease file: %d blocks over %d addresses, %.1f MB\n", blocks, leased, megabytes(size));
+
+    bool met = true;
+    const double ours = reloadSeconds(leases, 5);
+    std::printf("DhcpdLeasesModel::reload       %8.3f s\n", ours);
+    {
+        // A search over every column makes each time text once; later passes reuse them.
+        DhcpdLeasesModel model;
+        model.reload(leases);
+        QElapsedTimer timer;
+        timer.start();
+        for (int row = 0; row < model.rowCount(); ++row)
+            for (int column = 0; column < model.columnCount(); ++column)
+                model.index(row, column).data();
+        const double first = timer.nsecsElapsed() / 1e9;
+        timer.restart();
+        for (int row = 0; row < model.rowCount(); ++row)
+            for (int column = 0; column < model.columnCount(); ++column)
+                model.index(row, column).data();
+        std::printf("every cell of the %d rows      %8.3f s the first time, %.3f s again\n", model.rowCount(), first,
+                    timer.nsecsElapsed() / 1e9);
+    }
+    const double cat = programSeconds(QStringLiteral("cat"), {leases}, 3);
+    std::printf("cat                            %8.3f s\n", cat);
+
+    QByteArray poolsError;
+    const double pools = programSeconds(QStringLiteral("dhcpd-pools"), {"-c", config, "-l", leases}, 3, &poolsError);
+    if (pools < 0) {
+        std::printf("dhcpd-pools                    not run (install Debian's dhcpd-pools) %s\n",
+                    poolsError.constData());
+        met = false;
+    } else {
+        const bool ok = ours <= pools;
+        met = met && ok;
+        std::printf("dhcpd-pools                    %8.3f s   ours/its time %.2f, %.2fx as fast (target >= 1)   %s\n",
+                    pools, ours / pools, pools / ours, ok ? "met" : "MISSED");
+    }
+
+    const QString script = QStringLiteral("import sys\nfrom isc_dhcp_leases import IscDhcpLeases\n"
+                                          "IscDhcpLeases(sys.argv[1]).get()\n");
+    QByteArray pythonError;
+    const double python = programSeconds(QStringLiteral("/usr/bin/python3"), {"-c", script, leases}, 1, &pythonError);
+    if (python < 0) {
+        std::printf("isc_dhcp_leases                not run (install python3-isc-dhcp-leases) %s\n",
+                    pythonError.constData());
+        met = false;
+    } else {
+        const bool ok = python >= 20 * ours;
+        met = met && ok;
+        std::printf("isc_dhcp_leases (get)          %8.3f s   ours/its time %.3f, %.1fx as fast (target >= 20)   %s\n",
+                    python, ours / python, python / ours, ok ? "met" : "MISSED");
+    }
+
+    const qint64 peak = peakMemory(app.applicationFilePath(), leases);
+    if (peak < 0) {
+        std::printf("peak memory                    not measured (needs /usr/bin/time)\n");
+        met = false;
+    } else {
+        const bool ok = peak < 6 * size;
+        met = met && ok;
+        std::printf("peak memory of a reload        %8.1f MB = %.2fx the file (target < 6)   %s\n", megabytes(peak),
+                    double(peak) / size, ok ? "met" : "MISSED");
+    }
+
+    // Reload time against file size: the time per megabyte should stay flat.
+    std::printf("\nblocks    addresses  file MB   reload s   ms per MB\n");
+    double firstRate = 0;
+    double worstRatio = 0;
+    for (const int factor : {1, 2, 4, 8}) {
+        const int scaledBlocks = blocks * factor / 4;
+        const int scaledAddresses = leased * factor / 4;
+        const QString path = dir.filePath(QStringLiteral("scaled.leases"));
+        if (!writeLeases(path, shape, scaledBlocks, scaledAddresses))
+            return 2;
+        const qint64 scaledSize = QFileInfo(path).size();
+        const double seconds = reloadSeconds(path, 3);
+        const double rate = seconds * 1000 / megabytes(scaledSize);
+        if (firstRate == 0)
+            firstRate = rate;
+        worstRatio = qMax(worstRatio, rate / firstRate);
+        std::printf("%7d  %9d  %7.1f  %9.3f  %10.2f\n", scaledBlocks, scaledAddresses, megabytes(scaledSize), seconds,
+                    rate);
+        QFile::remove(path);
+    }
+    const bool linear = worstRatio < 1.5;
+    met = met && linear;
+    std::printf("largest time per MB / smallest file's: %.2f (linear when < 1.5)   %s\n", worstRatio,
+                linear ? "met" : "MISSED");
+
+    std::printf("\n%s\n", met ? "all targets met" : "some targets missed");
+    return met ? 0 : 1;
+}

@@ -1,0 +1,99 @@
+#include "fuzzchecks.h"
+
+#include "dhcpservermanager.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+QStringList selectedNames(const QMap<QString, bool> &map)
+{
+    QStringList names;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (it.value())
+            names.append(it.key());
+    }
+    return names;
+}
+
+QString show(const QStringList &names)
+{
+    return QLatin1Char('[') + names.join(QLatin1Char('|')) + QLatin1Char(']');
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.flush();
+}
+
+// Every line of the file as the manager reads it, those naming the variable left out.
+QStringList otherLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {QStringLiteral("(unreadable)")};
+    QStringList lines;
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (!line.contains(QLatin1String("INTERFACESv4")))
+            lines.append(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+namespace FuzzChecks {
+
+QString checkInterfaces(const QByteArray &input)
+{
+    static QTemporaryDir dir;
+    static DhcpServerManager manager;
+    const QString path = dir.filePath(QStringLiteral("isc-dhcp-server"));
+    if (!writeFile(path, input))
+        return QStringLiteral("cannot write ") + path;
+
+    manager.readInterfaces(path);
+    const QMap<QString, bool> found = manager.interfaces();
+    for (const QString &name : selectedNames(found)) {
+        if (name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char('"')) || name.contains(QLatin1Char('\n')))
+            return QStringLiteral("impossible interface name \"%1\"").arg(name);
+    }
+    if (found.isEmpty())
+        return QString();
+
+    // A different selection, picked by the content, is written and read back.
+    QMap<QString, bool> selection = found;
+    quint32 bits = qHash(input);
+    bool changed = false;
+    for (auto it = selection.begin(); it != selection.end(); ++it, bits = bits >> 1 | bits << 31) {
+        if (bits & 1) {
+            it.value() = !it.value();
+            changed = true;
+        }
+    }
+    if (!changed)
+        selection.first() = !selection.first();
+
+    const QStringList before = otherLines(path);
+    manager.setInterfaces(selection, path);
+    manager.readInterfaces(path);
+    QStringList expected = selectedNames(selection);
+    // Nothing between the quotes reads as no name at all.
+    if (expected == QStringList(QString()))
+        expected.clear();
+    const QStringList reread = selectedNames(manager.interfaces());
+    if (reread != expected)
+        return QStringLiteral("selection %1 written, %2 read back").arg(show(expected), show(reread));
+    const QStringList after = otherLines(path);
+    if (after != before)
+        return QStringLiteral("the other lines changed from %1 to %2").arg(show(before), show(after));
+    return QString();
+}
+
+} // namespace FuzzChecks

@@ -1,0 +1,110 @@
+#include "fuzzchecks.h"
+
+#include "dhcpdleasesmodel.h"
+#include "dhcpdleasesparser.h"
+
+#include <QFile>
+#include <QHash>
+#include <QHostAddress>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace {
+
+using Leases = std::vector<DhcpdLeasesParser::Lease>;
+
+QString quoted(std::string_view text)
+{
+    return QLatin1Char('"') + QString::fromLatin1(text.data(), int(text.size())) + QLatin1Char('"');
+}
+
+QString describe(const DhcpdLeasesParser::Lease &lease)
+{
+    return QStringLiteral("%1 mac %2 host %3 state %4 starts %5 ends %6")
+        .arg(QHostAddress(quint32(lease.key)).toString(), quoted(lease.mac), quoted(lease.hostName),
+             quoted(lease.state))
+        .arg(lease.starts)
+        .arg(lease.ends);
+}
+
+bool same(const DhcpdLeasesParser::Lease &a, const DhcpdLeasesParser::Lease &b)
+{
+    return a.key == b.key && a.mac == b.mac && a.hostName == b.hostName && a.state == b.state
+        && a.starts == b.starts && a.ends == b.ends;
+}
+
+// The model reads the file in pieces of its own size; here the cuts fall
+// anywhere, also inside a line ending and one byte apart.
+void feedInPieces(DhcpdLeasesParser &parser, const QByteArray &input)
+{
+    quint32 state = qHash(input) | 1;
+    int at = 0;
+    while (at < input.size()) {
+        state = state * 1103515245u + 12345u;
+        const int cut = (state >> 16) % 8 == 0 ? int((state >> 8) % 4096) : int((state >> 16) % 7);
+        const int size = qMin(cut + 1, input.size() - at);
+        parser.feed(input.constData() + at, size_t(size));
+        at += size;
+    }
+    parser.finish();
+}
+
+QString compare(const Leases &whole, const Leases &pieces)
+{
+    if (whole.size() != pieces.size())
+        return QStringLiteral("%1 leases in one piece, %2 in pieces").arg(whole.size()).arg(pieces.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (!same(whole[i], pieces[i]))
+            return QStringLiteral("lease %1 differs:\none piece: %2\npieces:    %3")
+                .arg(i)
+                .arg(describe(whole[i]), describe(pieces[i]));
+        if (i > 0 && whole[i - 1].key >= whole[i].key)
+            return QStringLiteral("leases not ascending by key at %1: ").arg(i) + describe(whole[i]);
+    }
+    return QString();
+}
+
+// The model takes the file the way the program does; every cell is shown.
+QString checkModel(const QByteArray &input, const Leases &leases)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dhcpd.leases"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size() || !file.flush())
+        return QStringLiteral("cannot write ") + path;
+    file.close();
+
+    DhcpdLeasesModel model;
+    model.reload(path);
+    if (model.rowCount() != int(leases.size()))
+        return QStringLiteral("the model shows %1 rows for %2 leases").arg(model.rowCount()).arg(leases.size());
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QString address = model.data(model.index(row, DhcpdLeasesModel::AddressColumn)).toString();
+        if (QHostAddress(address).toIPv4Address() != quint32(leases[size_t(row)].key))
+            return QStringLiteral("row %1 shows %2 for ").arg(row).arg(address) + describe(leases[size_t(row)]);
+        for (int column = 0; column < model.columnCount(); ++column)
+            model.data(model.index(row, column));
+    }
+    return QString();
+}
+
+} // namespace
+
+namespace FuzzChecks {
+
+QString checkLeases(const QByteArray &input)
+{
+    DhcpdLeasesParser whole;
+    whole.feed(input.constData(), size_t(input.size()));
+    whole.finish();
+    DhcpdLeasesParser pieces;
+    feedInPieces(pieces, input);
+    const Leases found = whole.leases();
+    const QString fault = compare(found, pieces.leases());
+    if (!fault.isEmpty())
+        return fault;
+    return checkModel(input, found);
+}
+
+} // namespace FuzzChecks

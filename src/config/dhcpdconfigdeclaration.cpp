@@ -1,0 +1,231 @@
+#include "dhcpdconfigdeclaration.h"
+
+#include "dhcpdconfigparam.h"
+
+DhcpdConfigDeclaration::DhcpdConfigDeclaration(const QStringList &words, DhcpdConfigDeclaration *parent)
+    : DhcpdConfigStatement(words, parent)
+{
+}
+
+// Child declarations are taken over before each is deleted, so destroying a
+// deeply nested tree never recurses.
+DhcpdConfigDeclaration::~DhcpdConfigDeclaration()
+{
+    qDeleteAll(paramList);
+    QVector<DhcpdConfigDeclaration *> pending;
+    pending.swap(declarationList);
+    while (!pending.isEmpty()) {
+        DhcpdConfigDeclaration *declaration = pending.takeLast();
+        pending += declaration->declarationList;
+        declaration->declarationList.clear();
+        delete declaration;
+    }
+}
+
+template<typename T>
+int DhcpdConfigDeclaration::positionOf(const QVector<T *> &list, const DhcpdConfigStatement *node)
+{
+    const int cached = node->position;
+    if (cached >= 0 && cached < list.size() && list.at(cached) == node)
+        return cached;
+    return list.indexOf(static_cast<T *>(const_cast<DhcpdConfigStatement *>(node)));
+}
+
+template<typename T>
+void DhcpdConfigDeclaration::renumber(QVector<T *> &list, int from)
+{
+    for (int i = from; i < list.size(); ++i)
+        list.at(i)->position = i;
+}
+
+void DhcpdConfigDeclaration::removeChild(DhcpdConfigStatement *child)
+{
+    if (!child)
+        return;
+    if (child->isParam()) {
+        const int at = positionOf(paramList, child);
+        if (at < 0)
+            return;
+        paramList.removeAt(at);
+        renumber(paramList, at);
+    } else {
+        const int at = positionOf(declarationList, child);
+        if (at < 0)
+            return;
+        declarationList.removeAt(at);
+        renumber(declarationList, at);
+    }
+    delete child;
+}
+
+bool DhcpdConfigDeclaration::removeChildren(int row, int count)
+{
+    if (row < 0 || count < 0 || row + count > childCount())
+        return false;
+    const int params = paramList.size();
+    const int paramEnd = qMin(row + count, params);
+    const int paramStart = qMin(row, params);
+    const int declarationStart = qMax(row, params) - params;
+    const int declarationEnd = row + count - params;
+
+    QVector<DhcpdConfigStatement *> doomed;
+    doomed.reserve(count);
+    for (int i = paramStart; i < paramEnd; ++i)
+        doomed.append(paramList.at(i));
+    for (int i = declarationStart; i < declarationEnd; ++i)
+        doomed.append(declarationList.at(i));
+
+    if (paramEnd > paramStart) {
+        paramList.erase(paramList.begin() + paramStart, paramList.begin() + paramEnd);
+        renumber(paramList, paramStart);
+    }
+    if (declarationEnd > declarationStart) {
+        declarationList.erase(declarationList.begin() + declarationStart, declarationList.begin() + declarationEnd);
+        renumber(declarationList, declarationStart);
+    }
+    qDeleteAll(doomed);
+    return true;
+}
+
+DhcpdConfigStatement *DhcpdConfigDeclaration::child(int row) const
+{
+    if (row < 0)
+        return nullptr;
+    if (row < paramList.size())
+        return paramList.at(row);
+    row -= paramList.size();
+    if (row < declarationList.size())
+        return declarationList.at(row);
+    return nullptr;
+}
+
+int DhcpdConfigDeclaration::childCount() const
+{
+    return paramList.size() + declarationList.size();
+}
+
+int DhcpdConfigDeclaration::row() const
+{
+    const DhcpdConfigDeclaration *owner = parent();
+    if (!owner)
+        return 0;
+    return owner->paramList.size() + positionOf(owner->declarationList, this);
+}
+
+QString DhcpdConfigDeclaration::text(int column) const
+{
+    if (column == 0) {
+        if (isSubnet())
+            return tr("Subnet");
+        if (isSharedNetwork())
+            return tr("Shared network");
+        if (isHost())
+            return tr("Host");
+        if (isRange())
+            return tr("Range");
+        if (isFixedAddress())
+            return tr("Fixed address");
+        if (isKey())
+            return tr("Key information");
+        if (isZone())
+            return tr("Zone served by DNS server");
+        if (isGroup())
+            return tr("Group");
+        return word(0);
+    }
+    if (column == 1) {
+        if (isSubnet())
+            return word(1) + QLatin1String(" / ") + word(3);
+        if (isRange())
+            return word(1) + QLatin1String(" - ") + word(2);
+        if (wordCount() == 1)
+            return word(0);
+        return words().mid(1).join(QLatin1Char(' '));
+    }
+    return word(column);
+}
+
+void DhcpdConfigDeclaration::addParam(DhcpdConfigParam *param)
+{
+    param->position = paramList.size();
+    paramList.append(param);
+}
+
+DhcpdConfigDeclaration *DhcpdConfigDeclaration::addDeclaration(DhcpdConfigDeclaration *declaration)
+{
+    declaration->position = declarationList.size();
+    declarationList.append(declaration);
+    return declaration;
+}
+
+namespace {
+
+template<typename Test>
+DhcpdConfigParam *findFirst(const QVector<DhcpdConfigParam *> &params, Test test)
+{
+    for (DhcpdConfigParam *param : params) {
+        if ((param->*test)())
+            return param;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+DhcpdConfigParam *DhcpdConfigDeclaration::findHardwareEthernet() const
+{
+    return findFirst(paramList, &DhcpdConfigStatement::isHardwareEthernet);
+}
+
+DhcpdConfigParam *DhcpdConfigDeclaration::findRouters() const
+{
+    return findFirst(paramList, &DhcpdConfigStatement::isRouters);
+}
+
+DhcpdConfigParam *DhcpdConfigDeclaration::findDomainNameServers() const
+{
+    return findFirst(paramList, &DhcpdConfigStatement::isDomainNameServers);
+}
+
+DhcpdConfigParam *DhcpdConfigDeclaration::findNtpServers() const
+{
+    return findFirst(paramList, &DhcpdConfigStatement::isNtpServers);
+}
+
+DhcpdConfigParam *DhcpdConfigDeclaration::findDomainName() const
+{
+    return findFirst(paramList, &DhcpdConfigStatement::isDomainName);
+}
+
+DhcpdConfigParam *DhcpdConfigDeclaration::findClasslessStaticRoutes() const
+{
+    return findFirst(paramList, &DhcpdConfigStatement::isClasslessStaticRoutes);
+}
+
+DhcpdConfigParam *DhcpdConfigDeclaration::findMsClasslessStaticRoutes() const
+{
+    return findFirst(paramList, &DhcpdConfigStatement::isMsClasslessStaticRoutes);
+}
+
+DhcpdConfigParam *DhcpdConfigDeclaration::findParam(const QString &keyword) const
+{
+    for (DhcpdConfigParam *param : paramList) {
+        if (sameKeyword(param->word(0), keyword))
+            return param;
+    }
+    return nullptr;
+}
+
+DhcpdConfigDeclaration *DhcpdConfigDeclaration::findFixedAddress() const
+{
+    for (DhcpdConfigDeclaration *declaration : declarationList) {
+        if (declaration->isFixedAddress())
+            return declaration;
+    }
+    return nullptr;
+}
+
+bool DhcpdConfigDeclaration::isOneLine() const
+{
+    return oneLine || isRange() || isSubclass() || isFixedAddress();
+}

@@ -1,0 +1,322 @@
+#include "dhcpdconfigmodel.h"
+
+#include "dhcpdconfigdeclaration.h"
+#include "dhcpdconfigparam.h"
+#include "globals.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// Shown instead of a key's secret so that it never appears on screen.
+const QString MaskedSecret(8, QChar(0x2022));
+
+bool isSeparator(ushort c)
+{
+    return c == '\n' || c == '\t' || c == ' ' || c == ';' || c == '{' || c == '}';
+}
+
+bool holdsOneLineKeyword(const QStringList &words)
+{
+    for (const QString &word : words) {
+        if (DhcpdConfigStatement::sameKeyword(word, QLatin1String("range"))
+            || DhcpdConfigStatement::sameKeyword(word, QLatin1String("subclass"))
+            || DhcpdConfigStatement::sameKeyword(word, QLatin1String("fixed-address")))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+DhcpdConfigModel::DhcpdConfigModel(const QStringList &headers, QObject *parent)
+    : QAbstractItemModel(parent)
+    , root(new DhcpdConfigDeclaration(headers, nullptr))
+{
+}
+
+DhcpdConfigModel::~DhcpdConfigModel()
+{
+    delete root;
+}
+
+QModelIndex DhcpdConfigModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return QModelIndex();
+    DhcpdConfigStatement *child = statement(parent)->child(row);
+    return child ? createIndex(row, column, child) : QModelIndex();
+}
+
+QModelIndex DhcpdConfigModel::parent(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return QModelIndex();
+    DhcpdConfigDeclaration *owner = statement(index)->parent();
+    if (!owner || owner == root)
+        return QModelIndex();
+    return createIndex(owner->row(), 0, owner);
+}
+
+int DhcpdConfigModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    return statement(parent)->childCount();
+}
+
+int DhcpdConfigModel::columnCount(const QModelIndex &parent) const
+{
+    return statement(parent)->wordCount();
+}
+
+QVariant DhcpdConfigModel::data(const QModelIndex &index, int role) const
+{
+    const DhcpdConfigStatement *node = index.isValid() ? statement(index) : nullptr;
+    if (!node)
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        if (index.column() > 0 && node->isSecret()) {
+            const QString value = node->text(index.column());
+            return value.isEmpty() ? value : MaskedSecret;
+        }
+        return node->text(index.column());
+    case Qt::EditRole:
+        return node->text(index.column());
+    case Qt::DecorationRole:
+        if (index.column() != 0)
+            return QVariant();
+        if (node->isTopNode())
+            return QIcon::fromTheme(QStringLiteral("network"));
+        if (node->isParam())
+            return QIcon::fromTheme(QStringLiteral("configure"));
+        if (!node->isDeclaration())
+            return QVariant();
+        if (node->isSharedNetwork())
+            return QIcon::fromTheme(QStringLiteral("network"));
+        if (node->isHost())
+            return QIcon::fromTheme(QStringLiteral("computer"));
+        return QIcon::fromTheme(QStringLiteral("preferences-system-network"));
+    default:
+        return QVariant();
+    }
+}
+
+bool DhcpdConfigModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || index.column() < 1)
+        return false;
+    DhcpdConfigStatement *node = statement(index);
+    const bool done = node->isParam() ? editParam(node, value) : editDeclaration(node, value);
+    if (done)
+        markModified();
+    return done;
+}
+
+QVariant DhcpdConfigModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return root->word(section);
+    return QVariant();
+}
+
+bool DhcpdConfigModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    DhcpdConfigStatement *owner = statement(parent);
+    if (row < 0 || count <= 0 || row + count > rowCount(parent))
+        return false;
+    beginRemoveRows(parent, row, row + count - 1);
+    const bool removed = owner->removeChildren(row, count);
+    endRemoveRows();
+    markModified();
+    return removed;
+}
+
+Qt::ItemFlags DhcpdConfigModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return QAbstractItemModel::flags(index);
+}
+
+DhcpdConfigStatement *DhcpdConfigModel::statement(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return root;
+    return static_cast<DhcpdConfigStatement *>(index.internalPointer());
+}
+
+void DhcpdConfigModel::parse(const QString &text)
+{
+    auto *top = new DhcpdConfigDeclaration({tr("All network"), QString()}, root);
+    DhcpdConfigDeclaration *current = top;
+    QStringList words;
+    bool inQuote = false;
+    int tokenStart = -1;
+    const QChar *chars = text.constData();
+    const int size = text.size();
+
+    for (int i = 0; i < size; ++i) {
+        const ushort c = chars[i].unicode();
+        if (c == '"') {
+            inQuote = !inQuote;
+        } else if (c == '#' && !inQuote) {
+            // The line feed that ends the comment also ends the word before it.
+            if (tokenStart >= 0) {
+                words.append(text.mid(tokenStart, i - tokenStart));
+                tokenStart = -1;
+            }
+            const int lineEnd = text.indexOf(QLatin1Char('\n'), i);
+            if (lineEnd < 0)
+                break;
+            i = lineEnd - 1;
+            continue;
+        }
+        if (!isSeparator(c)) {
+            if (tokenStart < 0)
+                tokenStart = i;
+            continue;
+        }
+        if (tokenStart >= 0) {
+            words.append(text.mid(tokenStart, i - tokenStart));
+            tokenStart = -1;
+        }
+        if (c != ';' && c != '{' && c != '}')
+            continue;
+        if (!words.isEmpty()) {
+            while (words.size() < 2)
+                words.append(QString());
+            if (c == ';') {
+                if (holdsOneLineKeyword(words)) {
+                    auto *declaration = new DhcpdConfigDeclaration(words, current);
+                    declaration->setOneLine(true);
+                    current->addDeclaration(declaration);
+                } else {
+                    current->addParam(new DhcpdConfigParam(words, current));
+                }
+            } else if (c == '{') {
+                current = current->addDeclaration(new DhcpdConfigDeclaration(words, current));
+            }
+        }
+        if (c == '}' && !current->isTopNode())
+            current = current->parent();
+        words.clear();
+    }
+
+    const int row = root->childCount();
+    beginInsertRows(QModelIndex(), row, row);
+    root->addDeclaration(top);
+    endInsertRows();
+}
+
+void DhcpdConfigModel::reload(const QString &confFile)
+{
+    const int rows = rowCount(QModelIndex());
+    if (rows > 0)
+        removeRows(0, rows, QModelIndex());
+    read(confFile);
+}
+
+void DhcpdConfigModel::reload()
+{
+    reload(Dhcp::ConfigFile);
+}
+
+void DhcpdConfigModel::read(const QString &confFile)
+{
+    QFile file(confFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        emit error(tr("Unable to open file '%1' for read").arg(confFile));
+        return;
+    }
+    QTextStream stream(&file);
+    const QString text = stream.readAll();
+    // A read that broke off halfway must not become the tree the next save writes.
+    if (file.error() != QFileDevice::NoError) {
+        emit error(tr("Unable to open file '%1' for read").arg(confFile));
+        return;
+    }
+    file.close();
+    parse(text);
+    modified = false;
+    emit dataChanged(QModelIndex(), QModelIndex());
+}
+
+void DhcpdConfigModel::read()
+{
+    read(Dhcp::ConfigFile);
+}
+
+// The new text goes to a temporary file beside the old one and replaces it
+// only when all of it reached the disk, so a full disk never leaves a
+// truncated dhcpd.conf behind. Owner and mode of the old file are kept; a
+// configuration that holds a key secret is not left readable by others.
+bool DhcpdConfigModel::write(const QString &confFile)
+{
+    const QString text = root->serialize();
+    QSaveFile file(confFile);
+    auto fail = [&](const QString &reason) {
+        emit error(tr("Unable to open file '%1' for write").arg(confFile) + QLatin1Char('\n') + reason);
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+
+    struct stat fresh {}, old {};
+    if (fstat(file.handle(), &fresh) != 0)
+        return fail(QString::fromLocal8Bit(strerror(errno)));
+    const bool replacing = stat(QFile::encodeName(confFile).constData(), &old) == 0;
+    mode_t mode = (replacing ? old.st_mode : fresh.st_mode) & 07777;
+    if (holdsSecret())
+        mode &= ~mode_t(S_IRWXO);
+    if (replacing && (old.st_uid != fresh.st_uid || old.st_gid != fresh.st_gid)) {
+        // Only root may hand the file back to its owner; anyone else writes as himself.
+        if (fchown(file.handle(), old.st_uid, old.st_gid) != 0 && errno != EPERM)
+            return fail(QString::fromLocal8Bit(strerror(errno)));
+    }
+    if (fchmod(file.handle(), mode) != 0)
+        return fail(QString::fromLocal8Bit(strerror(errno)));
+
+    QTextStream stream(&file);
+    stream << text;
+    stream.flush();
+    if (stream.status() != QTextStream::Ok)
+        return fail(file.errorString());
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+bool DhcpdConfigModel::write()
+{
+    return write(Dhcp::ConfigFile);
+}
+
+void DhcpdConfigModel::markModified()
+{
+    modified = true;
+    emit dataChanged(QModelIndex(), QModelIndex());
+}
+
+bool DhcpdConfigModel::holdsSecret() const
+{
+    QVector<const DhcpdConfigStatement *> pending{root};
+    while (!pending.isEmpty()) {
+        const DhcpdConfigStatement *node = pending.takeLast();
+        if (node->isSecret())
+            return true;
+        for (int row = 0; row < node->childCount(); ++row)
+            pending.append(node->child(row));
+    }
+    return false;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QStringList>
+
+class DhcpdConfigDeclaration;
+class DhcpdConfigParam;
+class DhcpdConfigStatement;
+
+// The statement tree of dhcpd.conf as an item model: a name and a value
+// column, reading and writing the file, and the checked edit operations.
+// Every failure is reported once through error(); every change sets the
+// modified flag and emits dataChanged(QModelIndex(), QModelIndex()).
+class DhcpdConfigModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    DhcpdConfigModel(const QStringList &headers, QObject *parent = nullptr);
+    ~DhcpdConfigModel() override;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &index) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // The node an index shows; the invisible root for an invalid index.
+    DhcpdConfigStatement *statement(const QModelIndex &index) const;
+    bool isModified() const { return modified; }
+
+    // Appends a new top node "All network" holding the statements of `text`.
+    void parse(const QString &text);
+
+    bool addArbitraryDeclaration(const QStringList &words, const QModelIndex &parent);
+    bool addArbitraryParam(const QStringList &words, const QModelIndex &parent);
+    bool addSharedNetwork(const QString &name, const QModelIndex &parent);
+    bool addSubnet(const QString &address, const QString &prefix, const QModelIndex &parent);
+    bool addRange(const QString &start, const QString &end, const QModelIndex &parent);
+    bool addHost(const QString &name, const QString &mac, const QString &ip, const QModelIndex &parent);
+    bool addFixedAddress(const QString &ip, const QModelIndex &parent);
+    bool addMacAddress(const QString &mac, const QModelIndex &parent);
+    bool addRouters(const QString &list, const QModelIndex &parent);
+    bool addDns(const QString &list, const QModelIndex &parent);
+    bool addNtp(const QString &list, const QModelIndex &parent);
+    bool addDefaultLeaseTime(const QString &seconds, const QModelIndex &parent);
+    bool addMaxLeaseTime(const QString &seconds, const QModelIndex &parent);
+    bool addLeaseTime(const QString &keyword, const QString &seconds, const QModelIndex &parent);
+    bool addDomainName(const QString &name, const QModelIndex &parent);
+    bool addStaticRoute(const QStringList &routes, bool ms, const QModelIndex &index);
+    bool addBind9(const QStringList &bind9, const QModelIndex &index);
+    void removeStatement(const QModelIndex &index);
+
+    // The advanced-mode edit: replaces all words of the node (padded to two).
+    bool setStatementWords(const QModelIndex &index, const QStringList &words);
+
+signals:
+    void error(const QString &message);
+
+public slots:
+    void reload(const QString &confFile);
+    void reload();
+    void read(const QString &confFile);
+    void read();
+    bool write(const QString &confFile);
+    bool write();
+
+private:
+    bool editParam(DhcpdConfigStatement *statement, const QVariant &value);
+    bool editDeclaration(DhcpdConfigStatement *statement, const QVariant &value);
+    bool editMacAddress(DhcpdConfigStatement *statement, const QString &text);
+    bool editSubnet(DhcpdConfigStatement *statement, const QString &text);
+    bool editRange(DhcpdConfigStatement *statement, const QString &text);
+    bool editFixedAddress(DhcpdConfigStatement *statement, const QString &text);
+
+    // Rewrites the value of `existing` in place, or appends a new param.
+    bool addOrReplace(DhcpdConfigDeclaration *owner, DhcpdConfigParam *existing, const QStringList &words,
+                      int valuePosition);
+    // Shared tail of every successful change.
+    void markModified();
+    // A declaration below the root that may take new statements, or null.
+    DhcpdConfigDeclaration *declarationAt(const QModelIndex &index) const;
+    bool holdsSecret() const;
+
+    DhcpdConfigDeclaration *root;
+    bool modified = false;
+};
+
+// First and last address the range dialog suggests for "address/netmask".
+QStringList defaultRange(const QString &subnet);

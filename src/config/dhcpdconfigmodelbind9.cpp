@@ -1,0 +1,142 @@
+#include "dhcpdconfigdeclaration.h"
+#include "dhcpdconfigmodel.h"
+#include "dhcpdconfigparam.h"
+
+#include <QVector>
+
+namespace {
+
+// A declaration with its params, each made of one pair of the bind9 word list.
+struct Bind9Block
+{
+    QStringList header;
+    QVector<QStringList> params;
+};
+
+bool is(const QString &word, const char *keyword)
+{
+    return DhcpdConfigStatement::sameKeyword(word, QLatin1String(keyword));
+}
+
+// Words i and i + 1 as one statement, the way the pairs of the list are read.
+QStringList pairAt(const QStringList &words, int i)
+{
+    return (words.at(i) + QLatin1Char(' ') + words.at(i + 1)).split(QLatin1Char(' '));
+}
+
+// The bind9 word list holds every kept statement one after the other, so one
+// statement of another shape would shift a blind grouping. Only the shapes the
+// server can use are picked out by their keywords, wherever they start:
+//   key <name> algorithm <a> secret <s>   (algorithm and secret in either order)
+//   zone <name.> [in] primary 127.0.0.1   followed, before the next zone or key
+//                                         block, by the pair key <name> from its
+//                                         allow-update list
+// Everything else is left out. Keys come first: the server refuses a zone that
+// names a key it has not read yet, while bind9 takes them in any order.
+class Bind9Scanner
+{
+public:
+    explicit Bind9Scanner(const QStringList &words) : words(words) {}
+
+    QVector<Bind9Block> scan()
+    {
+        for (int i = 0; i < words.size();) {
+            if (const int length = zoneHeaderLength(i)) {
+                closeZone();
+                openZone(i, length);
+                i += length;
+            } else if (isKeyBlock(i)) {
+                closeZone();
+                keys.append({pairAt(words, i), {pairAt(words, i + 2), pairAt(words, i + 4)}});
+                i += 6;
+            } else if (zoneOpen && is(words.at(i), "key") && has(i + 1) && !words.at(i + 1).isEmpty()) {
+                zone.params.append(pairAt(words, i));
+                closeZone();
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+        closeZone();
+        return keys + zones;
+    }
+
+private:
+    bool has(int i) const { return i < words.size(); }
+
+    // Length of a zone header starting at i, 0 when there is none.
+    int zoneHeaderLength(int i) const
+    {
+        if (!is(words.at(i), "zone"))
+            return 0;
+        for (int primary = i + 2; primary <= i + 3; ++primary) {
+            if (has(primary + 1) && is(words.at(primary), "primary")
+                && words.at(primary + 1) == QLatin1String("127.0.0.1"))
+                return primary + 2 - i;
+        }
+        return 0;
+    }
+
+    bool isKeyBlock(int i) const
+    {
+        if (!has(i + 5) || !is(words.at(i), "key") || words.at(i + 1).isEmpty()
+            || words.at(i + 3).isEmpty() || words.at(i + 5).isEmpty())
+            return false;
+        return (is(words.at(i + 2), "algorithm") && is(words.at(i + 4), "secret"))
+            || (is(words.at(i + 2), "secret") && is(words.at(i + 4), "algorithm"));
+    }
+
+    void openZone(int i, int length)
+    {
+        // The tokenizer appends the dot; a name already written with one keeps one.
+        QString name = words.at(i + 1);
+        while (name.endsWith(QLatin1String("..")))
+            name.chop(1);
+        const bool classIn = length == 4 || is(words.at(i + 2), "in");
+        zoneOpen = true;
+        // The root zone (or a nameless one) is no name the server accepts.
+        zoneUsable = classIn && !name.isEmpty() && name != QLatin1String(".");
+        zone = {{words.at(i), name}, {pairAt(words, i + length - 2)}};
+    }
+
+    void closeZone()
+    {
+        if (zoneOpen && zoneUsable && zone.params.size() == 2)
+            zones.append(zone);
+        zoneOpen = false;
+    }
+
+    const QStringList &words;
+    QVector<Bind9Block> keys;
+    QVector<Bind9Block> zones;
+    Bind9Block zone;
+    bool zoneOpen = false;
+    bool zoneUsable = false;
+};
+
+} // namespace
+
+bool DhcpdConfigModel::addBind9(const QStringList &bind9, const QModelIndex &index)
+{
+    DhcpdConfigDeclaration *target = declarationAt(index);
+    if (!target || !(target->isGroup() || target->isTopNode())) {
+        emit error(tr("Error adding bind9. Can not add bind9 to '%1'").arg(statement(index)->keyword()));
+        return false;
+    }
+
+    const QVector<Bind9Block> blocks = Bind9Scanner(bind9).scan();
+    if (blocks.isEmpty()) {
+        emit error(tr("Error adding bind9. bind9 can not be empty."));
+        return false;
+    }
+
+    beginResetModel();
+    for (const Bind9Block &block : blocks) {
+        auto *declaration = target->addDeclaration(new DhcpdConfigDeclaration(block.header, target));
+        for (const QStringList &param : block.params)
+            declaration->addParam(new DhcpdConfigParam(param, declaration));
+    }
+    endResetModel();
+    markModified();
+    return true;
+}

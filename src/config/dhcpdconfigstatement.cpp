@@ -1,0 +1,221 @@
+#include "dhcpdconfigstatement.h"
+
+#include "dhcpdconfigdeclaration.h"
+
+namespace {
+
+const QLatin1String IndentUnit("    ");
+
+void appendIndentation(QString &out, int level)
+{
+    for (int i = 0; i < level; ++i)
+        out += IndentUnit;
+}
+
+void appendParam(QString &out, const DhcpdConfigStatement *param)
+{
+    if (param->word(0).isEmpty())
+        return;
+    appendIndentation(out, param->level());
+    out += param->joinedWords();
+    out += QLatin1String(";\n");
+}
+
+} // namespace
+
+DhcpdConfigStatement::DhcpdConfigStatement(const QStringList &words, DhcpdConfigDeclaration *parent)
+    : parentDeclaration(parent)
+    , nestingLevel(parent ? parent->level() + 1 : -2)
+    , wordList(words)
+{
+}
+
+DhcpdConfigStatement::~DhcpdConfigStatement() = default;
+
+bool DhcpdConfigStatement::insertWords(int position, int count)
+{
+    if (position < 0 || position > wordList.size())
+        return false;
+    for (int i = 0; i < count; ++i)
+        wordList.insert(position, QString());
+    return true;
+}
+
+bool DhcpdConfigStatement::removeWords(int position, int count)
+{
+    if (position < 0 || count < 0 || position + count > wordList.size())
+        return false;
+    wordList.erase(wordList.begin() + position, wordList.begin() + position + count);
+    return true;
+}
+
+bool DhcpdConfigStatement::setWord(int index, const QString &value)
+{
+    if (index < 0 || index >= wordList.size())
+        return false;
+    wordList[index] = value;
+    return true;
+}
+
+bool DhcpdConfigStatement::isTopNode() const
+{
+    return !parentDeclaration || nestingLevel < 0;
+}
+
+QString DhcpdConfigStatement::indentation() const
+{
+    QString out;
+    appendIndentation(out, nestingLevel);
+    return out;
+}
+
+// Walks the tree with an explicit stack: a hostile file may nest blocks far
+// deeper than the call stack allows.
+QString DhcpdConfigStatement::serialize() const
+{
+    QString out;
+    if (isParam()) {
+        appendParam(out, this);
+        return out;
+    }
+
+    struct Frame {
+        const DhcpdConfigDeclaration *declaration;
+        int next;
+        bool block;
+    };
+    QVector<Frame> stack;
+    auto enter = [&](const DhcpdConfigDeclaration *declaration) {
+        const bool top = declaration->isTopNode();
+        if (!top) {
+            if (declaration->word(0).isEmpty())
+                return;
+            appendIndentation(out, declaration->level());
+            out += declaration->joinedWords();
+            if (declaration->isOneLine()) {
+                out += QLatin1String(";\n");
+                return;
+            }
+            out += QLatin1String(" {\n");
+        }
+        stack.append({declaration, 0, !top});
+    };
+
+    enter(static_cast<const DhcpdConfigDeclaration *>(this));
+    while (!stack.isEmpty()) {
+        Frame &frame = stack.last();
+        if (frame.next < frame.declaration->childCount()) {
+            const DhcpdConfigStatement *node = frame.declaration->child(frame.next++);
+            if (node->isParam())
+                appendParam(out, node);
+            else
+                enter(static_cast<const DhcpdConfigDeclaration *>(node));
+            continue;
+        }
+        if (frame.block) {
+            appendIndentation(out, frame.declaration->level());
+            out += QLatin1String("}\n");
+        }
+        stack.removeLast();
+    }
+    return out;
+}
+
+namespace {
+
+ushort foldAscii(ushort c)
+{
+    return c >= 'A' && c <= 'Z' ? ushort(c + ('a' - 'A')) : c;
+}
+
+template<typename Keyword>
+bool equalIgnoringAsciiCase(const QString &word, const Keyword &keyword)
+{
+    if (word.size() != keyword.size())
+        return false;
+    for (int i = 0; i < word.size(); ++i) {
+        if (foldAscii(word.at(i).unicode()) != foldAscii(QChar(keyword.at(i)).unicode()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool DhcpdConfigStatement::sameKeyword(const QString &word, QLatin1String keyword)
+{
+    return equalIgnoringAsciiCase(word, keyword);
+}
+
+bool DhcpdConfigStatement::sameKeyword(const QString &word, const QString &keyword)
+{
+    return equalIgnoringAsciiCase(word, keyword);
+}
+
+bool DhcpdConfigStatement::isOption() const { return sameKeyword(word(0), QLatin1String("option")); }
+bool DhcpdConfigStatement::isRouters() const { return isOption() && sameKeyword(word(1), QLatin1String("routers")); }
+bool DhcpdConfigStatement::isDomainNameServers() const
+{
+    return isOption() && sameKeyword(word(1), QLatin1String("domain-name-servers"));
+}
+bool DhcpdConfigStatement::isNtpServers() const { return isOption() && sameKeyword(word(1), QLatin1String("ntp-servers")); }
+bool DhcpdConfigStatement::isDomainName() const { return isOption() && sameKeyword(word(1), QLatin1String("domain-name")); }
+bool DhcpdConfigStatement::isMsClasslessStaticRoutes() const
+{
+    return isOption() && sameKeyword(word(1), QLatin1String("ms-classless-static-routes"));
+}
+bool DhcpdConfigStatement::isClasslessStaticRoutes() const
+{
+    return isOption() && sameKeyword(word(1), QLatin1String("classless-static-routes"));
+}
+bool DhcpdConfigStatement::isHardwareEthernet() const
+{
+    return sameKeyword(word(0), QLatin1String("hardware")) && sameKeyword(word(1), QLatin1String("ethernet"));
+}
+
+bool DhcpdConfigStatement::isLeaseTime() const
+{
+    const QString first = word(0);
+    const QLatin1String needle("lease-time");
+    for (int i = 0; i + needle.size() <= first.size(); ++i) {
+        if (sameKeyword(first.mid(i, needle.size()), needle))
+            return true;
+    }
+    return false;
+}
+
+bool DhcpdConfigStatement::isDefaultLeaseTime() const { return sameKeyword(word(0), QLatin1String("default-lease-time")); }
+bool DhcpdConfigStatement::isMaxLeaseTime() const { return sameKeyword(word(0), QLatin1String("max-lease-time")); }
+bool DhcpdConfigStatement::isKey() const { return sameKeyword(word(0), QLatin1String("key")); }
+bool DhcpdConfigStatement::isAlgorithm() const { return sameKeyword(word(0), QLatin1String("algorithm")); }
+bool DhcpdConfigStatement::isSecret() const { return sameKeyword(word(0), QLatin1String("secret")); }
+bool DhcpdConfigStatement::isPrimary() const { return sameKeyword(word(0), QLatin1String("primary")); }
+bool DhcpdConfigStatement::isSubnet() const { return sameKeyword(word(0), QLatin1String("subnet")); }
+bool DhcpdConfigStatement::isSharedNetwork() const { return sameKeyword(word(0), QLatin1String("shared-network")); }
+bool DhcpdConfigStatement::isRange() const { return sameKeyword(word(0), QLatin1String("range")); }
+bool DhcpdConfigStatement::isFixedAddress() const { return sameKeyword(word(0), QLatin1String("fixed-address")); }
+bool DhcpdConfigStatement::isSubclass() const { return sameKeyword(word(0), QLatin1String("subclass")); }
+bool DhcpdConfigStatement::isHost() const { return sameKeyword(word(0), QLatin1String("host")); }
+bool DhcpdConfigStatement::isZone() const { return sameKeyword(word(0), QLatin1String("zone")); }
+bool DhcpdConfigStatement::isGroup() const { return sameKeyword(word(0), QLatin1String("group")); }
+
+QString DhcpdConfigStatement::timeText(const QString &seconds)
+{
+    const int total = seconds.toInt(nullptr, 10);
+    QString out;
+    if (total >= 2592000)
+        out += QString::number(total / 2592000) + tr(" mounth ");
+    int rest = total % 2592000;
+    if (rest >= 86400)
+        out += QString::number(rest / 86400) + tr(" days ");
+    rest %= 86400;
+    if (rest >= 3600)
+        out += QString::number(rest / 3600) + tr(" hours ");
+    rest %= 3600;
+    if (rest >= 60)
+        out += QString::number(rest / 60) + tr(" minutes ");
+    rest %= 60;
+    if (rest > 0)
+        out += QString::number(rest) + tr(" seconds ");
+    return out;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QStringList>
+
+class DhcpdConfigDeclaration;
+
+// One statement of dhcpd.conf: its words (keyword first), the declaration that
+// contains it and its nesting level. Values stay text; the kind tests only look
+// at the first two words and ignore case.
+class DhcpdConfigStatement
+{
+    Q_DECLARE_TR_FUNCTIONS(DhcpdConfigStatement)
+
+public:
+    DhcpdConfigStatement(const QStringList &words, DhcpdConfigDeclaration *parent);
+    virtual ~DhcpdConfigStatement();
+
+    DhcpdConfigStatement(const DhcpdConfigStatement &) = delete;
+    DhcpdConfigStatement &operator=(const DhcpdConfigStatement &) = delete;
+
+    virtual void removeChild(DhcpdConfigStatement *child) = 0;
+    virtual bool removeChildren(int row, int count) = 0;
+    virtual bool insertWords(int position, int count);
+    virtual bool removeWords(int position, int count);
+    virtual bool setWord(int index, const QString &value);
+    virtual DhcpdConfigStatement *child(int row) const = 0;
+    virtual int childCount() const = 0;
+    virtual int row() const = 0;
+    virtual QString text(int column) const = 0;
+    virtual bool isParam() const = 0;
+    virtual bool isDeclaration() const = 0;
+
+    DhcpdConfigDeclaration *parent() const { return parentDeclaration; }
+    int level() const { return nestingLevel; }
+    const QStringList &words() const { return wordList; }
+    QString word(int index) const { return wordList.value(index); }
+    int wordCount() const { return wordList.size(); }
+    QString keyword() const { return word(0); }
+    bool isTopNode() const;
+    QString indentation() const;
+    QString joinedWords() const { return wordList.join(QLatin1Char(' ')); }
+    QString serialize() const;
+
+    bool isOption() const;
+    bool isRouters() const;
+    bool isDomainNameServers() const;
+    bool isNtpServers() const;
+    bool isDomainName() const;
+    bool isMsClasslessStaticRoutes() const;
+    bool isClasslessStaticRoutes() const;
+    bool isHardwareEthernet() const;
+    bool isLeaseTime() const;
+    bool isDefaultLeaseTime() const;
+    bool isMaxLeaseTime() const;
+    bool isKey() const;
+    bool isAlgorithm() const;
+    bool isSecret() const;
+    bool isPrimary() const;
+    bool isSubnet() const;
+    bool isSharedNetwork() const;
+    bool isRange() const;
+    bool isFixedAddress() const;
+    bool isSubclass() const;
+    bool isHost() const;
+    bool isZone() const;
+    bool isGroup() const;
+
+    // Keyword comparison as the configuration file needs it: ASCII letters
+    // only, so no Unicode folding turns a foreign word into a keyword.
+    static bool sameKeyword(const QString &word, QLatin1String keyword);
+    static bool sameKeyword(const QString &word, const QString &keyword);
+
+    // "1 days 2 hours " for a number of seconds; empty for 0, negative or non-numbers.
+    static QString timeText(const QString &seconds);
+
+protected:
+    // Position in the parent's params or declarations, kept by the parent so
+    // that row() needs no search.
+    int position = -1;
+
+private:
+    friend class DhcpdConfigDeclaration;
+
+    DhcpdConfigDeclaration *parentDeclaration;
+    int nestingLevel;
+    QStringList wordList;
+};

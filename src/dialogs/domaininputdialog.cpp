@@ -1,0 +1,37 @@
+#include "domaininputdialog.h"
+#include "ui_domaininputdialog.h"
+
+#include "globals.h"
+
+#include <QRegularExpressionValidator>
+
+DomainInputDialog::DomainInputDialog(QWidget *parent)
+    : QDialog(parent)
+    , form(new Ui::DomainInputDialog)
+{
+    form->setupUi(this);
+    form->domainName->setValidator(new QRegularExpressionValidator(Dhcp::DomainNamePattern, this));
+}
+
+DomainInputDialog::~DomainInputDialog()
+{
+    delete form;
+}
+
+void DomainInputDialog::setDomainName(const QString &text)
+{
+    QString name = text;
+    name.remove(QLatin1Char('"'));
+    form->domainName->setText(name);
+}
+
+QString DomainInputDialog::domainName() const
+{
+    return QLatin1Char('"') + form->domainName->text() + QLatin1Char('"');
+}
+
+void DomainInputDialog::accept()
+{
+    if (!form->domainName->text().isEmpty())
+        QDialog::accept();
+}

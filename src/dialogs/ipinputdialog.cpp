@@ -1,0 +1,31 @@
+#include "ipinputdialog.h"
+#include "ui_ipinputdialog.h"
+
+#include "fieldwidth.h"
+#include "globals.h"
+
+#include <QRegularExpressionValidator>
+
+IpInputDialog::IpInputDialog(QWidget *parent)
+    : QDialog(parent)
+    , form(new Ui::IpInputDialog)
+{
+    form->setupUi(this);
+    form->ip->setValidator(new QRegularExpressionValidator(Dhcp::DottedQuadPattern, this));
+    FieldWidth::reserve(form->ip, FieldWidth::Address);
+}
+
+IpInputDialog::~IpInputDialog()
+{
+    delete form;
+}
+
+void IpInputDialog::setIp(const QString &text)
+{
+    form->ip->setText(text);
+}
+
+QString IpInputDialog::ip() const
+{
+    return form->ip->text();
+}

@@ -1,0 +1,28 @@
+#include "macinputdialog.h"
+#include "ui_macinputdialog.h"
+
+#include "fieldwidth.h"
+
+MacInputDialog::MacInputDialog(QWidget *parent)
+    : QDialog(parent)
+    , form(new Ui::MacInputDialog)
+{
+    form->setupUi(this);
+    form->mac->setInputMask(QStringLiteral("HH:HH:HH:HH:HH:HH;_"));
+    FieldWidth::reserve(form->mac, FieldWidth::MacAddress);
+}
+
+MacInputDialog::~MacInputDialog()
+{
+    delete form;
+}
+
+void MacInputDialog::setMac(const QString &text)
+{
+    form->mac->setText(text);
+}
+
+QString MacInputDialog::mac() const
+{
+    return form->mac->text();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDialog>
+
+namespace Ui {
+class MacInputDialog;
+}
+
+// Asks for a MAC address through a mask of six hexadecimal pairs.
+class MacInputDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit MacInputDialog(QWidget *parent = nullptr);
+    ~MacInputDialog() override;
+
+    void setMac(const QString &text);
+    QString mac() const;
+
+private:
+    Ui::MacInputDialog *form;
+};

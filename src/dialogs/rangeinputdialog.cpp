@@ -1,0 +1,44 @@
+#include "rangeinputdialog.h"
+#include "ui_rangeinputdialog.h"
+
+#include "fieldwidth.h"
+#include "globals.h"
+
+#include <QRegularExpressionValidator>
+
+RangeInputDialog::RangeInputDialog(QWidget *parent)
+    : QDialog(parent)
+    , form(new Ui::RangeInputDialog)
+{
+    form->setupUi(this);
+    auto *validator = new QRegularExpressionValidator(Dhcp::IpAddressPattern, this);
+    form->startIP->setValidator(validator);
+    form->endIP->setValidator(validator);
+    FieldWidth::reserve(form->startIP, FieldWidth::Address);
+    FieldWidth::reserve(form->endIP, FieldWidth::Address);
+}
+
+RangeInputDialog::~RangeInputDialog()
+{
+    delete form;
+}
+
+void RangeInputDialog::setStartIp(const QString &text)
+{
+    form->startIP->setText(text);
+}
+
+void RangeInputDialog::setEndIp(const QString &text)
+{
+    form->endIP->setText(text);
+}
+
+QString RangeInputDialog::startIp() const
+{
+    return form->startIP->text();
+}
+
+QString RangeInputDialog::endIp() const
+{
+    return form->endIP->text();
+}

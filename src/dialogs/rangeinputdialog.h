@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+
+namespace Ui {
+class RangeInputDialog;
+}
+
+// Asks for the first and last address of an address range.
+class RangeInputDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit RangeInputDialog(QWidget *parent = nullptr);
+    ~RangeInputDialog() override;
+
+    void setStartIp(const QString &text);
+    void setEndIp(const QString &text);
+    QString startIp() const;
+    QString endIp() const;
+
+private:
+    Ui::RangeInputDialog *form;
+};

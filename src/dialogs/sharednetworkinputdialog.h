@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+
+namespace Ui {
+class SharedNetworkInputDialog;
+}
+
+// Asks for the name of a shared network.
+class SharedNetworkInputDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SharedNetworkInputDialog(QWidget *parent = nullptr);
+    ~SharedNetworkInputDialog() override;
+
+    void setName(const QString &text);
+    // The name, quoted when it holds a blank so the server reads it as one word.
+    QString name() const;
+
+private:
+    Ui::SharedNetworkInputDialog *form;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+namespace Ui {
+class StatementInputDialog;
+}
+
+// Asks for the free text of an arbitrary parameter or declaration.
+class StatementInputDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit StatementInputDialog(QWidget *parent = nullptr);
+    ~StatementInputDialog() override;
+
+    void setAttributesLabel(const QString &text);
+    void setAttributesText(const QString &text);
+    // The text's words, split at every single blank; always at least two of them.
+    QStringList attributes() const;
+
+protected slots:
+    void accept() override;
+
+private:
+    Ui::StatementInputDialog *form;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class RouteModel;
+
+namespace Ui {
+class StaticRouteInputDialog;
+}
+
+// Edits the classless static routes of one scope as a table of netmask, network and
+// gateway; Yes is refused while a cell is empty or holds anything but one address, or a
+// netmask is not contiguous.
+class StaticRouteInputDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit StaticRouteInputDialog(QWidget *parent = nullptr);
+    ~StaticRouteInputDialog() override;
+
+    void setMsCheckBoxVisible(bool visible);
+    bool isMs() const;
+    // The table as route parts, three per route.
+    QStringList routes() const;
+    // Appends the routes of an option value; `ms` ticks the MS systems box.
+    void setRoutes(const QString &text, bool ms);
+
+private slots:
+    void handleAddStaticRoute();
+    void accept() override;
+
+private:
+    void reserveTableWidth();
+    void removeCurrentRoute();
+    void showInformation(const QString &text);
+
+    Ui::StaticRouteInputDialog *form;
+    RouteModel *routeModel;
+};

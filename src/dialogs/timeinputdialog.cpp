@@ -1,0 +1,41 @@
+#include "timeinputdialog.h"
+#include "ui_timeinputdialog.h"
+
+namespace {
+constexpr int SecondsPerMinute = 60;
+constexpr int SecondsPerHour = 60 * SecondsPerMinute;
+constexpr int SecondsPerDay = 24 * SecondsPerHour;
+constexpr int SecondsPerMonth = 30 * SecondsPerDay;
+}
+
+TimeInputDialog::TimeInputDialog(QWidget *parent)
+    : QDialog(parent)
+    , form(new Ui::TimeInputDialog)
+{
+    form->setupUi(this);
+}
+
+TimeInputDialog::~TimeInputDialog()
+{
+    delete form;
+}
+
+void TimeInputDialog::setTimeInSeconds(int seconds)
+{
+    form->mounth->setValue(seconds / SecondsPerMonth);
+    seconds %= SecondsPerMonth;
+    form->days->setValue(seconds / SecondsPerDay);
+    seconds %= SecondsPerDay;
+    form->hours->setValue(seconds / SecondsPerHour);
+    seconds %= SecondsPerHour;
+    form->minutes->setValue(seconds / SecondsPerMinute);
+    form->seconds->setValue(seconds % SecondsPerMinute);
+}
+
+QString TimeInputDialog::timeInSeconds() const
+{
+    const int total = form->mounth->value() * SecondsPerMonth + form->days->value() * SecondsPerDay
+        + form->hours->value() * SecondsPerHour + form->minutes->value() * SecondsPerMinute
+        + form->seconds->value();
+    return QString::number(total);
+}

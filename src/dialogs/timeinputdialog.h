@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+namespace Ui {
+class TimeInputDialog;
+}
+
+// Asks for a time span in months (of 30 days), days, hours, minutes and seconds.
+class TimeInputDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TimeInputDialog(QWidget *parent = nullptr);
+    ~TimeInputDialog() override;
+
+    // Spreads the seconds over the boxes; each box clamps its share to its range.
+    void setTimeInSeconds(int seconds);
+    QString timeInSeconds() const;
+
+private:
+    Ui::TimeInputDialog *form;
+};

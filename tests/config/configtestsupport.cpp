@@ -1,0 +1,90 @@
+#include "configtestsupport.h"
+
+#include "dhcpdconfigstatement.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace ConfigTest {
+
+QString dump(const DhcpdConfigStatement *node)
+{
+    QString out;
+    struct Item {
+        const DhcpdConfigStatement *node;
+        int depth;
+    };
+    QVector<Item> pending;
+    for (int row = node->childCount() - 1; row >= 0; --row)
+        pending.append({node->child(row), 0});
+    while (!pending.isEmpty()) {
+        const Item item = pending.takeLast();
+        out += QString(item.depth * 2, QLatin1Char(' ')) + (item.node->isParam() ? "P:" : "D:")
+            + item.node->words().join(QLatin1Char('|')) + QLatin1Char('\n');
+        for (int row = item.node->childCount() - 1; row >= 0; --row)
+            pending.append({item.node->child(row), item.depth + 1});
+    }
+    return out;
+}
+
+QString dhcpdProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("dhcpd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+}
+
+QString dhcpdVerdict(const QString &path)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(dhcpdProgram(), {QStringLiteral("-t"), QStringLiteral("-cf"), path});
+    if (!process.waitForFinished(60000))
+        return QStringLiteral("dhcpd did not finish: ") + process.errorString();
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return QString();
+    return QString::fromLocal8Bit(process.readAll());
+}
+
+void runWithSmallStack(const std::function<void()> &work, uint stackBytes)
+{
+    QThread *thread = QThread::create(work);
+    thread->setStackSize(stackBytes);
+    thread->start();
+    thread->wait();
+    delete thread;
+}
+
+namespace {
+
+QStringList findings;
+QtMessageHandler previousHandler = nullptr;
+
+void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && qstrcmp(context.category, "qt.modeltest") == 0) {
+        if (!message.contains(QLatin1String("topLeft.isValid()")))
+            findings << message;
+        return;
+    }
+    previousHandler(type, context, message);
+}
+
+} // namespace
+
+TesterFindings::TesterFindings()
+{
+    findings.clear();
+    previousHandler = qInstallMessageHandler(collect);
+}
+
+TesterFindings::~TesterFindings()
+{
+    qInstallMessageHandler(previousHandler);
+}
+
+QString TesterFindings::text() const
+{
+    return findings.join(QLatin1Char('\n'));
+}
+
+} // namespace ConfigTest

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+
+class DhcpdConfigStatement;
+
+namespace ConfigTest {
+
+// The subtree below `node` as one line per statement: two blanks per depth,
+// "P:" or "D:", then the words joined by "|".
+QString dump(const DhcpdConfigStatement *node);
+
+// Path of the server binary, empty when isc-dhcp-server is not installed.
+QString dhcpdProgram();
+
+// Runs `dhcpd -t -cf path`: empty when the server accepts the file,
+// otherwise what the server said.
+QString dhcpdVerdict(const QString &path);
+
+// Runs `work` on a thread with a stack far smaller than the nesting depth
+// the test uses, so that any recursion over the depth would crash.
+void runWithSmallStack(const std::function<void()> &work, uint stackBytes = 256 * 1024);
+
+// Collects what QAbstractItemModelTester (in warning mode) reports while it
+// lives. The model announces a change of the whole configuration with
+// dataChanged(QModelIndex(), QModelIndex()), which its users rely on and the
+// tester reports as invalid indexes; that one finding is left out.
+class TesterFindings
+{
+public:
+    TesterFindings();
+    ~TesterFindings();
+    TesterFindings(const TesterFindings &) = delete;
+    TesterFindings &operator=(const TesterFindings &) = delete;
+
+    QString text() const;
+};
+
+} // namespace ConfigTest

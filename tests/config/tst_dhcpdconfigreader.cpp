@@ -1,0 +1,215 @@
+#include "configtestsupport.h"
+#include "dhcpdconfigdeclaration.h"
+#include "dhcpdconfigmodel.h"
+#include "testfiles.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+namespace {
+
+const QString Top = QStringLiteral("D:All network|\n");
+
+QString dumpText(const QString &text)
+{
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.parse(text);
+    return ConfigTest::dump(model.statement(QModelIndex()));
+}
+
+// Every word the reader makes is non-empty and free of separators; only the
+// padding second word of a one-word statement is empty.
+bool wordsWellFormed(const DhcpdConfigStatement *node, QString *why)
+{
+    QVector<const DhcpdConfigStatement *> pending{node};
+    while (!pending.isEmpty()) {
+        const DhcpdConfigStatement *current = pending.takeLast();
+        if (current->level() >= 0) {
+            const QStringList &words = current->words();
+            if (words.size() < 2) {
+                *why = "fewer than two words: " + words.join('|');
+                return false;
+            }
+            for (int i = 0; i < words.size(); ++i) {
+                const QString &word = words.at(i);
+                if (word.isEmpty() && !(i == 1 && words.size() == 2)) {
+                    *why = "empty word in " + words.join('|');
+                    return false;
+                }
+                for (QChar c : word) {
+                    if (QStringLiteral("\n\t ;{}").contains(c)) {
+                        *why = "separator inside a word of " + words.join('|');
+                        return false;
+                    }
+                }
+            }
+        }
+        for (int row = 0; row < current->childCount(); ++row)
+            pending.append(current->child(row));
+    }
+    return true;
+}
+
+} // namespace
+
+class TestDhcpdConfigReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void oneLineDeclarations();
+    void badInput_data();
+    void badInput();
+    void deepNestingLoadsWithoutRecursion();
+};
+
+void TestDhcpdConfigReader::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tree");
+
+    QTest::newRow("empty text") << "" << Top;
+    QTest::newRow("one-word statement gets an empty second word") << "authoritative;" << Top + "  P:authoritative|\n";
+    QTest::newRow("subnet with option and range")
+        << "subnet 10.0.0.0 netmask 255.255.255.0 { option routers 10.0.0.1; range 10.0.0.10 10.0.0.20; }"
+        << Top + "  D:subnet|10.0.0.0|netmask|255.255.255.0\n    P:option|routers|10.0.0.1\n"
+                 "    D:range|10.0.0.10|10.0.0.20\n";
+    QTest::newRow("params come before declarations")
+        << "host pc1 {\n  fixed-address 10.0.0.5;\n  hardware ethernet 00:11:22:33:44:55;\n}\n"
+        << Top + "  D:host|pc1\n    P:hardware|ethernet|00:11:22:33:44:55\n    D:fixed-address|10.0.0.5\n";
+    QTest::newRow("keyword in capitals") << "RANGE 10.0.0.10 10.0.0.20;" << Top + "  D:RANGE|10.0.0.10|10.0.0.20\n";
+    QTest::newRow("one-line keyword at any position") << "pool-range foo Subclass 1;"
+                                                      << Top + "  D:pool-range|foo|Subclass|1\n";
+    QTest::newRow("keyword as part of a word stays a param") << "ranges 1 2;" << Top + "  P:ranges|1|2\n";
+    QTest::newRow("comment with quotes leaves the quote flag") << "# say \"hi\n# and \"bye\nauthoritative; # \"x\n"
+                                                               << Top + "  P:authoritative|\n";
+    QTest::newRow("hash inside quotes is a word character") << "option x \"a#b\";"
+                                                            << Top + "  P:option|x|\"a#b\"\n";
+    QTest::newRow("comment ends the word before it") << "abc#comment\n;" << Top + "  P:abc|\n";
+    QTest::newRow("last line a comment without line feed") << "a;\n# the end" << Top + "  P:a|\n";
+    QTest::newRow("statement without terminator at the end") << "a;\nddns-update-style none" << Top + "  P:a|\n";
+    QTest::newRow("carriage returns are word characters") << "a;\r\nb c;\r\n"
+                                                          << Top + "  P:a|\n  P:\r|b|c\n";
+    QTest::newRow("form feed and vertical tab are word characters") << "a\fb\vc;" << Top + "  P:a\fb\vc|\n";
+    QTest::newRow("blanks tabs and line feeds separate")
+        << "option\trouters\n  10.0.0.1 ,\n\t10.0.0.2;"
+        << Top + "  P:option|routers|10.0.0.1|,|10.0.0.2\n";
+    QTest::newRow("stray closing brace at the top") << "}\n}a;" << Top + "  P:a|\n";
+    QTest::newRow("blocks left open at the end") << "a { b { c; }" << Top + "  D:a|\n    D:b|\n      P:c|\n";
+    QTest::newRow("brace without words") << "{ a; } b;" << Top + "  P:a|\n  P:b|\n";
+    QTest::newRow("brace without words moves later statements up")
+        << "x { { a; } b; } c;" << Top + "  P:b|\n  P:c|\n  D:x|\n    P:a|\n";
+    QTest::newRow("words before a closing brace are dropped") << "x { a b }" << Top + "  D:x|\n";
+    QTest::newRow("quotes do not protect blanks") << "option domain-name \"my domain\";"
+                                                  << Top + "  P:option|domain-name|\"my|domain\"\n";
+    QTest::newRow("quotes do not protect semicolons") << "option x \"a;b\";"
+                                                      << Top + "  P:option|x|\"a\n  P:b\"|\n";
+    QTest::newRow("open quote protects a later hash") << "x \"y; #z;" << Top + "  P:x|\"y\n  P:#z|\n";
+    QTest::newRow("subclass block keeps its children")
+        << "subclass \"c\" 1:2:3 { option x 1; }" << Top + "  D:subclass|\"c\"|1:2:3\n    P:option|x|1\n";
+    QTest::newRow("NUL is a word character") << QString("a") + QChar(0) + "b;" << Top + "  P:a" + QChar(0) + "b|\n";
+    QTest::newRow("only closing braces") << "}}}}" << Top;
+    QTest::newRow("only opening braces") << "{{{{" << Top;
+    QTest::newRow("empty statements") << ";;; ; ;" << Top;
+    QTest::newRow("if else")
+        << "if option vendor-class-identifier = \"x\" { filename \"a\"; } else { filename \"b\"; }"
+        << Top + "  D:if|option|vendor-class-identifier|=|\"x\"\n    P:filename|\"a\"\n  D:else|\n    P:filename|\"b\"\n";
+}
+
+void TestDhcpdConfigReader::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, tree);
+    QCOMPARE(dumpText(text), tree);
+}
+
+void TestDhcpdConfigReader::oneLineDeclarations()
+{
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.parse("a range; b { } range 1 2 { c; }");
+    const auto *top = static_cast<DhcpdConfigDeclaration *>(model.statement(model.index(0, 0)));
+    QCOMPARE(top->declarations().size(), 3);
+    QVERIFY(top->declarations().at(0)->isOneLine());
+    QVERIFY(!top->declarations().at(1)->isOneLine());
+    QVERIFY(top->declarations().at(2)->isOneLine());
+    QCOMPARE(top->declarations().at(2)->childCount(), 1);
+}
+
+void TestDhcpdConfigReader::badInput_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("topLevelStatements");
+
+    QRandomGenerator random(20261218);
+    QByteArray garbage(1 << 20, '\0');
+    for (char &c : garbage)
+        c = char(random.bounded(256));
+    QTest::newRow("binary garbage") << garbage << -1;
+    QTest::newRow("empty file") << QByteArray() << 0;
+    QTest::newRow("only closing braces") << QByteArray(100000, '}') << 0;
+    QTest::newRow("only opening braces") << QByteArray(100000, '{') << 0;
+    QTest::newRow("several megabytes on one line") << QByteArray(6 << 20, 'a') + "; b;" << 2;
+    QTest::newRow("megabyte line without terminator") << "a;" + QByteArray(6 << 20, 'x') << 1;
+    QTest::newRow("NUL characters") << QByteArray("a\0b;\0\0;c;\0", 11) << 3;
+    QTest::newRow("not UTF-8") << QByteArray("option x caf\xe9;\n# \xff\xfe comment\nhost \xc3\x28 { }\n") << 2;
+    QTest::newRow("only quotes and hashes") << QByteArray(50000, '"') + QByteArray(50000, '#') << 0;
+}
+
+void TestDhcpdConfigReader::badInput()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, topLevelStatements);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("dhcpd.conf");
+    QVERIFY(TestFiles::writeAll(path, content));
+
+    DhcpdConfigModel model({"Topology", "Value"});
+    QSignalSpy errors(&model, &DhcpdConfigModel::error);
+    model.read(path);
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(model.rowCount(), 1);
+    if (topLevelStatements >= 0)
+        QCOMPARE(model.rowCount(model.index(0, 0)), topLevelStatements);
+    QString why;
+    QVERIFY2(wordsWellFormed(model.statement(QModelIndex()), &why), qPrintable(why));
+
+    // Whatever the tree holds can be written and read again.
+    const QString written = model.statement(QModelIndex())->serialize();
+    DhcpdConfigModel again({"Topology", "Value"});
+    again.parse(written);
+    QVERIFY(wordsWellFormed(again.statement(QModelIndex()), &why));
+}
+
+void TestDhcpdConfigReader::deepNestingLoadsWithoutRecursion()
+{
+    QString nested;
+    for (int i = 0; i < 100000; ++i)
+        nested += QLatin1String("a {");
+    QString mixed;
+    for (int i = 0; i < 100000; ++i)
+        mixed += i % 3 == 2 ? QLatin1String("} ") : QLatin1String("b { x; ");
+
+    int depth = 0;
+    int mixedRows = 0;
+    ConfigTest::runWithSmallStack([&] {
+        DhcpdConfigModel model({"Topology", "Value"});
+        model.parse(nested);
+        const DhcpdConfigStatement *node = model.statement(model.index(0, 0));
+        while (node->childCount() > 0) {
+            node = node->child(0);
+            ++depth;
+        }
+        DhcpdConfigModel other({"Topology", "Value"});
+        other.parse(mixed);
+        mixedRows = other.rowCount(other.index(0, 0));
+    });
+    QCOMPARE(depth, 100000);
+    QCOMPARE(mixedRows, 1);
+}
+
+QTEST_GUILESS_MAIN(TestDhcpdConfigReader)
+#include "tst_dhcpdconfigreader.moc"

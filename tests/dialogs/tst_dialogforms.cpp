@@ -1,0 +1,311 @@
+#include "dialogtestutils.h"
+#include "modalresponder.h"
+
+#include "domaininputdialog.h"
+#include "hostinputdialog.h"
+#include "ipinputdialog.h"
+#include "macinputdialog.h"
+#include "multipleipinputdialog.h"
+#include "rangeinputdialog.h"
+#include "sharednetworkinputdialog.h"
+#include "statementinputdialog.h"
+#include "staticrouteinputdialog.h"
+#include "subnetinputdialog.h"
+#include "timeinputdialog.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+class TestDialogForms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void form_data();
+    void form();
+    void nothingClippedAtInitialSize_data();
+    void nothingClippedAtInitialSize();
+    void save_data();
+    void save();
+    void cancel_data();
+    void cancel();
+};
+
+namespace {
+
+const QStringList DialogNames{"IpInputDialog",        "DomainInputDialog",        "MacInputDialog",
+                              "SharedNetworkInputDialog", "TimeInputDialog",      "StatementInputDialog",
+                              "MultipleIpInputDialog", "SubnetInputDialog",       "RangeInputDialog",
+                              "HostInputDialog",      "StaticRouteInputDialog"};
+
+std::unique_ptr<QDialog> makeDialog(const QString &name)
+{
+    if (name == QLatin1String("IpInputDialog"))
+        return std::make_unique<IpInputDialog>();
+    if (name == QLatin1String("DomainInputDialog"))
+        return std::make_unique<DomainInputDialog>();
+    if (name == QLatin1String("MacInputDialog"))
+        return std::make_unique<MacInputDialog>();
+    if (name == QLatin1String("SharedNetworkInputDialog"))
+        return std::make_unique<SharedNetworkInputDialog>();
+    if (name == QLatin1String("TimeInputDialog"))
+        return std::make_unique<TimeInputDialog>();
+    if (name == QLatin1String("StatementInputDialog"))
+        return std::make_unique<StatementInputDialog>();
+    if (name == QLatin1String("MultipleIpInputDialog"))
+        return std::make_unique<MultipleIpInputDialog>();
+    if (name == QLatin1String("SubnetInputDialog"))
+        return std::make_unique<SubnetInputDialog>();
+    if (name == QLatin1String("RangeInputDialog"))
+        return std::make_unique<RangeInputDialog>();
+    if (name == QLatin1String("HostInputDialog"))
+        return std::make_unique<HostInputDialog>();
+    if (name == QLatin1String("StaticRouteInputDialog"))
+        return std::make_unique<StaticRouteInputDialog>();
+    return nullptr;
+}
+
+// The longest value each fixed-format field must show whole.
+const QList<QPair<QString, QString>> FixedFormatFields{
+    {"ip", "255.255.255.255"},      {"mac", "DD:DD:DD:DD:DD:DD"},     {"address", "255.255.255.255/32"},
+    {"netmask", "255.255.255.255"}, {"startIP", "255.255.255.255"}, {"endIP", "255.255.255.255"},
+    {"hostMac", "DD:DD:DD:DD:DD:DD"}, {"hostIp", "255.255.255.255"}};
+
+} // namespace
+
+void TestDialogForms::form_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("topLayout");
+    QTest::addColumn<QStringList>("children"); // "objectName ClassName"
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<bool>("centred");
+
+    const int saveCancel = QDialogButtonBox::Save | QDialogButtonBox::Cancel;
+    const QStringList skeleton{"verticalLayout QVBoxLayout", "formLayout QFormLayout", "buttonBox QDialogButtonBox"};
+
+    QTest::newRow("IpInputDialog") << "IpInputDialog" << QSize(188, 88) << "verticalLayout_2"
+                                   << skeleton + QStringList{"ipLabel QLabel", "ip QLineEdit"} << saveCancel << true;
+    QTest::newRow("DomainInputDialog") << "DomainInputDialog" << QSize(257, 88) << "verticalLayout_2"
+                                       << skeleton + QStringList{"domainLabel QLabel", "domainName QLineEdit"}
+                                       << saveCancel << true;
+    QTest::newRow("MacInputDialog") << "MacInputDialog" << QSize(238, 88) << "verticalLayout_2"
+                                    << skeleton + QStringList{"macLabel QLabel", "mac QLineEdit"} << saveCancel << true;
+    QTest::newRow("SharedNetworkInputDialog") << "SharedNetworkInputDialog" << QSize(196, 88) << "verticalLayout_2"
+                                              << skeleton + QStringList{"nameLabel QLabel", "name QLineEdit"}
+                                              << saveCancel << true;
+    QTest::newRow("TimeInputDialog")
+        << "TimeInputDialog" << QSize(478, 102) << "verticalLayout"
+        << QStringList{"frame QFrame",        "horizontalLayout_3 QHBoxLayout", "horizontalLayout QHBoxLayout",
+                       "horizontalLayout_2 QHBoxLayout", "mounthLabel QLabel", "mounth QSpinBox", "line QFrame",
+                       "daysLabel QLabel",    "days QSpinBox",  "line_2 QFrame",  "hours QSpinBox",
+                       "minutesLabel QLabel", "minutes QSpinBox", "secondsLabel QLabel", "seconds QSpinBox",
+                       "buttonBox QDialogButtonBox"}
+        << saveCancel << true;
+    QTest::newRow("StatementInputDialog")
+        << "StatementInputDialog" << QSize(270, 310) << "verticalLayout_2"
+        << QStringList{"verticalLayout QVBoxLayout", "attrsLabel QLabel", "attributes QTextEdit",
+                       "buttonBox QDialogButtonBox"}
+        << saveCancel << true;
+    QTest::newRow("MultipleIpInputDialog")
+        << "MultipleIpInputDialog" << QSize(284, 328) << "verticalLayout_2"
+        << QStringList{"ipGroup QGroupBox", "verticalLayout QVBoxLayout", "formLayout QFormLayout",
+                       "addButton QPushButton", "removeButton QPushButton", "ipList QListWidget",
+                       "buttonBox QDialogButtonBox"}
+        << saveCancel << true;
+    QTest::newRow("SubnetInputDialog")
+        << "SubnetInputDialog" << QSize(214, 126) << "verticalLayout_2"
+        << skeleton + QStringList{"addressLabel QLabel", "address QLineEdit", "netmaskLabel QLabel", "netmask QLineEdit"}
+        << saveCancel << true;
+    QTest::newRow("RangeInputDialog")
+        << "RangeInputDialog" << QSize(214, 126) << "verticalLayout_2"
+        << skeleton + QStringList{"startLabel QLabel", "startIP QLineEdit", "endLabel QLabel", "endIP QLineEdit"}
+        << saveCancel << true;
+    QTest::newRow("HostInputDialog")
+        << "HostInputDialog" << QSize(238, 164) << "verticalLayout_2"
+        << skeleton + QStringList{"nameLabel QLabel", "hostName QLineEdit", "macLabel QLabel", "hostMac QLineEdit",
+                                  "ipLabel QLabel", "hostIp QLineEdit"}
+        << saveCancel << true;
+    QTest::newRow("StaticRouteInputDialog")
+        << "StaticRouteInputDialog" << QSize(388, 299) << "horizontalLayout"
+        << QStringList{"verticalLayout QVBoxLayout", "StaticRouteGroup QGroupBox", "StaticRouteLayout QHBoxLayout",
+                       "StaticRouteTable QTableView", "formLayout QFormLayout", "addButton QPushButton",
+                       "removeButton QPushButton", "checkBoxMS QCheckBox", "buttonBox QDialogButtonBox"}
+        << int(QDialogButtonBox::Yes | QDialogButtonBox::Cancel) << false;
+}
+
+void TestDialogForms::form()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(QString, topLayout);
+    QFETCH(QStringList, children);
+    QFETCH(int, buttons);
+    QFETCH(bool, centred);
+
+    const std::unique_ptr<QDialog> dialog = makeDialog(name);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->objectName(), name);
+    QCOMPARE(dialog->size(), size);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Dialog"));
+    QVERIFY(dialog->layout());
+    QCOMPARE(dialog->layout()->objectName(), topLayout);
+    for (const QString &child : qAsConst(children)) {
+        const QStringList parts = child.split(QLatin1Char(' '));
+        QObject *object = dialog->findChild<QObject *>(parts.at(0));
+        QVERIFY2(object, qPrintable(child));
+        QCOMPARE(QString::fromLatin1(object->metaObject()->className()), parts.at(1));
+    }
+    auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QCOMPARE(int(box->standardButtons()), buttons);
+    QCOMPARE(box->orientation(), Qt::Horizontal);
+    QCOMPARE(box->centerButtons(), centred);
+}
+
+void TestDialogForms::nothingClippedAtInitialSize_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &name : DialogNames)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestDialogForms::nothingClippedAtInitialSize()
+{
+    QFETCH(QString, name);
+
+    const std::unique_ptr<QDialog> dialog = makeDialog(name);
+    const QSize initial = dialog->size();
+    QVERIFY(showDialog(dialog.get()));
+    // The font may need more room than the initial size; it never gets less.
+    QVERIFY(dialog->width() >= initial.width() && dialog->height() >= initial.height());
+
+    const QList<QWidget *> widgets = dialog->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible())
+            continue;
+        const QString what = widget->objectName() + QLatin1Char(' ') + widget->metaObject()->className();
+        if (qobject_cast<QLabel *>(widget) || qobject_cast<QAbstractButton *>(widget)) {
+            QVERIFY2(widget->width() >= widget->sizeHint().width(), qPrintable(what));
+            QVERIFY2(widget->height() >= widget->minimumSizeHint().height(), qPrintable(what));
+        }
+        if (qobject_cast<QAbstractSpinBox *>(widget) || qobject_cast<QGroupBox *>(widget))
+            QVERIFY2(widget->width() >= widget->minimumSizeHint().width(), qPrintable(what));
+        // Every widget lies inside the dialog.
+        const QRect inDialog(widget->mapTo(dialog.get(), QPoint(0, 0)), widget->size());
+        QVERIFY2(dialog->rect().contains(inDialog), qPrintable(what));
+    }
+
+    for (const auto &field : FixedFormatFields) {
+        auto *edit = dialog->findChild<QLineEdit *>(field.first);
+        if (!edit)
+            continue;
+        // With the longest value in it, the field need not scroll to show its end.
+        edit->setText(field.second);
+        edit->setCursorPosition(0);
+        edit->repaint();
+        const int start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+        edit->setCursorPosition(field.second.size());
+        edit->repaint();
+        const int end = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+        QVERIFY2(end - start >= edit->fontMetrics().horizontalAdvance(field.second) - 1, qPrintable(field.first));
+    }
+
+    auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QRect buttons;
+    for (QAbstractButton *button : box->buttons())
+        buttons |= QRect(button->mapTo(dialog.get(), QPoint(0, 0)), button->size());
+    if (box->centerButtons())
+        QVERIFY(qAbs(buttons.center().x() - dialog->rect().center().x()) <= 2);
+    else
+        QVERIFY(dialog->width() - buttons.right() < 2 * buttons.left());
+}
+
+void TestDialogForms::save_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("field"); // filled before Save when not empty
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("IP, empty") << "IpInputDialog" << "" << "" << true;
+    QTest::newRow("domain, empty") << "DomainInputDialog" << "" << "" << false;
+    QTest::newRow("domain, filled") << "DomainInputDialog" << "domainName" << "a" << true;
+    QTest::newRow("MAC, untouched") << "MacInputDialog" << "" << "" << true;
+    QTest::newRow("shared network, empty") << "SharedNetworkInputDialog" << "" << "" << true;
+    QTest::newRow("time, all zero") << "TimeInputDialog" << "" << "" << true;
+    QTest::newRow("statement, empty") << "StatementInputDialog" << "" << "" << false;
+    QTest::newRow("statement, filled") << "StatementInputDialog" << "attributes" << "x" << true;
+    QTest::newRow("address list, empty") << "MultipleIpInputDialog" << "" << "" << false;
+    QTest::newRow("subnet, empty") << "SubnetInputDialog" << "" << "" << true;
+    QTest::newRow("range, empty") << "RangeInputDialog" << "" << "" << true;
+    QTest::newRow("host, empty name") << "HostInputDialog" << "hostIp" << "10.0.0.1" << false;
+    QTest::newRow("host, named") << "HostInputDialog" << "hostName" << "pc" << true;
+    QTest::newRow("routes, empty table") << "StaticRouteInputDialog" << "" << "" << true;
+}
+
+void TestDialogForms::save()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+
+    const std::unique_ptr<QDialog> dialog = makeDialog(name);
+    QVERIFY(showDialog(dialog.get()));
+    if (!field.isEmpty()) {
+        QWidget *input = dialog->findChild<QWidget *>(field);
+        QVERIFY(input);
+        QTest::keyClicks(input, typed);
+    }
+    // None of these dialogs speaks up when it refuses.
+    int messages = 0;
+    ModalResponder<QMessageBox> watch([&messages](QMessageBox *) { ++messages; });
+    auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QAbstractButton *save = box->button(QDialogButtonBox::Save) ? box->button(QDialogButtonBox::Save)
+                                                                 : box->button(QDialogButtonBox::Yes);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(messages, 0);
+    QCOMPARE(dialog->result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(dialog->isVisible(), !accepted);
+}
+
+void TestDialogForms::cancel_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("escape");
+    for (const QString &name : DialogNames) {
+        QTest::newRow(qPrintable(name + QLatin1String(", Cancel"))) << name << false;
+        QTest::newRow(qPrintable(name + QLatin1String(", Escape"))) << name << true;
+    }
+}
+
+void TestDialogForms::cancel()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, escape);
+
+    const std::unique_ptr<QDialog> dialog = makeDialog(name);
+    QVERIFY(showDialog(dialog.get()));
+    QSignalSpy rejected(dialog.get(), &QDialog::rejected);
+    if (escape)
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    else
+        QVERIFY(clickButton(dialog.get(), QDialogButtonBox::Cancel));
+    QCOMPARE(rejected.count(), 1);
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QVERIFY(!dialog->isVisible());
+}
+
+QTEST_MAIN(TestDialogForms)
+#include "tst_dialogforms.moc"

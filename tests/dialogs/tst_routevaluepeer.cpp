@@ -1,0 +1,235 @@
+// The route options as a client receives them: the server runs in this test's network
+// namespace, a client in another one, linked by a veth pair.
+#include "routeconfigfile.h"
+#include "routevaluecodec.h"
+
+#include <QFile>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestRouteValuePeer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void clientReceivesRoutes_data();
+    void clientReceivesRoutes();
+
+private:
+    QString program(const QString &name);
+    bool run(const QString &name, const QStringList &arguments);
+    void startKept(QProcess &process, const QString &name, const QStringList &arguments);
+
+    // Keeps the client's network namespace alive; it ends when its input closes.
+    QProcess holder;
+    QString clientNamespace;
+};
+
+namespace {
+
+const QString ServerLink = QStringLiteral("rvpsrv");
+const QString ClientLink = QStringLiteral("rvpcli");
+
+const char ServerConfig[] = "default-lease-time 600;\n"
+                            "max-lease-time 600;\n"
+                            "subnet 10.77.0.0 netmask 255.255.255.0 {\n"
+                            "  range 10.77.0.100 10.77.0.110;\n"
+                            "}\n";
+
+const char ClientConfig[] = "option rfc3442-classless-static-routes code 121 = array of unsigned integer 8;\n"
+                            "option ms-classless-static-routes code 249 = array of unsigned integer 8;\n"
+                            "request subnet-mask, rfc3442-classless-static-routes, ms-classless-static-routes;\n";
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The option's value in the client's lease file ("option NAME 24,192,168,2,...;").
+QString leaseValue(const QByteArray &lease, const QByteArray &name)
+{
+    const QByteArray key = "option " + name + ' ';
+    const int start = lease.indexOf(key);
+    if (start < 0)
+        return QString();
+    const int end = lease.indexOf(';', start);
+    return QString::fromLatin1(lease.mid(start + key.size(), end - start - key.size()));
+}
+
+void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+} // namespace
+
+QString TestRouteValuePeer::program(const QString &name)
+{
+    return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
+                                                 QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+}
+
+bool TestRouteValuePeer::run(const QString &name, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program(name), arguments);
+    const bool done = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+    if (!done)
+        qWarning("%s %s: %s", qPrintable(name), qPrintable(arguments.join(QLatin1Char(' '))),
+                 process.readAll().constData());
+    return done;
+}
+
+// A helper that outlives a failed or crashed test is killed with it.
+void TestRouteValuePeer::startKept(QProcess &process, const QString &name, const QStringList &arguments)
+{
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program(QStringLiteral("setpriv")),
+                  QStringList{QStringLiteral("--pdeathsig"), QStringLiteral("KILL"), program(name)} + arguments);
+}
+
+void TestRouteValuePeer::initTestCase()
+{
+    for (const char *name : {"dhcpd", "dhclient", "ip", "unshare", "nsenter", "setpriv"})
+        QVERIFY2(!program(QLatin1String(name)).isEmpty(), name);
+
+    // The links must not appear on the machine itself.
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &interface : interfaces)
+        QVERIFY2(interface.type() == QNetworkInterface::Loopback,
+                 "run this test in a network namespace of its own, as ctest does");
+
+    holder.start(program(QStringLiteral("unshare")),
+                 {QStringLiteral("--net"), QStringLiteral("sh"), QStringLiteral("-c"),
+                  QStringLiteral("echo ready; read line")});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readAll(), QByteArray("ready\n"));
+    clientNamespace = QStringLiteral("--net=/proc/%1/ns/net").arg(holder.processId());
+
+    QVERIFY(run(QStringLiteral("ip"), {"link", "add", ServerLink, "type", "veth", "peer", "name", ClientLink}));
+    QVERIFY(run(QStringLiteral("ip"), {"addr", "add", "10.77.0.1/24", "dev", ServerLink}));
+    QVERIFY(run(QStringLiteral("ip"), {"link", "set", ServerLink, "up"}));
+    QVERIFY(run(QStringLiteral("ip"), {"link", "set", ClientLink, "netns", QString::number(holder.processId())}));
+    QVERIFY(run(QStringLiteral("nsenter"), {clientNamespace, program(QStringLiteral("ip")), "link", "set",
+                                            ClientLink, "up"}));
+}
+
+void TestRouteValuePeer::cleanupTestCase()
+{
+    holder.closeWriteChannel();
+    if (!holder.waitForFinished(5000))
+        stop(holder);
+}
+
+void TestRouteValuePeer::clientReceivesRoutes_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QString>("bytes");      // as the client hands them to its script
+    QTest::addColumn<QStringList>("stored"); // the table read from the client's lease file
+
+    const QStringList oneRoute{"255.255.255.0", "192.168.2.0", "10.77.0.1"};
+    QTest::newRow("one route") << oneRoute << "24 192 168 2 10 77 0 1" << oneRoute;
+
+    const QStringList withDefault{"255.0.0.0", "10.0.0.0", "10.77.0.1", "0.0.0.0", "0.0.0.0", "10.77.0.254",
+                                  "255.255.0.0", "172.16.0.0", "10.77.0.1"};
+    QTest::newRow("default route between two")
+        << withDefault << "8 10 10 77 0 1 0 10 77 0 254 16 172 16 10 77 0 1" << withDefault;
+
+    const QStringList prefixes{"128.0.0.0", "128.0.0.0", "10.77.0.1", "255.128.0.0", "10.128.0.0", "10.77.0.1",
+                               "255.255.128.0", "10.1.128.0", "10.77.0.1", "255.255.255.128", "10.1.2.128",
+                               "10.77.0.1", "255.255.255.255", "10.9.9.9", "10.77.0.1"};
+    QTest::newRow("prefixes 1, 9, 17, 25, 32")
+        << prefixes
+        << "1 128 10 77 0 1 9 10 128 10 77 0 1 17 10 1 128 10 77 0 1 25 10 1 2 128 10 77 0 1 32 10 9 9 9 10 77 0 1"
+        << prefixes;
+
+    QTest::newRow("host bits and leading zeros")
+        << QStringList{"255.255.240.0", "10.1.17.5", "10.77.0.01", "255.255.255.000", "192.168.008.0", "10.77.0.1"}
+        << "20 10 1 16 10 77 0 1 24 192 168 8 10 77 0 1"
+        << QStringList{"255.255.240.0", "10.1.16.0", "10.77.0.1", "255.255.255.0", "192.168.8.0", "10.77.0.1"};
+}
+
+void TestRouteValuePeer::clientReceivesRoutes()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(QString, bytes);
+    QFETCH(QStringList, stored);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("dhcpd.conf"));
+    QVERIFY(RouteConfigFile::save(QLatin1String(ServerConfig), RouteValueCodec::encode(cells), config));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("dhcpd.leases")), QByteArray()));
+
+    const QString received = dir.filePath(QStringLiteral("received"));
+    const QString script = dir.filePath(QStringLiteral("script"));
+    QVERIFY(writeFile(script, "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$reason\" \"$new_rfc3442_classless_static_routes\" "
+                              "\"$new_ms_classless_static_routes\" >> '"
+                                  + received.toLocal8Bit() + "'\n"));
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("dhclient.conf")), ClientConfig));
+
+    QProcess server;
+    startKept(server, QStringLiteral("dhcpd"),
+              {"-4", "-f", "-d", "-cf", config, "-lf", dir.filePath(QStringLiteral("dhcpd.leases")), "-pf",
+               dir.filePath(QStringLiteral("dhcpd.pid")), ServerLink});
+    QByteArray serverLog;
+    auto serverReady = [&] {
+        serverLog += server.readAll();
+        return serverLog.contains("Server starting service.") || server.state() == QProcess::NotRunning;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(serverReady(), 20000);
+    QVERIFY2(server.state() == QProcess::Running, serverLog.constData());
+
+    QProcess client;
+    startKept(client, QStringLiteral("nsenter"),
+              {clientNamespace, program(QStringLiteral("dhclient")), "-4", "-d", "-1", "-cf",
+               dir.filePath(QStringLiteral("dhclient.conf")), "-sf", script, "-lf",
+               dir.filePath(QStringLiteral("dhclient.leases")), "-pf", dir.filePath(QStringLiteral("dhclient.pid")),
+               ClientLink});
+    const QString lease = dir.filePath(QStringLiteral("dhclient.leases"));
+    auto bound = [&] {
+        return readFile(received).contains("BOUND|") && readFile(lease).contains("ms-classless-static-routes");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(bound() || client.state() == QProcess::NotRunning, 40000);
+    stop(client);
+    stop(server);
+    QVERIFY2(bound(), (serverLog + server.readAll() + "\n" + client.readAll()).constData());
+
+    QString line;
+    for (const QString &entry : QString::fromLocal8Bit(readFile(received)).split(QLatin1Char('\n'))) {
+        if (entry.startsWith(QLatin1String("BOUND|")))
+            line = entry;
+    }
+    const QStringList fields = line.split(QLatin1Char('|'));
+    QCOMPARE(fields.size(), 3);
+    QCOMPARE(fields.at(1), bytes);
+    QCOMPARE(fields.at(2), bytes);
+
+    const QByteArray leaseText = readFile(lease);
+    QCOMPARE(RouteValueCodec::decode(leaseValue(leaseText, "rfc3442-classless-static-routes")), stored);
+    QCOMPARE(RouteValueCodec::decode(leaseValue(leaseText, "ms-classless-static-routes")), stored);
+}
+
+QTEST_GUILESS_MAIN(TestRouteValuePeer)
+#include "tst_routevaluepeer.moc"

@@ -1,0 +1,542 @@
+#include "dhcpdleasesmodel.h"
+#include "globals.h"
+#include "privatemounts.h"
+#include "testfiles.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <time.h>
+
+using Table = QVector<QStringList>;
+
+namespace {
+
+const char *const TestZone = "CET-1CEST,M3.5.0,M10.5.0/3";
+const QLocale TestLocale(QLocale::English, QLocale::UnitedStates);
+
+void setTimeZone(const char *zone)
+{
+    qputenv("TZ", zone);
+    tzset();
+}
+
+// The rows every fixture written by the single server yields, with the times
+// (UTC in the file) shown for the Central European zone the test runs in.
+const QStringList Row100{"10.213.7.100", "02:00:5e:10:00:01", "bench-alpha", "active",
+                         "12/18/26 1:42:45 PM CET", "12/18/26 1:52:45 PM CET"};
+const QStringList Row101{"10.213.7.101", "02:00:5e:10:00:02", "bench-bravo", "active",
+                         "12/18/26 1:42:22 PM CET", "12/18/26 1:52:22 PM CET"};
+const QStringList Row102{"10.213.7.102", "02:00:5e:10:00:03", "", "active",
+                         "12/18/26 1:42:23 PM CET", "12/18/26 1:52:23 PM CET"};
+const QStringList Row103{"10.213.7.103", "02:00:5e:10:00:05", "", "free",
+                         "12/18/26 1:42:26 PM CET", "12/18/26 1:42:46 PM CET"};
+const Table ServerTable{Row100, Row101, Row102, Row103};
+
+QStringList with(QStringList row, int column, const QString &value)
+{
+    row[column] = value;
+    return row;
+}
+
+Table tableOf(const QAbstractItemModel &model)
+{
+    Table table;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < model.columnCount(); ++column)
+            texts << model.index(row, column).data().toString();
+        table << texts;
+    }
+    return table;
+}
+
+void compareTables(const Table &actual, const Table &expected)
+{
+    for (int row = 0; row < qMin(actual.size(), expected.size()); ++row)
+        QCOMPARE(actual.at(row), expected.at(row));
+    QCOMPARE(actual.size(), expected.size());
+}
+
+} // namespace
+
+class TestDhcpdLeasesModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void headers();
+    void cellRoles();
+    void serverFiles_data();
+    void serverFiles();
+    void editedFiles_data();
+    void editedFiles();
+    void signedAddressOrder_data();
+    void signedAddressOrder();
+    void summerTimeZone();
+    void localTimeAcrossTheYear_data();
+    void localTimeAcrossTheYear();
+    void largeFile();
+    void readMerges();
+    void reloadReplaces();
+    void unreadableFile_data();
+    void unreadableFile();
+    void defaultFile();
+
+private:
+    QString writeFile(const QByteArray &content);
+    QByteArray edited(const QString &fixture, const QByteArrayList &replacements);
+
+    QTemporaryDir dir;
+    DhcpdLeasesModel *model = nullptr;
+    QAbstractItemModelTester *tester = nullptr;
+    int fileCount = 0;
+};
+
+void TestDhcpdLeasesModel::init()
+{
+    model = new DhcpdLeasesModel;
+    tester = new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
+void TestDhcpdLeasesModel::cleanup()
+{
+    delete tester;
+    delete model;
+    setTimeZone(TestZone);
+    QLocale::setDefault(TestLocale);
+}
+
+QString TestDhcpdLeasesModel::writeFile(const QByteArray &content)
+{
+    const QString path = dir.filePath(QStringLiteral("dhcpd.leases.%1").arg(++fileCount));
+    if (!TestFiles::writeAll(path, content))
+        QTest::qFail(qPrintable("cannot write " + path), __FILE__, __LINE__);
+    return path;
+}
+
+// A copy of a fixture with each pair (from, to) of `replacements` applied to every
+// occurrence; the test fails when the fixture lacks one of the texts to replace.
+QByteArray TestDhcpdLeasesModel::edited(const QString &fixture, const QByteArrayList &replacements)
+{
+    QByteArray content = TestFiles::readAll(TestFiles::dataPath(fixture));
+    for (int i = 0; i + 1 < replacements.size(); i += 2) {
+        if (!content.contains(replacements.at(i)))
+            QTest::qFail(qPrintable(fixture + " does not contain " + replacements.at(i)), __FILE__, __LINE__);
+        content.replace(replacements.at(i), replacements.at(i + 1));
+    }
+    return content;
+}
+
+void TestDhcpdLeasesModel::headers()
+{
+    const QStringList expected{"IP address", "MAC address", "Host name", "Binding state", "Rental start", "Rental end"};
+    QCOMPARE(model->columnCount(), expected.size());
+    for (int section = 0; section < expected.size(); ++section)
+        QCOMPARE(model->headerData(section, Qt::Horizontal).toString(), expected.at(section));
+    QVERIFY(!model->headerData(expected.size(), Qt::Horizontal).isValid());
+    QVERIFY(!model->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+
+    model->reload(TestFiles::dataPath("leases/dhcpd.leases.rewritten"));
+    for (int section = 0; section < model->rowCount(); ++section) {
+        const QVariant label = model->headerData(section, Qt::Vertical);
+        QCOMPARE(label.type(), QVariant::Int);
+        QCOMPARE(label.toInt(), section);
+    }
+}
+
+void TestDhcpdLeasesModel::cellRoles()
+{
+    model->reload(TestFiles::dataPath("leases/dhcpd.leases.rewritten"));
+    QCOMPARE(model->rowCount(), 4);
+    const QModelIndex host = model->index(0, DhcpdLeasesModel::HostNameColumn);
+    QCOMPARE(host.data(Qt::DisplayRole).toString(), QStringLiteral("bench-alpha"));
+    QCOMPARE(host.data(Qt::EditRole).toString(), QStringLiteral("bench-alpha"));
+    for (int role : {int(Qt::ToolTipRole), int(Qt::ForegroundRole), int(Qt::TextAlignmentRole), int(Qt::FontRole)})
+        QVERIFY(!host.data(role).isValid());
+    QVERIFY(!(host.flags() & Qt::ItemIsEditable));
+    QVERIFY(host.flags() & Qt::ItemIsSelectable);
+    QVERIFY(!model->setData(host, QStringLiteral("other")));
+    QCOMPARE(host.data().toString(), QStringLiteral("bench-alpha"));
+
+    QVERIFY(!model->index(4, 0).isValid());
+    QVERIFY(!model->index(0, 6).isValid());
+    QVERIFY(!model->data(QModelIndex()).isValid());
+    QCOMPARE(model->rowCount(host), 0);
+}
+
+void TestDhcpdLeasesModel::serverFiles_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<Table>("expected");
+
+    QTest::newRow("appended: the last block of each address") << "leases/dhcpd.leases.appended" << ServerTable;
+    QTest::newRow("rewritten on restart") << "leases/dhcpd.leases.rewritten" << ServerTable;
+    QTest::newRow("epoch times") << "leases/dhcpd.leases.epoch" << ServerTable;
+
+    const QString start = QStringLiteral("12/18/26 1:44:03 PM CET");
+    QTest::newRow("failover: peer state blocks and a server-duid with a brace give no row")
+        << "leases/dhcpd.leases.failover"
+        << Table{{"10.213.7.100", "", "", "backup", start, " "},
+                 {"10.213.7.101", "", "", "backup", start, " "},
+                 {"10.213.7.102", "02:00:5e:10:01:05", "", "backup", "12/18/26 1:44:34 PM CET",
+                  "12/18/26 1:44:32 PM CET"},
+                 {"10.213.7.103", "02:00:5e:10:01:02", "bench-bravo", "active", "12/18/26 1:44:16 PM CET",
+                  "12/18/26 1:54:16 PM CET"},
+                 {"10.213.7.104", "", "", "free", " ", " "},
+                 {"10.213.7.105", "", "", "free", " ", " "},
+                 {"10.213.7.106", "", "", "free", " ", " "},
+                 {"10.213.7.107", "", "", "free", " ", " "}};
+}
+
+void TestDhcpdLeasesModel::serverFiles()
+{
+    QFETCH(QString, fixture);
+    QFETCH(Table, expected);
+    QSignalSpy errors(model, &DhcpdLeasesModel::error);
+    model->reload(TestFiles::dataPath(fixture));
+    compareTables(tableOf(*model), expected);
+    QCOMPARE(errors.count(), 0);
+}
+
+void TestDhcpdLeasesModel::editedFiles_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArrayList>("replacements");
+    QTest::addColumn<Table>("expected");
+
+    const QString rewritten = QStringLiteral("leases/dhcpd.leases.rewritten");
+    const QString appended = QStringLiteral("leases/dhcpd.leases.appended");
+    const QByteArray bravoStates = "  binding state active;\n  next binding state free;\n"
+                                   "  rewind binding state free;\n  hardware ethernet 02:00:5e:10:00:02;";
+
+    QTest::newRow("host name with blanks")
+        << rewritten << QByteArrayList{"\"bench-bravo\"", "\"Living Room TV\""}
+        << Table{Row100, with(Row101, 2, "Living Room TV"), Row102, Row103};
+    QTest::newRow("host name holding keywords, braces and a semicolon")
+        << rewritten << QByteArrayList{"\"bench-alpha\"", "\"my {hardware} ends; lease 10.0.0.1 {\""}
+        << Table{with(Row100, 2, "my {hardware} ends; lease 10.0.0.1 {"), Row101, Row102, Row103};
+    QTest::newRow("uid holding raw braces and semicolons")
+        << rewritten << QByteArrayList{"uid \"\\001\\002\\000^\\020\\000\\001\";", "uid \"\\001}\\002{\\000;}\\020\";"}
+        << ServerTable;
+    QTest::newRow("uid that looks like a header")
+        << rewritten << QByteArrayList{"uid \"\\001\\002\\000^\\020\\000\\005\";", "uid \"lease 10.0.0.9 {\";"}
+        << ServerTable;
+    QTest::newRow("set values mentioning starts, ends and hardware")
+        << rewritten
+        << QByteArrayList{"set vendor-string = \"bench-vc/1\";", "set vendor-string = \"friends starts 5 x y;\";",
+                          "set vendor-class-identifier = \"bench-vc/2\";",
+                          "set vendor-class-identifier = \"hardware ethernet binding state client-hostname\";"}
+        << ServerTable;
+    QTest::newRow("ends never")
+        << rewritten << QByteArrayList{"ends 5 2026/12/18 12:52:45;", "ends never;"}
+        << Table{with(Row100, 5, "never"), Row101, Row102, Row103};
+    QTest::newRow("only next and rewind binding states")
+        << rewritten
+        << QByteArrayList{bravoStates, "  next binding state free;\n  rewind binding state abandoned;\n"
+                                       "  hardware ethernet 02:00:5e:10:00:02;"}
+        << Table{Row100, with(Row101, 3, ""), Row102, Row103};
+    QTest::newRow("next and rewind binding states after the state")
+        << rewritten
+        << QByteArrayList{bravoStates, "  binding state active;\n  next binding state expired;\n"
+                                       "  rewind binding state abandoned;\n  hardware ethernet 02:00:5e:10:00:02;"}
+        << ServerTable;
+
+    // Lines with fewer fields than the statement needs leave the column empty; a time
+    // that cannot be read shows as the single blank of an unknown time.
+    QTest::newRow("hardware without address")
+        << rewritten << QByteArrayList{"hardware ethernet 02:00:5e:10:00:03;", "hardware ethernet;"}
+        << Table{Row100, Row101, with(Row102, 1, ""), Row103};
+    QTest::newRow("bare hardware keyword")
+        << rewritten << QByteArrayList{"hardware ethernet 02:00:5e:10:00:03;", "hardware;"}
+        << Table{Row100, Row101, with(Row102, 1, ""), Row103};
+    QTest::newRow("client-hostname without name")
+        << rewritten << QByteArrayList{"client-hostname \"bench-bravo\";", "client-hostname;"}
+        << Table{Row100, with(Row101, 2, ""), Row102, Row103};
+    QTest::newRow("binding state without word")
+        << rewritten << QByteArrayList{bravoStates, "  binding state;\n  hardware ethernet 02:00:5e:10:00:02;"}
+        << Table{Row100, with(Row101, 3, ""), Row102, Row103};
+    QTest::newRow("ends with weekday only")
+        << rewritten << QByteArrayList{"ends 5 2026/12/18 12:52:23;", "ends 5;"}
+        << Table{Row100, Row101, with(Row102, 5, " "), Row103};
+    QTest::newRow("starts without time")
+        << rewritten << QByteArrayList{"starts 5 2026/12/18 12:42:23;", "starts 5 2026/12/18;"}
+        << Table{Row100, Row101, with(Row102, 4, " "), Row103};
+    QTest::newRow("epoch without seconds")
+        << "leases/dhcpd.leases.epoch"
+        << QByteArrayList{"starts epoch 1797597743; # Fri Dec 18 12:42:23 2026", "starts epoch;"}
+        << Table{Row100, Row101, with(Row102, 4, " "), Row103};
+
+    const QByteArray start102 = "starts 5 2026/12/18 12:42:23;";
+    const Table badStart102{Row100, Row101, with(Row102, 4, " "), Row103};
+    QTest::newRow("month 13") << rewritten << QByteArrayList{start102, "starts 5 2026/13/18 12:42:23;"} << badStart102;
+    QTest::newRow("February 30") << rewritten << QByteArrayList{start102, "starts 5 2026/02/30 12:42:23;"}
+                                 << badStart102;
+    QTest::newRow("hour 24") << rewritten << QByteArrayList{start102, "starts 5 2026/12/18 24:42:23;"} << badStart102;
+    QTest::newRow("letters in the time") << rewritten << QByteArrayList{start102, "starts 5 2026/12/18 12:4x:23;"}
+                                         << badStart102;
+    QTest::newRow("time without seconds") << rewritten << QByteArrayList{start102, "starts 5 2026/12/18 12:42;"}
+                                          << badStart102;
+    QTest::newRow("UTC evening is the next day here")
+        << rewritten << QByteArrayList{"ends 5 2026/12/18 12:52:23;", "ends 5 2026/12/31 23:30:05;"}
+        << Table{Row100, Row101, with(Row102, 5, "1/1/27 12:30:05 AM CET"), Row103};
+
+    QTest::newRow("header with an invalid address gives no row")
+        << rewritten << QByteArrayList{"lease 10.213.7.102 {", "lease 10.213.7.302 {"}
+        << Table{Row100, Row101, Row103};
+    QTest::newRow("header with a truncated address gives no row")
+        << rewritten << QByteArrayList{"lease 10.213.7.102 {", "lease 10.213.7 {"}
+        << Table{Row100, Row101, Row103};
+    QTest::newRow("host block gives no row")
+        << rewritten << QByteArrayList{"lease 10.213.7.102 {", "host bench-charlie {"}
+        << Table{Row100, Row101, Row103};
+    QTest::newRow("block left open is dropped")
+        << rewritten << QByteArrayList{"  set vendor-class-identifier = \"bench-vc/2\";\n}\n",
+                                       "  set vendor-class-identifier = \"bench-vc/2\";\n"}
+        << Table{Row100, Row101, Row102};
+    QTest::newRow("last block still being written keeps the earlier one")
+        << appended
+        << QByteArrayList{"set vendor-string = \"bench-vc/2\";\n}\n", "set vendor-string = \"bench-vc/2\";\n"}
+        << Table{Row100, Row101, Row102, with(with(Row103, 2, "bench-echo"), 3, "active")};
+}
+
+void TestDhcpdLeasesModel::editedFiles()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QByteArrayList, replacements);
+    QFETCH(Table, expected);
+    const QByteArray content = edited(fixture, replacements);
+    QVERIFY(content != TestFiles::readAll(TestFiles::dataPath(fixture)));
+    model->reload(writeFile(content));
+    compareTables(tableOf(*model), expected);
+}
+
+void TestDhcpdLeasesModel::signedAddressOrder_data()
+{
+    QTest::addColumn<QStringList>("addresses"); // for the blocks of 103, 101, 102 and 100, in file order
+    QTest::addColumn<QStringList>("expected");  // address and MAC of each row
+
+    QTest::newRow("both halves") << QStringList{"10.0.0.5", "192.168.1.5", "127.255.255.255", "128.0.0.0"}
+                                 << QStringList{"128.0.0.0", "02:00:5e:10:00:01", "192.168.1.5", "02:00:5e:10:00:02",
+                                                "10.0.0.5", "02:00:5e:10:00:05", "127.255.255.255",
+                                                "02:00:5e:10:00:03"};
+    QTest::newRow("extremes") << QStringList{"0.0.0.0", "255.255.255.255", "127.0.0.1", "128.0.0.1"}
+                              << QStringList{"128.0.0.1", "02:00:5e:10:00:01", "255.255.255.255", "02:00:5e:10:00:02",
+                                             "0.0.0.0", "02:00:5e:10:00:05", "127.0.0.1", "02:00:5e:10:00:03"};
+    QTest::newRow("numeric, not text order") << QStringList{"200.1.1.1", "192.168.1.10", "192.168.1.9", "224.0.0.1"}
+                                             << QStringList{"192.168.1.9", "02:00:5e:10:00:03", "192.168.1.10",
+                                                            "02:00:5e:10:00:02", "200.1.1.1", "02:00:5e:10:00:05",
+                                                            "224.0.0.1", "02:00:5e:10:00:01"};
+}
+
+void TestDhcpdLeasesModel::signedAddressOrder()
+{
+    QFETCH(QStringList, addresses);
+    QFETCH(QStringList, expected);
+    const QByteArrayList original{"10.213.7.103", "10.213.7.101", "10.213.7.102", "10.213.7.100"};
+    QByteArrayList replacements;
+    for (int i = 0; i < original.size(); ++i)
+        replacements << "lease " + original.at(i) + " {" << "lease " + addresses.at(i).toLatin1() + " {";
+    model->reload(writeFile(edited("leases/dhcpd.leases.rewritten", replacements)));
+
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown << model->index(row, 0).data().toString() << model->index(row, 1).data().toString();
+    QCOMPARE(shown, expected);
+}
+
+void TestDhcpdLeasesModel::summerTimeZone()
+{
+    // The zone abbreviation belongs to the lease's own date, not to today's.
+    model->reload(writeFile(edited("leases/dhcpd.leases.rewritten",
+                                   {"starts 5 2026/12/18 12:42:45;", "starts 3 2026/07/01 12:00:00;",
+                                    "ends 5 2026/12/18 12:52:45;", "ends 6 2026/10/25 00:59:59;",
+                                    "starts 5 2026/12/18 12:42:22;", "starts 0 2026/10/25 01:00:00;"})));
+    compareTables(tableOf(*model), {with(with(Row100, 4, "7/1/26 2:00:00 PM CEST"), 5, "10/25/26 2:59:59 AM CEST"),
+                                    with(Row101, 4, "10/25/26 2:00:00 AM CET"), Row102, Row103});
+}
+
+// Many copies of the server's blocks under other addresses: a file read in many pieces.
+void TestDhcpdLeasesModel::largeFile()
+{
+    const QByteArray fixture = TestFiles::readAll(TestFiles::dataPath("leases/dhcpd.leases.appended"));
+    const int firstBlock = fixture.indexOf("\nlease ") + 1;
+    QVERIFY(firstBlock > 0);
+    QByteArray content = fixture.left(firstBlock);
+    Table expected;
+    for (int a = 0; a < 40; ++a) {
+        for (int b = 0; b < 25; ++b) {
+            const QString prefix = QStringLiteral("10.%1.%2.").arg(a).arg(b);
+            content += fixture.mid(firstBlock).replace("lease 10.213.7.", "lease " + prefix.toLatin1());
+            for (const QStringList &row : ServerTable)
+                expected << with(row, 0, QString(row.at(0)).replace(QLatin1String("10.213.7."), prefix));
+        }
+    }
+    QVERIFY(content.size() > 2 * 1024 * 1024);
+    model->reload(writeFile(content));
+    compareTables(tableOf(*model), expected);
+}
+
+void TestDhcpdLeasesModel::localTimeAcrossTheYear_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("central Europe") << QByteArray(TestZone) << TestLocale;
+    QTest::newRow("central Europe, zone first") << QByteArray(TestZone) << QLocale(QLocale::Chinese, QLocale::China);
+    QTest::newRow("half-hour summer shift in the middle of an hour")
+        << QByteArray("LHST-10:30LHDT-11,M10.1.0,M4.1.0") << QLocale(QLocale::French, QLocale::Canada);
+    QTest::newRow("Newfoundland") << QByteArray("NST3:30NDT,M3.2.0,M11.1.0")
+                                  << QLocale(QLocale::LowGerman, QLocale::Germany);
+    QTest::newRow("no summer time") << QByteArray("IST-5:30") << QLocale(QLocale::Bulgarian, QLocale::Bulgaria);
+    QTest::newRow("UTC") << QByteArray("UTC0") << TestLocale;
+}
+
+// Every start of the year, and every ten minutes around each change of summer
+// time, reads as the C library's local time in the locale's formats.
+void TestDhcpdLeasesModel::localTimeAcrossTheYear()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QLocale, locale);
+    setTimeZone(zone.constData());
+    QLocale::setDefault(locale);
+
+    const qint64 yearStart = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    const qint64 yearEnd = QDateTime(QDate(2027, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    QVector<qint64> instants;
+    int changes = 0;
+    for (qint64 hour = yearStart; hour < yearEnd; hour += 3600) {
+        if (QDateTime::fromSecsSinceEpoch(hour, Qt::LocalTime).offsetFromUtc()
+            != QDateTime::fromSecsSinceEpoch(hour + 3600, Qt::LocalTime).offsetFromUtc()) {
+            ++changes;
+            for (qint64 near = hour - 7200; near < hour + 3 * 3600; near += 601)
+                instants << near;
+        }
+        if (hour % (3 * 3600) == 0)
+            instants << hour + 1234;
+    }
+    QCOMPARE(changes, zone.contains(',') ? 2 : 0);
+
+    const QByteArray fixture = TestFiles::readAll(TestFiles::dataPath("leases/dhcpd.leases.rewritten"));
+    const int blockStart = fixture.indexOf("lease 10.213.7.100 {");
+    const int blockEnd = fixture.indexOf("}\n", blockStart) + 2;
+    QVERIFY(blockStart > 0 && blockEnd > blockStart);
+    const QByteArray block = fixture.mid(blockStart, blockEnd - blockStart);
+    QVERIFY(block.contains("starts 5 2026/12/18 12:42:45;"));
+    QByteArray content = fixture.left(fixture.indexOf("\nlease ") + 1);
+    QStringList expected;
+    for (int i = 0; i < instants.size(); ++i) {
+        const qint64 seconds = instants.at(i);
+        const QByteArray utc =
+            QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")).toLatin1();
+        const QByteArray starts = i % 2 ? "starts epoch " + QByteArray::number(seconds) + "; # local"
+                                        : "starts 0 " + utc + ';';
+        content += QByteArray(block)
+                       .replace("lease 10.213.7.100 {", "lease 10.0." + QByteArray::number(i / 256) + '.'
+                                                           + QByteArray::number(i % 256) + " {")
+                       .replace("starts 5 2026/12/18 12:42:45;", starts);
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
+        expected << locale.toString(local.date(), QLocale::NarrowFormat) + ' '
+                + locale.toString(local, locale.timeFormat(QLocale::LongFormat));
+    }
+    model->reload(writeFile(content));
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown << model->index(row, DhcpdLeasesModel::StartColumn).data().toString();
+    QCOMPARE(shown, expected);
+}
+
+void TestDhcpdLeasesModel::readMerges()
+{
+    const QString first = writeFile(edited("leases/dhcpd.leases.rewritten",
+                                           {"lease 10.213.7.103 {", "lease 192.168.1.5 {", "lease 10.213.7.101 {",
+                                            "lease 10.0.0.1 {", "02:00:5e:10:00:03", "02:00:5e:10:00:33"}));
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    model->read(first);
+    compareTables(tableOf(*model), {with(Row103, 0, "192.168.1.5"), with(Row101, 0, "10.0.0.1"), Row100,
+                                    with(Row102, 1, "02:00:5e:10:00:33")});
+    model->read(TestFiles::dataPath("leases/dhcpd.leases.appended"));
+    compareTables(tableOf(*model),
+                  {with(Row103, 0, "192.168.1.5"), with(Row101, 0, "10.0.0.1"), Row100, Row101, Row102, Row103});
+    QCOMPARE(resets.count(), 2);
+}
+
+void TestDhcpdLeasesModel::reloadReplaces()
+{
+    model->read(writeFile(edited("leases/dhcpd.leases.rewritten", {"lease 10.213.7.103 {", "lease 192.168.1.5 {"})));
+    QCOMPARE(model->rowCount(), 4);
+    QSignalSpy aboutToReset(model, &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    model->reload(TestFiles::dataPath("leases/dhcpd.leases.appended"));
+    compareTables(tableOf(*model), ServerTable);
+    QCOMPARE(aboutToReset.count(), 1);
+    QCOMPARE(resets.count(), 1);
+
+    model->reload(writeFile(QByteArray()));
+    QCOMPARE(model->rowCount(), 0);
+}
+
+void TestDhcpdLeasesModel::unreadableFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("missing") << dir.filePath("missing.leases");
+    QTest::newRow("directory") << dir.path();
+}
+
+void TestDhcpdLeasesModel::unreadableFile()
+{
+    QFETCH(QString, path);
+    const QString message = QStringLiteral("Unable to open file '%1' for read").arg(path);
+    QSignalSpy errors(model, &DhcpdLeasesModel::error);
+    model->reload(TestFiles::dataPath("leases/dhcpd.leases.rewritten"));
+
+    model->read(path);
+    compareTables(tableOf(*model), ServerTable);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.takeFirst().at(0).toString(), message);
+
+    model->reload(path);
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.takeFirst().at(0).toString(), message);
+}
+
+void TestDhcpdLeasesModel::defaultFile()
+{
+    QTemporaryDir leasesDir;
+    QVERIFY(PrivateMounts::bind(leasesDir.path(), Dhcp::LeasesDir));
+    QSignalSpy errors(model, &DhcpdLeasesModel::error);
+
+    model->read();
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.takeFirst().at(0).toString(),
+             QStringLiteral("Unable to open file '%1' for read").arg(Dhcp::LeasesFile));
+
+    const auto install = [](const char *fixture) {
+        return TestFiles::writeAll(Dhcp::LeasesFile, TestFiles::readAll(TestFiles::dataPath(fixture)));
+    };
+    QVERIFY(install("leases/dhcpd.leases.failover"));
+    model->read();
+    QCOMPARE(model->rowCount(), 8);
+    QVERIFY(install("leases/dhcpd.leases.appended"));
+    model->reload();
+    compareTables(tableOf(*model), ServerTable);
+    QCOMPARE(errors.count(), 0);
+    QVERIFY(PrivateMounts::unmount(Dhcp::LeasesDir));
+}
+
+int main(int argc, char *argv[])
+{
+    // Lease files hold UTC; show them in a zone with an offset and summer time.
+    setTimeZone(TestZone);
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(TestLocale);
+    TestDhcpdLeasesModel test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_dhcpdleasesmodel.moc"

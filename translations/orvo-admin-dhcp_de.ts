@@ -1,0 +1,940 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>DhcpServerManager</name>
+    <message>
+        <source>Updating DHCP-server status...</source>
+        <translation>DHCP-Server-Status wird aktualisiert...</translation>
+    </message>
+    <message>
+        <source>DHCP-server is running</source>
+        <translation>DHCP-Server läuft</translation>
+    </message>
+    <message>
+        <source>DHCP-server is stopped</source>
+        <translation>DHCP-Server ist gestoppt</translation>
+    </message>
+    <message>
+        <source>Checking DHCP-server status failed
+%1</source>
+        <translation>Prüfen des DHCP-Server-Status fehlgeschlagen
+%1</translation>
+    </message>
+    <message>
+        <source>Some operation with DHCP-server already executes</source>
+        <translation>Es wird bereits ein Vorgang mit dem DHCP-Server ausgeführt</translation>
+    </message>
+    <message>
+        <source>DHCP-server already running</source>
+        <translation>DHCP-Server läuft bereits</translation>
+    </message>
+    <message>
+        <source>DHCP-server already stopped</source>
+        <translation>DHCP-Server ist bereits gestoppt</translation>
+    </message>
+    <message>
+        <source>Operation with DHCP-server failed
+%1</source>
+        <translation>Vorgang mit dem DHCP-Server fehlgeschlagen
+%1</translation>
+    </message>
+    <message>
+        <source>Unable to open file &apos;%1&apos; for read</source>
+        <translation>Datei &apos;%1&apos; kann nicht zum Lesen geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Unable to open file &apos;%1&apos; for write</source>
+        <translation>Datei &apos;%1&apos; kann nicht zum Schreiben geöffnet werden</translation>
+    </message>
+</context>
+<context>
+    <name>DhcpdConfigDeclaration</name>
+    <message>
+        <source>Subnet</source>
+        <translation>Subnetz</translation>
+    </message>
+    <message>
+        <source>Shared network</source>
+        <translation>Gemeinsames Netzwerk</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Bereich</translation>
+    </message>
+    <message>
+        <source>Fixed address</source>
+        <translation>Feste Adresse</translation>
+    </message>
+    <message>
+        <source>Key information</source>
+        <translation>Schlüsselinformationen</translation>
+    </message>
+    <message>
+        <source>Zone served by DNS server</source>
+        <translation>Vom DNS-Server bediente Zone</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Gruppe</translation>
+    </message>
+</context>
+<context>
+    <name>DhcpdConfigModel</name>
+    <message>
+        <source>All network</source>
+        <translation>Alle Netzwerke</translation>
+    </message>
+    <message>
+        <source>Unable to open file &apos;%1&apos; for read</source>
+        <translation>Datei &apos;%1&apos; kann nicht zum Lesen geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Unable to open file &apos;%1&apos; for write</source>
+        <translation>Datei &apos;%1&apos; kann nicht zum Schreiben geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Error adding bind9. Can not add bind9 to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen von bind9. bind9 kann nicht zu &apos;%1&apos; hinzugefügt werden</translation>
+    </message>
+    <message>
+        <source>Error adding bind9. bind9 can not be empty.</source>
+        <translation>Fehler beim Hinzufügen von bind9. bind9 darf nicht leer sein.</translation>
+    </message>
+    <message>
+        <source>Error adding declaration. Can not add declaration to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen der Deklaration. Die Deklaration kann nicht zu &apos;%1&apos; hinzugefügt werden</translation>
+    </message>
+    <message>
+        <source>Error adding parameter. Can not add parameter to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen des Parameters. Der Parameter kann nicht zu &apos;%1&apos; hinzugefügt werden</translation>
+    </message>
+    <message>
+        <source>Error adding shared-network. Can not add shared-network to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen des gemeinsamen Netzwerks. Das gemeinsame Netzwerk kann nicht zu &apos;%1&apos; hinzugefügt werden</translation>
+    </message>
+    <message>
+        <source>Error adding subnet. Invalid subnet &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen des Subnetzes. Ungültiges Subnetz &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Error adding subnet. Can not add subnet to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen des Subnetzes. Das Subnetz kann nicht zu &apos;%1&apos; hinzugefügt werden</translation>
+    </message>
+    <message>
+        <source>Error adding range. Can not add range to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen des Bereichs. Der Bereich kann nicht zu &apos;%1&apos; hinzugefügt werden</translation>
+    </message>
+    <message>
+        <source>Error adding range. Invalid attributes of parent subnet</source>
+        <translation>Fehler beim Hinzufügen des Bereichs. Ungültige Angaben des übergeordneten Subnetzes</translation>
+    </message>
+    <message>
+        <source>Error adding range. Invalid parent subnet</source>
+        <translation>Fehler beim Hinzufügen des Bereichs. Ungültiges übergeordnetes Subnetz</translation>
+    </message>
+    <message>
+        <source>Error adding range. Invalid start IP &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen des Bereichs. Ungültige Start-IP &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Error adding range. Invalid end IP &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen des Bereichs. Ungültige End-IP &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Error adding host. Can not add host to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen des Hosts. Der Host kann nicht zu &apos;%1&apos; hinzugefügt werden</translation>
+    </message>
+    <message>
+        <source>Error adding host. Host name can not be empty.</source>
+        <translation>Fehler beim Hinzufügen des Hosts. Der Hostname darf nicht leer sein.</translation>
+    </message>
+    <message>
+        <source>Error adding host. Invalid host name &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen des Hosts. Ungültiger Hostname &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Invalid IP &apos;%1&apos;</source>
+        <translation>Ungültige IP &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Error adding fixed address. Can not add to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen der festen Adresse. Hinzufügen zu &apos;%1&apos; nicht möglich</translation>
+    </message>
+    <message>
+        <source>Error adding fixed address. Invalid IP &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen der festen Adresse. Ungültige IP &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Error adding fixed MAC address. Can not add to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen der festen MAC-Adresse. Hinzufügen zu &apos;%1&apos; nicht möglich</translation>
+    </message>
+    <message>
+        <source>Error adding gateways. Can not add to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen der Gateways. Hinzufügen zu &apos;%1&apos; nicht möglich</translation>
+    </message>
+    <message>
+        <source>Invalid one or more IP in list &apos;%1&apos;</source>
+        <translation>Eine oder mehrere IPs in der Liste &apos;%1&apos; sind ungültig</translation>
+    </message>
+    <message>
+        <source>Error adding DNS servers. Can not add to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen der DNS-Server. Hinzufügen zu &apos;%1&apos; nicht möglich</translation>
+    </message>
+    <message>
+        <source>Error adding NTP servers address. Can not add to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen der NTP-Server-Adressen. Hinzufügen zu &apos;%1&apos; nicht möglich</translation>
+    </message>
+    <message>
+        <source>Error adding lease time. Can not add to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen der Lease-Zeit. Hinzufügen zu &apos;%1&apos; nicht möglich</translation>
+    </message>
+    <message>
+        <source>Invalid time in seconds &apos;%1&apos;</source>
+        <translation>Ungültige Zeit in Sekunden &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Error adding domain name. Can not add to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen des Domänennamens. Hinzufügen zu &apos;%1&apos; nicht möglich</translation>
+    </message>
+    <message>
+        <source>Invalid domain name &apos;%1&apos;</source>
+        <translation>Ungültiger Domänenname &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Error adding static route. Can not add static rout to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen der statischen Route. Die statische Route kann nicht zu &apos;%1&apos; hinzugefügt werden</translation>
+    </message>
+    <message>
+        <source>Error adding static route. Static route parametrs can not be empty.</source>
+        <translation>Fehler beim Hinzufügen der statischen Route. Die Parameter der statischen Route dürfen nicht leer sein.</translation>
+    </message>
+    <message>
+        <source>Invalid time in seconds &apos;%1</source>
+        <translation>Ungültige Zeit in Sekunden &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Error editing host. Invalid host name &apos;%1&apos;</source>
+        <translation>Fehler beim Bearbeiten des Hosts. Ungültiger Hostname &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Invalid MAC &apos;%1&apos;</source>
+        <translation>Ungültige MAC &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Error editing subnet. Invalid subnet &apos;%1&apos;</source>
+        <translation>Fehler beim Bearbeiten des Subnetzes. Ungültiges Subnetz &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Error editing range. Can not edit range in &apos;%1&apos;</source>
+        <translation>Fehler beim Bearbeiten des Bereichs. Der Bereich in &apos;%1&apos; kann nicht bearbeitet werden</translation>
+    </message>
+    <message>
+        <source>Error editing range. Invalid attributes of parent subnet</source>
+        <translation>Fehler beim Bearbeiten des Bereichs. Ungültige Angaben des übergeordneten Subnetzes</translation>
+    </message>
+    <message>
+        <source>Error editing range. Invalid parent subnet</source>
+        <translation>Fehler beim Bearbeiten des Bereichs. Ungültiges übergeordnetes Subnetz</translation>
+    </message>
+    <message>
+        <source>Error editing range. Invalid start IP &apos;%1&apos;</source>
+        <translation>Fehler beim Bearbeiten des Bereichs. Ungültige Start-IP &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Error editing range. Invalid end IP &apos;%1&apos;</source>
+        <translation>Fehler beim Bearbeiten des Bereichs. Ungültige End-IP &apos;%1&apos;</translation>
+    </message>
+</context>
+<context>
+    <name>DhcpdConfigParam</name>
+    <message>
+        <source>Gateways</source>
+        <translation>Gateways</translation>
+    </message>
+    <message>
+        <source>DNS servers</source>
+        <translation>DNS-Server</translation>
+    </message>
+    <message>
+        <source>Domain name</source>
+        <translation>Domänenname</translation>
+    </message>
+    <message>
+        <source>NTP servers</source>
+        <translation>NTP-Server</translation>
+    </message>
+    <message>
+        <source>Static route MS</source>
+        <translation>Statische Route MS</translation>
+    </message>
+    <message>
+        <source>Static route</source>
+        <translation>Statische Route</translation>
+    </message>
+    <message>
+        <source>MAC address</source>
+        <translation>MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>Max lease time</source>
+        <translation>Maximale Lease-Zeit</translation>
+    </message>
+    <message>
+        <source>Default lease time</source>
+        <translation>Standard-Lease-Zeit</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Schlüssel</translation>
+    </message>
+    <message>
+        <source>Key generation algorithm</source>
+        <translation>Algorithmus des Schlüssels</translation>
+    </message>
+    <message>
+        <source>Generated secret</source>
+        <translation>Erzeugtes Geheimnis</translation>
+    </message>
+    <message>
+        <source>Master DNS Server</source>
+        <translation>Primärer DNS-Server</translation>
+    </message>
+</context>
+<context>
+    <name>DhcpdConfigStatement</name>
+    <message>
+        <source> mounth </source>
+        <translation> Monate </translation>
+    </message>
+    <message>
+        <source> days </source>
+        <translation> Tage </translation>
+    </message>
+    <message>
+        <source> hours </source>
+        <translation> Stunden </translation>
+    </message>
+    <message>
+        <source> minutes </source>
+        <translation> Minuten </translation>
+    </message>
+    <message>
+        <source> seconds </source>
+        <translation> Sekunden </translation>
+    </message>
+</context>
+<context>
+    <name>DhcpdLeasesModel</name>
+    <message>
+        <source>IP address</source>
+        <translation>IP-Adresse</translation>
+    </message>
+    <message>
+        <source>MAC address</source>
+        <translation>MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>Host name</source>
+        <translation>Hostname</translation>
+    </message>
+    <message>
+        <source>Binding state</source>
+        <translation>Bindungsstatus</translation>
+    </message>
+    <message>
+        <source>Rental start</source>
+        <translation>Lease-Beginn</translation>
+    </message>
+    <message>
+        <source>Rental end</source>
+        <translation>Lease-Ende</translation>
+    </message>
+    <message>
+        <source>Unable to open file &apos;%1&apos; for read</source>
+        <translation>Datei &apos;%1&apos; kann nicht zum Lesen geöffnet werden</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>nie</translation>
+    </message>
+</context>
+<context>
+    <name>DomainInputDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Domain name:</source>
+        <translation>Domänenname:</translation>
+    </message>
+</context>
+<context>
+    <name>FMain</name>
+    <message>
+        <source>Configure DHCP server</source>
+        <translation>DHCP-Server konfigurieren</translation>
+    </message>
+    <message>
+        <source>Topology</source>
+        <translation>Topologie</translation>
+    </message>
+    <message>
+        <source>Leases</source>
+        <translation>Leases</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>toolBar</source>
+        <translation>Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <source>F5</source>
+        <translation>F5</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Restart DHCP-server</source>
+        <translation>DHCP-Server neu starten</translation>
+    </message>
+    <message>
+        <source>Select interfaces</source>
+        <translation>Schnittstellen auswählen</translation>
+    </message>
+    <message>
+        <source>Start DHCP-server</source>
+        <translation>DHCP-Server starten</translation>
+    </message>
+    <message>
+        <source>Start or stop DHCP-server</source>
+        <translation>DHCP-Server starten oder stoppen</translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+    <message>
+        <source>Add subnet</source>
+        <translation>Subnetz hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add shared network</source>
+        <translation>Gemeinsames Netzwerk hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add host</source>
+        <translation>Host hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add range</source>
+        <translation>Bereich hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add arbitrary parameter</source>
+        <translation>Beliebigen Parameter hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add arbitrary declaration</source>
+        <translation>Beliebige Deklaration hinzufügen</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Add fixed IP</source>
+        <translation>Feste IP hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add DNS servers</source>
+        <translation>DNS-Server hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add domain name</source>
+        <translation>Domänennamen hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add gateways</source>
+        <translation>Gateways hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add NTP servers</source>
+        <translation>NTP-Server hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add default lease time</source>
+        <translation>Standard-Lease-Zeit hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add max lease time</source>
+        <translation>Maximale Lease-Zeit hinzufügen</translation>
+    </message>
+    <message>
+        <source>Reserve an IP address</source>
+        <translation>IP-Adresse reservieren</translation>
+    </message>
+    <message>
+        <source>Add static route</source>
+        <translation>Statische Route hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add DHCP dynamic zone update</source>
+        <translation>Dynamische DNS-Zonenaktualisierung hinzufügen</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Bestätigung</translation>
+    </message>
+    <message>
+        <source>There are unsaved changes, save?</source>
+        <translation>Es gibt ungespeicherte Änderungen. Speichern?</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Do you want to reload configuration from file?</source>
+        <translation>Möchten Sie die Konfiguration neu aus der Datei laden?</translation>
+    </message>
+    <message>
+        <source>The configuration has been changed.
+Do you want to overwrite the configuration?</source>
+        <translation>Die Konfigurationsdatei wurde inzwischen geändert.
+Möchten Sie sie überschreiben?</translation>
+    </message>
+    <message>
+        <source>Current configuration in file will be rewrited.
+Do you want to save changes?</source>
+        <translation>Die Konfiguration in der Datei wird überschrieben.
+Möchten Sie die Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>Add configuration to automatically configure binding with bind9 DNS server?</source>
+        <translation>Einstellungen für die automatische Anbindung an den bind9-DNS-Server hinzufügen?</translation>
+    </message>
+    <message>
+        <source>The IP address is reserved.
+Go to topology?</source>
+        <translation>Die IP-Adresse ist reserviert.
+Zur Topologie wechseln?</translation>
+    </message>
+    <message>
+        <source>Stop DHCP-server</source>
+        <translation>DHCP-Server stoppen</translation>
+    </message>
+    <message>
+        <source>Add option</source>
+        <translation>Option hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add parameter</source>
+        <translation>Parameter hinzufügen</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>Aktionen</translation>
+    </message>
+    <message>
+        <source>Edit default lease time</source>
+        <translation>Standard-Lease-Zeit bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit max lease time</source>
+        <translation>Maximale Lease-Zeit bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit time</source>
+        <translation>Zeit bearbeiten</translation>
+    </message>
+    <message>
+        <source>Warning!</source>
+        <translation>Warnung!</translation>
+    </message>
+    <message>
+        <source>This editing mode for advanced users.
+After applying this changes configuration may be incorrect.
+Do you want to resume?</source>
+        <translation>Dieser Bearbeitungsmodus ist für erfahrene Benutzer gedacht.
+Nach diesen Änderungen kann die Konfiguration fehlerhaft sein.
+Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>Add fixed address</source>
+        <translation>Feste Adresse hinzufügen</translation>
+    </message>
+    <message>
+        <source>Gateways:</source>
+        <translation>Gateways:</translation>
+    </message>
+    <message>
+        <source>DNS servers:</source>
+        <translation>DNS-Server:</translation>
+    </message>
+    <message>
+        <source>NTP servers:</source>
+        <translation>NTP-Server:</translation>
+    </message>
+    <message>
+        <source>Declaration:</source>
+        <translation>Deklaration:</translation>
+    </message>
+    <message>
+        <source>Parameter:</source>
+        <translation>Parameter:</translation>
+    </message>
+    <message>
+        <source>Edit shared network</source>
+        <translation>Gemeinsames Netzwerk bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit subnet</source>
+        <translation>Subnetz bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit range</source>
+        <translation>Bereich bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit fixed address</source>
+        <translation>Feste Adresse bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit domain name</source>
+        <translation>Domänennamen bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit MAC address</source>
+        <translation>MAC-Adresse bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit gateways</source>
+        <translation>Gateways bearbeiten</translation>
+    </message>
+    <message>
+        <source>Gateways</source>
+        <translation>Gateways</translation>
+    </message>
+    <message>
+        <source>Edit DNS servers</source>
+        <translation>DNS-Server bearbeiten</translation>
+    </message>
+    <message>
+        <source>DNS servers</source>
+        <translation>DNS-Server</translation>
+    </message>
+    <message>
+        <source>Edit NTP servers</source>
+        <translation>NTP-Server bearbeiten</translation>
+    </message>
+    <message>
+        <source>NTP servers</source>
+        <translation>NTP-Server</translation>
+    </message>
+    <message>
+        <source>Edit arbitrary declaration</source>
+        <translation>Beliebige Deklaration bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit arbitrary parameter</source>
+        <translation>Beliebigen Parameter bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit host</source>
+        <translation>Host bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit static route</source>
+        <translation>Statische Route bearbeiten</translation>
+    </message>
+</context>
+<context>
+    <name>HostInputDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>MAC address:</source>
+        <translation>MAC-Adresse:</translation>
+    </message>
+    <message>
+        <source>Fixed IP:</source>
+        <translation>Feste IP:</translation>
+    </message>
+</context>
+<context>
+    <name>InterfacesDialog</name>
+    <message>
+        <source>Select interfaces</source>
+        <translation>Schnittstellen auswählen</translation>
+    </message>
+    <message>
+        <source>Available interfaces</source>
+        <translation>Verfügbare Schnittstellen</translation>
+    </message>
+    <message>
+        <source>Available interfaces are not found!</source>
+        <translation>Keine verfügbaren Schnittstellen gefunden!</translation>
+    </message>
+</context>
+<context>
+    <name>IpInputDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>IP:</source>
+        <translation>IP:</translation>
+    </message>
+</context>
+<context>
+    <name>MacInputDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>MAC address:</source>
+        <translation>MAC-Adresse:</translation>
+    </message>
+</context>
+<context>
+    <name>MultipleIpInputDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>IP addresses</source>
+        <translation>IP-Adressen</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Add IP</source>
+        <translation>IP hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoHelpMenu</name>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>About Qt</source>
+        <translation>Über Qt</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;%1&lt;/h3&gt;&lt;p&gt;Version %2&lt;/p&gt;&lt;p&gt;Built with Qt %3, running on Qt %4.&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;%1&lt;/h3&gt;&lt;p&gt;Version %2&lt;/p&gt;&lt;p&gt;Erstellt mit Qt %3, läuft mit Qt %4.&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Must be superuser</source>
+        <translation>Superuser-Rechte erforderlich</translation>
+    </message>
+</context>
+<context>
+    <name>RangeInputDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Start IP:</source>
+        <translation>Start-IP:</translation>
+    </message>
+    <message>
+        <source>End IP:</source>
+        <translation>End-IP:</translation>
+    </message>
+</context>
+<context>
+    <name>RouteModel</name>
+    <message>
+        <source>Net mask</source>
+        <translation>Netzmaske</translation>
+    </message>
+    <message>
+        <source>IP net</source>
+        <translation>IP-Netz</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Gateway</translation>
+    </message>
+</context>
+<context>
+    <name>SharedNetworkInputDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+</context>
+<context>
+    <name>StatementInputDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Attributes:</source>
+        <translation>Attribute:</translation>
+    </message>
+</context>
+<context>
+    <name>StaticRouteInputDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Route for MS systems</source>
+        <translation>Route für MS-Systeme</translation>
+    </message>
+    <message>
+        <source>There is an empty cell.
+To add, fill in the cell.</source>
+        <translation>Eine Zelle ist leer.
+Füllen Sie sie aus, um die Route hinzuzufügen.</translation>
+    </message>
+    <message>
+        <source>Invalid value &apos;%1&apos;.
+To add, correct the value.</source>
+        <translation>Ungültiger Wert &apos;%1&apos;.
+Korrigieren Sie den Wert, um die Route hinzuzufügen.</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+</context>
+<context>
+    <name>SubnetInputDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Address:</source>
+        <translation>Adresse:</translation>
+    </message>
+    <message>
+        <source>Netmask:</source>
+        <translation>Netzmaske:</translation>
+    </message>
+</context>
+<context>
+    <name>TimeInputDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Mounth:</source>
+        <translation>Monate:</translation>
+    </message>
+    <message>
+        <source>Days:</source>
+        <translation>Tage:</translation>
+    </message>
+    <message>
+        <source> h</source>
+        <translation> h</translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation>:</translation>
+    </message>
+    <message>
+        <source> m</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+</context>
+</TS>
