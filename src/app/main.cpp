@@ -1,6 +1,7 @@
 #include "fmain.h"
 #include "orvointegration.h"
 #include "singleapplication.h"
+#include "translations.h"
 
 #include <QIcon>
 #include <QMessageBox>
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     }
 
     orvoInit(QStringLiteral("2.1.6+ci7+b4"), QStringLiteral("Configure DHCP server"));
+    installTranslations(app);
 
     if (getuid() != 0) {
         QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), QObject::tr("Must be superuser"),

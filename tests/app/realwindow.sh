@@ -21,7 +21,7 @@ fi
 work=$(mktemp -d)
 chmod 755 "$work"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-for dir in etc-dhcp var-lib-dhcp etc-default etc-bind run home; do mkdir -p "$work/$dir"; done
+for dir in etc-dhcp var-lib-dhcp etc-default etc-bind run home bin systemctl; do mkdir -p "$work/$dir"; done
 mount --bind "$work/etc-dhcp" /etc/dhcp
 mount --bind "$work/var-lib-dhcp" /var/lib/dhcp
 mount --bind "$work/etc-default" /etc/default
@@ -30,7 +30,10 @@ mount -t tmpfs tmpfs /run
 cp "$data/app/window.conf" /etc/dhcp/dhcpd.conf
 cp "$data/leases/dhcpd.leases.rewritten" /var/lib/dhcp/dhcpd.leases
 printf 'INTERFACESv4=""\nINTERFACESv6=""\n' > /etc/default/isc-dhcp-server
-export PATH="$here/bin:$PATH" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+cp "$here/../service/systemctl" "$work/bin/systemctl"
+echo dead > "$work/systemctl/state"
+export FAKE_SYSTEMCTL_DIR="$work/systemctl"
+export PATH="$work/bin:$PATH" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 unset QT_QPA_PLATFORM
 
 display=:$((90 + RANDOM % 100))

@@ -1,5 +1,6 @@
 #include "modalhelper.h"
 #include "privatemounts.h"
+#include "windowfixture.h"
 #include "testfiles.h"
 
 #include "dhcpdconfigmodel.h"
@@ -78,12 +79,19 @@ private slots:
     void windowSizeIsRemembered();
 
 private:
-    std::unique_ptr<FMain> makeWindow();
-    static QAction *action(FMain *window, const char *name);
-    static QTreeView *tree(FMain *window);
-    static DhcpdConfigModel *model(FMain *window);
-    static QModelIndex find(const QAbstractItemModel *model, const QString &name, const QString &value = QString(),
-                            const QModelIndex &parent = QModelIndex());
+    std::unique_ptr<FMain> makeWindow() { return fixture.makeWindow(); }
+    static QAction *action(FMain *window, const char *name) { return WindowFixture::action(window, name); }
+    static QTreeView *tree(FMain *window) { return WindowFixture::tree(window); }
+    static DhcpdConfigModel *model(FMain *window) { return WindowFixture::model(window); }
+    static QModelIndex find(const QAbstractItemModel *model, const QString &name, const QString &value = QString())
+    {
+        return WindowFixture::find(model, name, value);
+    }
+    static QModelIndex find(const QAbstractItemModel *model, const QString &name, const QString &value,
+                            const QModelIndex &parent)
+    {
+        return WindowFixture::find(model, name, value, parent);
+    }
     static void makeCurrent(FMain *window, const QModelIndex &index);
     static QString askToSave(FMain *window, QMessageBox::StandardButton answer);
     static void waitForConfigNotifications(FMain *window);
@@ -91,14 +99,8 @@ private:
     static QStringList menuOpenedBy(const std::function<void()> &trigger);
     static QString configOnDisk();
 
-    QTemporaryDir sandbox;
+    WindowFixture fixture;
 };
-
-// A realistic dhcpd.conf holding every kind of node the commands treat differently.
-static QByteArray windowConfig()
-{
-    return TestFiles::readAll(TestFiles::dataPath(QStringLiteral("app/window.conf")));
-}
 
 static const QString OrdinaryWording =
     QStringLiteral("Current configuration in file will be rewrited.\nDo you want to save changes?");
@@ -107,33 +109,12 @@ static const QString ChangedWording =
 
 void TestFMain::initTestCase()
 {
-    QVERIFY2(PrivateMounts::isPrivate(), "run this test in its own mount namespace");
-    QVERIFY(sandbox.isValid());
-    const struct {
-        const char *name;
-        QString target;
-    } mounts[] = {
-        {"etc-dhcp", QStringLiteral("/etc/dhcp")},
-        {"var-lib-dhcp", QStringLiteral("/var/lib/dhcp")},
-        {"etc-default", QStringLiteral("/etc/default")},
-        {"etc-bind", QStringLiteral("/etc/bind")},
-    };
-    for (const auto &mount : mounts) {
-        const QString source = QDir(sandbox.path()).filePath(QLatin1String(mount.name));
-        QVERIFY(QDir().mkpath(source));
-        QVERIFY2(PrivateMounts::bind(source, mount.target), qPrintable(mount.target));
-    }
-    QVERIFY(TestFiles::writeAll(Dhcp::DefaultsFile, "INTERFACESv4=\"\"\nINTERFACESv6=\"\"\n"));
-    qputenv("PATH", QByteArray(TEST_SOURCE_DIR "/bin:") + qgetenv("PATH"));
+    QVERIFY2(fixture.setUp(), "needs its own mount namespace and the stand-in systemctl");
 }
 
 void TestFMain::init()
 {
-    QVERIFY(!windowConfig().isEmpty());
-    QVERIFY(TestFiles::writeAll(Dhcp::ConfigFile, windowConfig()));
-    QVERIFY(QFile::copy(TestFiles::dataPath(QStringLiteral("leases/dhcpd.leases.rewritten")), Dhcp::LeasesFile)
-            || QFile::exists(Dhcp::LeasesFile));
-    QSettings().clear();
+    QVERIFY(fixture.resetFiles());
     ModalHelper::resetTimedOut();
 }
 
@@ -141,50 +122,7 @@ void TestFMain::cleanup()
 {
     ModalHelper::cancelPending();
     ModalHelper::closeAllModals();
-    QFile::remove(Dhcp::LeasesFile);
     QVERIFY2(!ModalHelper::timedOut(), "an expected dialog did not open");
-}
-
-std::unique_ptr<FMain> TestFMain::makeWindow()
-{
-    auto window = std::make_unique<FMain>();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        qWarning("window not exposed");
-    return window;
-}
-
-QAction *TestFMain::action(FMain *window, const char *name)
-{
-    auto *found = window->findChild<QAction *>(QLatin1String(name));
-    if (!found)
-        qFatal("no action %s", name);
-    return found;
-}
-
-QTreeView *TestFMain::tree(FMain *window)
-{
-    return window->findChild<QTreeView *>(QStringLiteral("topologyTree"));
-}
-
-DhcpdConfigModel *TestFMain::model(FMain *window)
-{
-    return qobject_cast<DhcpdConfigModel *>(tree(window)->model());
-}
-
-QModelIndex TestFMain::find(const QAbstractItemModel *model, const QString &name, const QString &value,
-                            const QModelIndex &parent)
-{
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        const QString shownValue = model->index(row, 1, parent).data().toString();
-        if (index.data().toString() == name && (value.isNull() || shownValue == value))
-            return index;
-        const QModelIndex below = find(model, name, value, index);
-        if (below.isValid())
-            return below;
-    }
-    return {};
 }
 
 void TestFMain::makeCurrent(FMain *window, const QModelIndex &index)
@@ -299,7 +237,7 @@ void TestFMain::saveFollowsModifiedFlag()
 void TestFMain::saveWordingAfterOutsideChange()
 {
     auto window = makeWindow();
-    writeOutside(windowConfig() + "ddns-update-style none;\n");
+    writeOutside(WindowFixture::windowConfig() + "ddns-update-style none;\n");
     waitForConfigNotifications(window.get());
     QCOMPARE(askToSave(window.get(), QMessageBox::Save), ChangedWording);
     waitForConfigNotifications(window.get());
@@ -311,13 +249,13 @@ void TestFMain::saveWordingAfterOutsideRename()
     auto window = makeWindow();
     // An editor that saves by renaming a new file over the old one.
     const QString temporary = Dhcp::ConfigDir + QStringLiteral("dhcpd.conf.new");
-    QVERIFY(TestFiles::writeAll(temporary, windowConfig() + "ddns-update-style none;\n"));
+    QVERIFY(TestFiles::writeAll(temporary, WindowFixture::windowConfig() + "ddns-update-style none;\n"));
     QVERIFY(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(Dhcp::ConfigFile).constData()) == 0);
     waitForConfigNotifications(window.get());
     QCOMPARE(askToSave(window.get(), QMessageBox::Save), ChangedWording);
     waitForConfigNotifications(window.get());
     // Still watched after both replacements.
-    writeOutside(windowConfig());
+    writeOutside(WindowFixture::windowConfig());
     waitForConfigNotifications(window.get());
     QCOMPARE(askToSave(window.get(), QMessageBox::Cancel), ChangedWording);
 }
@@ -325,7 +263,7 @@ void TestFMain::saveWordingAfterOutsideRename()
 void TestFMain::reloadKeepsChangedWording()
 {
     auto window = makeWindow();
-    writeOutside(windowConfig() + "ddns-update-style none;\n");
+    writeOutside(WindowFixture::windowConfig() + "ddns-update-style none;\n");
     waitForConfigNotifications(window.get());
     ModalHelper::answerMessageBox(QMessageBox::Yes);
     window->reload();
@@ -337,13 +275,13 @@ void TestFMain::cancelledSaveSwallowsOneChange()
 {
     auto window = makeWindow();
     QCOMPARE(askToSave(window.get(), QMessageBox::Cancel), OrdinaryWording);
-    writeOutside(windowConfig() + "ddns-update-style none;\n");
+    writeOutside(WindowFixture::windowConfig() + "ddns-update-style none;\n");
     waitForConfigNotifications(window.get());
     QCOMPARE(askToSave(window.get(), QMessageBox::Cancel), OrdinaryWording);
     // The swallowed change is gone; the next one counts.
-    writeOutside(windowConfig());
+    writeOutside(WindowFixture::windowConfig());
     waitForConfigNotifications(window.get());
-    writeOutside(windowConfig() + "one-lease-per-client true;\n");
+    writeOutside(WindowFixture::windowConfig() + "one-lease-per-client true;\n");
     waitForConfigNotifications(window.get());
     QCOMPARE(askToSave(window.get(), QMessageBox::Cancel), ChangedWording);
 }
@@ -358,7 +296,7 @@ void TestFMain::ownSaveIsNotAnOutsideChange()
     QCOMPARE(askToSave(window.get(), QMessageBox::Save), OrdinaryWording);
     waitForConfigNotifications(window.get());
     // The watcher follows the file the save put in place.
-    writeOutside(windowConfig());
+    writeOutside(WindowFixture::windowConfig());
     waitForConfigNotifications(window.get());
     QCOMPARE(askToSave(window.get(), QMessageBox::Cancel), ChangedWording);
 }

@@ -1,0 +1,200 @@
+#include "modalhelper.h"
+#include "testfiles.h"
+#include "windowfixture.h"
+
+#include "fmain.h"
+#include "globals.h"
+#include "interfacesdialog.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+
+// The window's service controls against the stand-in systemctl.
+class TestFMainService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void stateAtStart_data();
+    void stateAtStart();
+    void startStopFollowsTheService();
+    void busyWhileACommandRuns();
+    void failedStartShowsError();
+    void restartIsAlwaysAvailable_data();
+    void restartIsAlwaysAvailable();
+    void interfacesSaveQuestion_data();
+    void interfacesSaveQuestion();
+
+private:
+    static QString status(FMain *window);
+
+    WindowFixture fixture;
+};
+
+void TestFMainService::initTestCase()
+{
+    QVERIFY2(fixture.setUp(), "needs its own mount namespace and the stand-in systemctl");
+}
+
+void TestFMainService::init()
+{
+    QVERIFY(fixture.resetFiles());
+    ModalHelper::resetTimedOut();
+}
+
+void TestFMainService::cleanup()
+{
+    ModalHelper::cancelPending();
+    ModalHelper::closeAllModals();
+    QVERIFY2(!ModalHelper::timedOut(), "an expected dialog did not open");
+}
+
+QString TestFMainService::status(FMain *window)
+{
+    const QList<QLabel *> labels = window->findChild<QStatusBar *>(QStringLiteral("statusBar"))->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (label->indent() == 5)
+            return label->text();
+    }
+    return QStringLiteral("<no status label>");
+}
+
+void TestFMainService::stateAtStart_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("running") << "running" << "DHCP-server is running" << "Stop DHCP-server";
+    QTest::newRow("dead") << "dead" << "DHCP-server is stopped" << "Start DHCP-server";
+    QTest::newRow("failed") << "failed" << "DHCP-server is stopped" << "Start DHCP-server";
+}
+
+void TestFMainService::stateAtStart()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QVERIFY(fixture.setServiceState(state));
+    auto window = fixture.makeWindow();
+    QAction *startStop = WindowFixture::action(window.get(), "actionStartStopServer");
+    QTRY_COMPARE(status(window.get()), label);
+    QVERIFY(startStop->isEnabled());
+    QCOMPARE(startStop->text(), text);
+    QCOMPARE(startStop->toolTip(), text);
+}
+
+void TestFMainService::startStopFollowsTheService()
+{
+    auto window = fixture.makeWindow();
+    QAction *startStop = WindowFixture::action(window.get(), "actionStartStopServer");
+    QTRY_COMPARE(status(window.get()), QStringLiteral("DHCP-server is stopped"));
+    QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+    QTRY_COMPARE(startStop->text(), QStringLiteral("Stop DHCP-server"));
+    QCOMPARE(status(window.get()), QStringLiteral("DHCP-server is running"));
+    QVERIFY(fixture.serviceCalls().contains(QStringLiteral("[start] [isc-dhcp-server]")));
+    startStop->trigger();
+    QTRY_COMPARE(startStop->text(), QStringLiteral("Start DHCP-server"));
+    QCOMPARE(status(window.get()), QStringLiteral("DHCP-server is stopped"));
+    QVERIFY(fixture.serviceCalls().contains(QStringLiteral("[stop] [isc-dhcp-server]")));
+}
+
+void TestFMainService::busyWhileACommandRuns()
+{
+    auto window = fixture.makeWindow();
+    QAction *startStop = WindowFixture::action(window.get(), "actionStartStopServer");
+    QTRY_VERIFY(startStop->isEnabled());
+    QVERIFY(fixture.setServiceControl(QStringLiteral("start.delay"), "1\n"));
+    startStop->trigger();
+    QVERIFY(!startStop->isEnabled());
+    QVERIFY(WindowFixture::action(window.get(), "actionRestart")->isEnabled());
+    QCOMPARE(status(window.get()), QStringLiteral("Updating DHCP-server status..."));
+    QTRY_VERIFY_WITH_TIMEOUT(startStop->isEnabled(), 10000);
+    QCOMPARE(startStop->text(), QStringLiteral("Stop DHCP-server"));
+}
+
+void TestFMainService::failedStartShowsError()
+{
+    auto window = fixture.makeWindow();
+    QAction *startStop = WindowFixture::action(window.get(), "actionStartStopServer");
+    QTRY_VERIFY(startStop->isEnabled());
+    QVERIFY(fixture.setServiceControl(QStringLiteral("start.fail"),
+                                      "Job for isc-dhcp-server.service failed because the control process exited.\n"));
+    QString text, title;
+    ModalHelper::answerMessageBox(QMessageBox::Ok, &text, &title);
+    startStop->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(title, QStringLiteral("Error"), 10000);
+    QVERIFY2(text.startsWith(QStringLiteral("Operation with DHCP-server failed\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("control process exited")), qPrintable(text));
+    QTRY_VERIFY(startStop->isEnabled());
+    QCOMPARE(startStop->text(), QStringLiteral("Start DHCP-server"));
+}
+
+void TestFMainService::restartIsAlwaysAvailable_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("running") << "running" << "[restart] [isc-dhcp-server]";
+    QTest::newRow("stopped: starts it") << "dead" << "[start] [isc-dhcp-server]";
+}
+
+void TestFMainService::restartIsAlwaysAvailable()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, command);
+    QVERIFY(fixture.setServiceState(state));
+    auto window = fixture.makeWindow();
+    QAction *restart = WindowFixture::action(window.get(), "actionRestart");
+    QAction *startStop = WindowFixture::action(window.get(), "actionStartStopServer");
+    QTRY_VERIFY(startStop->isEnabled());
+    restart->trigger();
+    QVERIFY(restart->isEnabled());
+    QTRY_VERIFY2(fixture.serviceCalls().contains(command), qPrintable(fixture.serviceCalls()));
+    QTRY_VERIFY(startStop->isEnabled());
+    QCOMPARE(startStop->text(), QStringLiteral("Stop DHCP-server"));
+}
+
+void TestFMainService::interfacesSaveQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("save") << int(QMessageBox::Save) << true;
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << false;
+}
+
+void TestFMainService::interfacesSaveQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, written);
+    auto window = fixture.makeWindow();
+    const QByteArray before = TestFiles::readAll(Dhcp::DefaultsFile);
+    QString chosen, question;
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<InterfacesDialog *>(modal);
+        QVERIFY(dialog);
+        const QList<QCheckBox *> boxes = dialog->findChildren<QCheckBox *>();
+        QVERIFY(!boxes.isEmpty());
+        boxes.first()->setChecked(true);
+        chosen = dialog->interfaceSelection().key(true);
+        ModalHelper::answerMessageBox(QMessageBox::StandardButton(answer), &question);
+        dialog->accept();
+    });
+    WindowFixture::action(window.get(), "actionInterfaces")->trigger();
+    QCOMPARE(question, QStringLiteral("Current configuration in file will be rewrited.\nDo you want to save changes?"));
+    const QByteArray after = TestFiles::readAll(Dhcp::DefaultsFile);
+    if (written)
+        QVERIFY2(after.contains("INTERFACESv4=\"" + chosen.toUtf8() + "\""), after.constData());
+    else
+        QCOMPARE(after, before);
+}
+
+QTEST_MAIN(TestFMainService)
+#include "tst_fmainservice.moc"

@@ -1,0 +1,116 @@
+#include "windowfixture.h"
+
+#include "privatemounts.h"
+#include "testfiles.h"
+
+#include "dhcpdconfigmodel.h"
+#include "fmain.h"
+#include "globals.h"
+
+#include <QAction>
+#include <QDir>
+#include <QSettings>
+#include <QTest>
+#include <QTreeView>
+
+bool WindowFixture::setUp()
+{
+    if (!PrivateMounts::isPrivate() || !sandbox.isValid())
+        return false;
+    const struct {
+        const char *name;
+        QString target;
+    } mounts[] = {
+        {"etc-dhcp", QStringLiteral("/etc/dhcp")},
+        {"var-lib-dhcp", QStringLiteral("/var/lib/dhcp")},
+        {"etc-default", QStringLiteral("/etc/default")},
+        {"etc-bind", QStringLiteral("/etc/bind")},
+    };
+    for (const auto &mount : mounts) {
+        const QString source = QDir(sandbox.path()).filePath(QLatin1String(mount.name));
+        if (!QDir().mkpath(source) || !PrivateMounts::bind(source, mount.target))
+            return false;
+    }
+    const QString bin = QDir(sandbox.path()).filePath(QStringLiteral("bin"));
+    serviceDir = QDir(sandbox.path()).filePath(QStringLiteral("systemctl"));
+    if (!QDir().mkpath(bin) || !QDir().mkpath(serviceDir)
+        || !QFile::copy(QStringLiteral(FAKE_SYSTEMCTL), QDir(bin).filePath(QStringLiteral("systemctl"))))
+        return false;
+    qputenv("FAKE_SYSTEMCTL_DIR", QFile::encodeName(serviceDir));
+    qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+    return true;
+}
+
+bool WindowFixture::resetFiles()
+{
+    QSettings().clear();
+    QDir(serviceDir).removeRecursively();
+    QDir().mkpath(serviceDir);
+    QFile::remove(Dhcp::LeasesFile);
+    return !windowConfig().isEmpty() && TestFiles::writeAll(Dhcp::ConfigFile, windowConfig())
+        && QFile::copy(TestFiles::dataPath(QStringLiteral("leases/dhcpd.leases.rewritten")), Dhcp::LeasesFile)
+        && TestFiles::writeAll(Dhcp::DefaultsFile, "INTERFACESv4=\"\"\nINTERFACESv6=\"\"\n")
+        && setServiceState(QStringLiteral("dead"));
+}
+
+std::unique_ptr<FMain> WindowFixture::makeWindow() const
+{
+    auto window = std::make_unique<FMain>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("window not exposed");
+    return window;
+}
+
+bool WindowFixture::setServiceState(const QString &state) const
+{
+    return setServiceControl(QStringLiteral("state"), state.toUtf8() + '\n');
+}
+
+bool WindowFixture::setServiceControl(const QString &name, const QByteArray &content) const
+{
+    return TestFiles::writeAll(QDir(serviceDir).filePath(name), content);
+}
+
+QString WindowFixture::serviceCalls() const
+{
+    return QString::fromUtf8(TestFiles::readAll(QDir(serviceDir).filePath(QStringLiteral("calls"))));
+}
+
+QByteArray WindowFixture::windowConfig()
+{
+    return TestFiles::readAll(TestFiles::dataPath(QStringLiteral("app/window.conf")));
+}
+
+QAction *WindowFixture::action(FMain *window, const char *name)
+{
+    auto *found = window->findChild<QAction *>(QLatin1String(name));
+    if (!found)
+        qFatal("no action %s", name);
+    return found;
+}
+
+QTreeView *WindowFixture::tree(FMain *window)
+{
+    return window->findChild<QTreeView *>(QStringLiteral("topologyTree"));
+}
+
+DhcpdConfigModel *WindowFixture::model(FMain *window)
+{
+    return qobject_cast<DhcpdConfigModel *>(tree(window)->model());
+}
+
+QModelIndex WindowFixture::find(const QAbstractItemModel *model, const QString &name, const QString &value,
+                                const QModelIndex &parent)
+{
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        const QString shownValue = model->index(row, 1, parent).data().toString();
+        if (index.data().toString() == name && (value.isNull() || shownValue == value))
+            return index;
+        const QModelIndex below = find(model, name, value, index);
+        if (below.isValid())
+            return below;
+    }
+    return {};
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QModelIndex>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class DhcpdConfigModel;
+class FMain;
+class QAction;
+class QAbstractItemModel;
+class QTreeView;
+
+// What every main-window test needs: the program's fixed paths bound to a
+// scratch directory (inside the test's private mount namespace), the
+// stand-in systemctl first on PATH, and fresh files and settings per test.
+class WindowFixture
+{
+public:
+    // Call from initTestCase(); false when the environment cannot be made.
+    bool setUp();
+    // Call from init(): dhcpd.conf, the lease file, the defaults file, the
+    // service state and the stored settings as a fresh start sees them.
+    bool resetFiles();
+
+    std::unique_ptr<FMain> makeWindow() const;
+
+    // The stand-in systemctl's state: running, dead, failed, activating.
+    bool setServiceState(const QString &state) const;
+    // Writes one of the stand-in's control files (see tests/service/systemctl).
+    bool setServiceControl(const QString &name, const QByteArray &content) const;
+    QString serviceCalls() const;
+
+    static QByteArray windowConfig();
+    static QAction *action(FMain *window, const char *name);
+    static QTreeView *tree(FMain *window);
+    static DhcpdConfigModel *model(FMain *window);
+    // First node (depth first) showing `name` in column 0 and, when given,
+    // `value` in column 1; its column-0 index.
+    static QModelIndex find(const QAbstractItemModel *model, const QString &name, const QString &value = QString(),
+                            const QModelIndex &parent = QModelIndex());
+
+private:
+    QTemporaryDir sandbox;
+    QString serviceDir;
+};
