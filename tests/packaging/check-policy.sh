@@ -21,8 +21,14 @@ work=$(mktemp -d)
 chmod 755 "$work"   # polkitd drops to its own user before it reads the actions
 bus_pid= polkitd_pid=
 cleanup() {
-    [ -n "$polkitd_pid" ] && kill "$polkitd_pid" 2>/dev/null
-    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+    if [ -n "$polkitd_pid" ]; then
+        kill "$polkitd_pid" 2>/dev/null || true
+        wait "$polkitd_pid" 2>/dev/null || true
+    fi
+    if [ -n "$bus_pid" ]; then
+        kill "$bus_pid" 2>/dev/null || true
+        wait "$bus_pid" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -62,8 +68,15 @@ grep -q "$work/stand-in</annotate>" "$work/actions/stand-in.policy" \
     || fail "no org.freedesktop.policykit.exec.path annotation for $program"
 mount --bind "$work/actions" /usr/share/polkit-1/actions
 
-dbus-daemon --config-file="$work/bus.conf" --fork --print-pid >"$work/bus.pid"
-bus_pid=$(cat "$work/bus.pid")
+# The bus prints its address once it listens.
+dbus-daemon --config-file="$work/bus.conf" --nofork --print-address >"$work/bus.address" &
+bus_pid=$!
+tries=0
+until [ -s "$work/bus.address" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 100 ] && kill -0 "$bus_pid" 2>/dev/null || fail "the private system bus did not start"
+    sleep 0.1
+done
 /usr/lib/polkit-1/polkitd >"$work/polkitd.log" 2>&1 &
 polkitd_pid=$!
 
