@@ -5,6 +5,8 @@
 
 #include "dhcpdconfigmodel.h"
 #include "fmain.h"
+#include "orvohelpmenu.h"
+#include "orvointegration.h"
 #include "globals.h"
 #include "hostinputdialog.h"
 #include "multipleipinputdialog.h"
@@ -21,6 +23,7 @@
 #include <QFileSystemWatcher>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -77,6 +80,7 @@ private slots:
     void advancedWarningNoStops();
     void removeSubnetSelectsParent();
     void windowSizeIsRemembered();
+    void helpMenuComesLast();
 
 private:
     std::unique_ptr<FMain> makeWindow() { return fixture.makeWindow(); }
@@ -756,6 +760,26 @@ void TestFMain::windowSizeIsRemembered()
     }
     auto window = makeWindow();
     QCOMPARE(window->size(), QSize(900, 520));
+}
+
+void TestFMain::helpMenuComesLast()
+{
+    orvoInit(QStringLiteral("2.1.6+ci7+b4"), QStringLiteral("Configure DHCP server"));
+    auto window = makeWindow();
+    const QList<QAction *> menus = window->menuBar()->actions();
+    QCOMPARE(menus.size(), 3);
+    QCOMPARE(menus.at(0)->text(), QStringLiteral("&File"));
+    QCOMPARE(menus.at(1)->text(), QStringLiteral("Server"));
+    auto *help = qobject_cast<OrvoHelpMenu *>(menus.at(2)->menu());
+    QVERIFY(help);
+    QStringList items;
+    for (QAction *item : help->actions())
+        items.append(item->text());
+    QCOMPARE(items, (QStringList{QStringLiteral("About"), QStringLiteral("About Qt")}));
+    const QString about = help->aboutText();
+    QVERIFY2(about.contains(QStringLiteral("Configure DHCP server")), qPrintable(about));
+    QVERIFY2(about.contains(QStringLiteral("2.1.6+ci7+b4")), qPrintable(about));
+    QVERIFY2(about.contains(QString::fromLatin1(qVersion())), qPrintable(about));
 }
 
 QTEST_MAIN(TestFMain)
