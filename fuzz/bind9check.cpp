@@ -3,6 +3,9 @@
 #include "bindzones.h"
 #include "dhcpdconfigmodel.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 
 bool isSeparator(QChar c)
@@ -17,7 +20,14 @@ namespace FuzzChecks {
 
 QString checkBind9(const QByteArray &input)
 {
-    const QStringList words = parseBindConfig(QString::fromUtf8(input));
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("named.conf.local"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size() || !file.flush())
+        return QStringLiteral("cannot write ") + path;
+    file.close();
+
+    const QStringList words = readBindZones(path);
     for (int i = 0; i < words.size(); ++i) {
         for (const QChar c : words.at(i)) {
             if (isSeparator(c))

@@ -80,11 +80,19 @@ bool writeFile(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.flush();
 }
 
-QString excerpt(const QString &text, int at)
+QString excerpt(const QByteArray &text, int at)
 {
     const int from = qMax(0, at - 60);
-    QString part = text.mid(from, 120);
-    part.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    QString part;
+    for (const char c : text.mid(from, 120)) {
+        const uchar byte = uchar(c);
+        if (byte == '\n')
+            part += QLatin1String("\\n");
+        else if (byte < 0x20 || byte >= 0x7f)
+            part += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+        else
+            part += QLatin1Char(c);
+    }
     return QLatin1Char('"') + part + QLatin1Char('"');
 }
 
@@ -116,14 +124,14 @@ QString checkRewrite(DhcpdConfigModel &model)
     if (!reread.write(rewritten))
         return QStringLiteral("writing the re-read tree failed");
 
-    const QString first = QString::fromUtf8(readFile(written));
-    const QString second = QString::fromUtf8(readFile(rewritten));
+    const QByteArray first = readFile(written);
+    const QByteArray second = readFile(rewritten);
     if (first == second)
         return QString();
     int at = 0;
     while (at < first.size() && at < second.size() && first.at(at) == second.at(at))
         ++at;
-    return QStringLiteral("writing the re-read tree changes the text at %1 (of %2 and %3 characters):\n"
+    return QStringLiteral("writing the re-read tree changes the file at byte %1 (of %2 and %3):\n"
                           "written:   %4\nrewritten: %5")
         .arg(at)
         .arg(first.size())

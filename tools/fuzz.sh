@@ -21,6 +21,8 @@ cmake -S "$top" -B "$build" -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
 cmake --build "$build" --target fuzzers -j"$jobs"
 
 export QT_QPA_PLATFORM=offscreen
+# The checks save files through QSaveFile, which syncs each one to disk.
+[ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=0

@@ -249,6 +249,14 @@
         <source>Error editing range. Invalid end IP &apos;%1&apos;</source>
         <translation>Fehler beim Bearbeiten des Bereichs. Ungültige End-IP &apos;%1&apos;</translation>
     </message>
+    <message>
+        <source>The configuration is too large to be written.</source>
+        <translation>Die Konfiguration ist zu groß zum Schreiben.</translation>
+    </message>
+    <message>
+        <source>The configuration holds a stray quote mark; the file would not read back as it is shown.</source>
+        <translation>Die Konfiguration enthält ein einzelnes Anführungszeichen; die Datei würde nicht so zurückgelesen, wie sie angezeigt wird.</translation>
+    </message>
 </context>
 <context>
     <name>DhcpdConfigParam</name>

@@ -57,7 +57,7 @@ FMain::FMain(QWidget *parent)
     configModel->read(Dhcp::ConfigFile);
     rememberConfigOnDisk();
     form->topologyTree->setModel(configModel);
-    form->topologyTree->expandAll();
+    expandTopology();
     form->topologyTree->header()->resizeSections(QHeaderView::ResizeToContents);
     connect(form->topologyTree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &FMain::handleTreeItemChanged);
@@ -122,9 +122,16 @@ void FMain::closeEvent(QCloseEvent *event)
     }
 }
 
+// QTreeView::expandAll() recurses once per level and a hostile file can nest
+// blocks deeper than the stack allows; no real configuration comes near this.
+void FMain::expandTopology()
+{
+    form->topologyTree->expandToDepth(ExpandedLevels);
+}
+
 void FMain::loadTopologyView()
 {
-    form->topologyTree->expandAll();
+    expandTopology();
     form->topologyTree->header()->resizeSections(QHeaderView::ResizeToContents);
     form->topologyTree->setCurrentIndex(configModel->index(0, 0));
 }

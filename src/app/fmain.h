@@ -93,6 +93,7 @@ private:
     void createMenus();
     void connectActions();
 
+    void expandTopology();
     void loadTopologyView();
     void rememberConfigOnDisk();
     void watchConfigFile();
@@ -143,4 +144,6 @@ private:
     // notification counts as an outside change only when the file differs.
     QByteArray configDigest;
     bool leaseReloadPending = false;
+
+    static constexpr int ExpandedLevels = 63;
 };

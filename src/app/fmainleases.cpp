@@ -125,7 +125,7 @@ void FMain::handleReserveIp(QModelIndex index)
     const QModelIndex top = configModel->index(0, 0);
     if (!configModel->addHost(dialog.hostName(), dialog.mac(), dialog.ip(), top))
         return;
-    form->topologyTree->expandAll();
+    expandTopology();
 
     QMessageBox question(QMessageBox::Information, tr("Information"), tr("The IP address is reserved.\nGo to topology?"),
                          QMessageBox::Yes | QMessageBox::No, this);

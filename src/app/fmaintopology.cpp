@@ -138,7 +138,7 @@ void FMain::connectActions()
         const Handler handler = entry.handler;
         connect(entry.action, &QAction::triggered, this, [this, handler] {
             (this->*handler)(form->topologyTree->currentIndex());
-            form->topologyTree->expandAll();
+            expandTopology();
         });
     }
 
@@ -151,7 +151,7 @@ void FMain::connectActions()
         const QModelIndex current = form->topologyTree->currentIndex();
         const QModelIndex parent = configModel->parent(current);
         configModel->removeStatement(current);
-        form->topologyTree->expandAll();
+        expandTopology();
         form->topologyTree->setCurrentIndex(parent);
     });
     connect(form->aAddDHCPDynamicUpdate, &QAction::triggered, this,
@@ -456,7 +456,7 @@ void FMain::handleAddArbitraryDeclaration(QModelIndex index)
     if (dialog.exec() != QDialog::Accepted)
         return;
     configModel->addArbitraryDeclaration(dialog.attributes(), index);
-    form->topologyTree->expandAll();
+    expandTopology();
 }
 
 void FMain::handleAddArbitraryParam(QModelIndex index)
@@ -469,7 +469,7 @@ void FMain::handleAddArbitraryParam(QModelIndex index)
     if (dialog.exec() != QDialog::Accepted)
         return;
     configModel->addArbitraryParam(dialog.attributes(), index);
-    form->topologyTree->expandAll();
+    expandTopology();
 }
 
 // Edit commands -----------------------------------------------------------
@@ -651,13 +651,13 @@ void FMain::handleEditHost(QModelIndex index)
         configModel->setData(configModel->index(mac->row(), 1, hostIndex), dialog.mac(), Qt::EditRole);
     } else if (!dialog.mac().isEmpty()) {
         configModel->addMacAddress(dialog.mac(), hostIndex);
-        form->topologyTree->expandAll();
+        expandTopology();
     }
     if (fixed) {
         configModel->setData(configModel->index(fixed->row(), 1, hostIndex), dialog.ip(), Qt::EditRole);
     } else if (!dialog.ip().isEmpty()) {
         configModel->addFixedAddress(dialog.ip(), hostIndex);
-        form->topologyTree->expandAll();
+        expandTopology();
     }
 }
 

@@ -263,12 +263,18 @@ void DhcpdConfigModel::read()
 // configuration that holds a key secret is not left readable by others.
 bool DhcpdConfigModel::write(const QString &confFile)
 {
-    const QString text = root->serialize();
-    QSaveFile file(confFile);
     auto fail = [&](const QString &reason) {
         emit error(tr("Unable to open file '%1' for write").arg(confFile) + QLatin1Char('\n') + reason);
         return false;
     };
+    // Indentation grows with the depth, so a hostile file nested a hundred
+    // thousand levels deep would be written as gigabytes of blanks.
+    if (writtenSizeBound() > MaxWrittenSize)
+        return fail(tr("The configuration is too large to be written."));
+    const QString text = root->serialize();
+    if (!readsBack(text))
+        return fail(tr("The configuration holds a stray quote mark; the file would not read back as it is shown."));
+    QSaveFile file(confFile);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
 
@@ -294,6 +300,43 @@ bool DhcpdConfigModel::write(const QString &confFile)
         return fail(file.errorString());
     if (!file.commit())
         return fail(file.errorString());
+    return true;
+}
+
+// An upper bound of what serialize() gives: each line's indentation, words
+// and punctuation, and a block's closing line.
+qint64 DhcpdConfigModel::writtenSizeBound() const
+{
+    qint64 size = 0;
+    QVector<const DhcpdConfigStatement *> pending{root};
+    while (!pending.isEmpty()) {
+        const DhcpdConfigStatement *node = pending.takeLast();
+        const qint64 indentation = 4 * qint64(qMax(node->level(), 0));
+        size += indentation + node->joinedWords().size() + 4;
+        if (node->isDeclaration())
+            size += indentation + 2;
+        if (size > MaxWrittenSize)
+            return size;
+        for (int row = 0; row < node->childCount(); ++row)
+            pending.append(node->child(row));
+    }
+    return size;
+}
+
+// The reader lets a quote mark protect a "#" up to the next quote mark,
+// wherever it stands in the file. The writer moves params before
+// declarations, so stray quote marks can end up around a different "#": an
+// unprotected "#" in the text would start a comment and lose the rest of
+// its line when the file is read again.
+bool DhcpdConfigModel::readsBack(const QString &text)
+{
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (c == QLatin1Char('#') && !quoted)
+            return false;
+    }
     return true;
 }
 

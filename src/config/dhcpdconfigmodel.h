@@ -85,6 +85,11 @@ private:
     // A declaration below the root that may take new statements, or null.
     DhcpdConfigDeclaration *declarationAt(const QModelIndex &index) const;
     bool holdsSecret() const;
+    qint64 writtenSizeBound() const;
+    static bool readsBack(const QString &text);
+
+    // Far above any real configuration, far below what would exhaust memory.
+    static constexpr qint64 MaxWrittenSize = qint64(256) << 20;
 
     DhcpdConfigDeclaration *root;
     bool modified = false;

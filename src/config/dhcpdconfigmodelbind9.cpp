@@ -58,11 +58,38 @@ public:
             }
         }
         closeZone();
-        return keys + zones;
+        QVector<Bind9Block> blocks;
+        for (const Bind9Block &block : keys + zones) {
+            if (writable(block))
+                blocks.append(block);
+        }
+        return blocks;
     }
 
 private:
     bool has(int i) const { return i < words.size(); }
+
+    // Words that dhcpd.conf gives back as they are: a "#" outside quotes would
+    // start a comment there, and an odd quote mark would swallow what follows.
+    static bool writable(const Bind9Block &block)
+    {
+        QStringList words = block.header;
+        for (const QStringList &param : block.params)
+            words += param;
+        for (const QString &word : qAsConst(words)) {
+            bool quoted = false;
+            for (const QChar c : word) {
+                if (c == QLatin1Char('"'))
+                    quoted = !quoted;
+                else if (!quoted && (c == QLatin1Char('#') || c == QLatin1Char(';') || c == QLatin1Char('{')
+                                     || c == QLatin1Char('}')))
+                    return false;
+            }
+            if (quoted)
+                return false;
+        }
+        return true;
+    }
 
     // Length of a zone header starting at i, 0 when there is none.
     int zoneHeaderLength(int i) const

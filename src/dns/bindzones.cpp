@@ -72,6 +72,7 @@ QStringList parseBindConfig(const QString &text)
 {
     QStringList result;
     QStringList statement;
+    int classWords = 0; // words of `statement` that are "IN", counted so that no word is looked at twice
     QString word;
     bool quoted = false;
 
@@ -98,15 +99,23 @@ QStringList parseBindConfig(const QString &text)
             continue;
         }
 
-        if (!word.isEmpty())
+        if (!word.isEmpty()) {
             statement.append(word);
+            if (word == QLatin1String("IN"))
+                ++classWords;
+        }
         // The class word of a zone header ("zone "x" IN {") is not a name.
-        if (statement.size() > 2 && statement.contains(QStringLiteral("IN")))
+        if (statement.size() > 2 && classWords > 0) {
+            if (statement.at(2) == QLatin1String("IN"))
+                --classWords;
             statement.removeAt(2);
+        }
         word.clear();
 
-        if (isTerminator(c) && !statement.isEmpty())
+        if (isTerminator(c) && !statement.isEmpty()) {
             endStatement(statement, c, result);
+            classWords = 0;
+        }
     }
     return result;
 }

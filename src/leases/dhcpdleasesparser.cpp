@@ -88,6 +88,9 @@ bool readNumber(Text text, size_t maxDigits, qint64 *value)
 // at most four digits in the first, two in the others.
 bool readTriple(Text text, char separator, qint64 parts[3])
 {
+    // A missing field has no data pointer to count digits from.
+    if (text.empty())
+        return false;
     const char *pos = text.data();
     const char *const end = pos + text.size();
     for (int i = 0; i < 3; ++i) {

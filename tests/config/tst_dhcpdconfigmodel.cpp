@@ -68,6 +68,8 @@ private slots:
     void writeThroughSymlink();
     void writeFailures_data();
     void writeFailures();
+    void writeOnlyWhatReadsBack_data();
+    void writeOnlyWhatReadsBack();
     void testerOverLifecycle();
     void thousandsOfChildren();
 
@@ -459,6 +461,42 @@ void TestDhcpdConfigModel::writeFailures()
     QVERIFY2(message.startsWith(QString("Unable to open file '%1' for write").arg(path)), qPrintable(message));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
     QVERIFY(!model.isModified());
+}
+
+void TestDhcpdConfigModel::writeOnlyWhatReadsBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("quoted hash") << "option domain-name \"a#b.org\";\nsubnet 10.0.0.0 netmask 255.0.0.0 {\n}\n" << true;
+    QTest::newRow("comment with quotes") << "# say \"hi\"\nauthoritative;\n" << true;
+    // The quote's partner moves behind the declaration when written.
+    QTest::newRow("stray quote around a hash") << "\"#{}\";" << false;
+    QTest::newRow("unbalanced quote before a comment") << "a \"b }\nc #d;" << false;
+}
+
+// The saved file must read back as the tree that was shown; what would not
+// is refused like any other failed write, and the old file stays.
+void TestDhcpdConfigModel::writeOnlyWhatReadsBack()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dhcpd.conf");
+    QVERIFY(TestFiles::writeAll(path, "old\n"));
+    DhcpdConfigModel model(Headers);
+    model.parse(text);
+    QSignalSpy errors(&model, &DhcpdConfigModel::error);
+    QCOMPARE(model.write(path), written);
+    if (written) {
+        QCOMPARE(errors.count(), 0);
+        DhcpdConfigModel again(Headers);
+        again.read(path);
+        QCOMPARE(serialized(again), serialized(model));
+    } else {
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(errors.at(0).at(0).toString().startsWith(QString("Unable to open file '%1' for write\n").arg(path)));
+        QCOMPARE(TestFiles::readAll(path), QByteArray("old\n"));
+    }
 }
 
 void TestDhcpdConfigModel::testerOverLifecycle()

@@ -279,6 +279,16 @@ void TestAddBind9::fromWords_data()
         << ddnsKey() + exampleZone();
     QTest::newRow("header without primary is no zone")
         << list("zone|example.com.|key|\"ddns-key\"") << QString();
+    // Words dhcpd.conf would not give back: a "#" starts a comment there, an
+    // odd quote mark takes what follows with it.
+    QTest::newRow("key whose secret starts a comment left out")
+        << list("key|\"k\"|algorithm|hmac-sha256|secret|#") + zone << exampleZone();
+    QTest::newRow("key with an odd quote mark left out")
+        << list("key|\"k|algorithm|hmac-sha256|secret|\"c2VjcmV0\"") + zone << exampleZone();
+    QTest::newRow("zone named with a brace left out") << key + list("zone|a}b.|primary|127.0.0.1|key|k")
+                                                      << ddnsKey();
+    QTest::newRow("quoted hash kept") << list("key|\"k#1\"|algorithm|hmac-sha256|secret|\"c2VjcmV0\"")
+                                      << QStringLiteral("key|\"k#1\" {\n  algorithm|hmac-sha256\n  secret|\"c2VjcmV0\"\n}\n");
 }
 
 void TestAddBind9::fromWords()

@@ -204,10 +204,13 @@ void TestDeepNesting::deepChainLoadShowSaveClose()
     QVERIFY(model);
     QCOMPARE(depthOf(model->statement(model->index(0, 0))), depth);
 
+    // The window's own way of showing it is tested with the window; here
+    // the view expands the first hundred levels.
     {
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTreeView view;
         view.setModel(model);
-        view.expandAll();
+        view.expandToDepth(100);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.scrollToBottom();

@@ -51,10 +51,8 @@ void TestFuzzRegressions::replay_data()
         int seeds = 0;
         for (const QString &folder : {QStringLiteral("regressions"), QStringLiteral("corpus")}) {
             const QDir dir(QStringLiteral(FUZZ_DIR "/%1/%2").arg(folder, name));
-            const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+            const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Name);
             for (const QFileInfo &file : files) {
-                if (file.fileName() == QLatin1String("README.md"))
-                    continue;
                 QTest::newRow(qPrintable(folder + QLatin1Char('/') + name + QLatin1Char('/') + file.fileName()))
                     << file.filePath() << target;
                 if (folder == QLatin1String("corpus"))
