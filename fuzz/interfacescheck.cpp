@@ -36,8 +36,10 @@ QStringList otherLines(const QString &path)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {QStringLiteral("(unreadable)")};
     QStringList lines;
+    // Byte for byte, as the manager reads it.
     QTextStream in(&file);
-    in.setCodec("UTF-8");
+    in.setCodec("ISO-8859-1");
+    in.setAutoDetectUnicode(false);
     while (!in.atEnd()) {
         const QString line = in.readLine();
         if (!line.contains(QLatin1String("INTERFACESv4")))

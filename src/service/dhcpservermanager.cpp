@@ -255,8 +255,12 @@ void DhcpServerManager::readDHCPServerConfig(const QString &fileName)
     }
 
     QStringList configured;
+    // Byte for byte: the other lines are written back exactly as they were
+    // (whatever their encoding, even with a byte-order mark), and interface
+    // names are bytes too.
     QTextStream in(&file);
-    in.setCodec("UTF-8");
+    in.setCodec("ISO-8859-1");
+    in.setAutoDetectUnicode(false);
     while (!in.atEnd()) {
         const QString line = in.readLine();
         configLines.append(line);
@@ -296,7 +300,7 @@ void DhcpServerManager::writeDHCPServerConfig(const QString &fn)
 
     QByteArray content;
     for (const QString &configLine : qAsConst(configLines))
-        content += configLine.toUtf8() + '\n';
+        content += configLine.toLatin1() + '\n';
 
     // The service sources this file: it is replaced whole or not at all.
     // commit() alone does not see a failed final flush (it would put an

@@ -191,6 +191,13 @@ void TestDefaultsFile::write_data()
     QTest::newRow("blank lines kept")
         << QByteArray("\n\nINTERFACESv4=\"\"\n\n") << Selection{{"br0", true}}
         << QByteArray("\n\nINTERFACESv4=\"br0\"\n\n");
+    // Other lines come back byte for byte, whatever their encoding.
+    QTest::newRow("latin-1 comment kept") << QByteArray("# r\xe9seau local\nINTERFACESv4=\"\"\n")
+                                          << Selection{{"br0", true}}
+                                          << QByteArray("# r\xe9seau local\nINTERFACESv4=\"br0\"\n");
+    QTest::newRow("byte-order mark is no encoding")
+        << QByteArray("\xff\xfe# x\nINTERFACESv4=\"\"\n") << Selection{{"br0", true}}
+        << QByteArray("\xff\xfe# x\nINTERFACESv4=\"br0\"\n");
 }
 
 void TestDefaultsFile::write()
