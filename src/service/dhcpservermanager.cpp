@@ -118,12 +118,19 @@ void DhcpServerManager::checkRunning()
         setServerState(ServerRunning);
 }
 
+// One command at a time: the busy state is the only guard.
+bool DhcpServerManager::refuseWhileBusy()
+{
+    if (state != ServerBusy)
+        return false;
+    emit error(tr("Some operation with DHCP-server already executes"));
+    return true;
+}
+
 void DhcpServerManager::runServer()
 {
-    if (state == ServerBusy) {
-        emit error(tr("Some operation with DHCP-server already executes"));
+    if (refuseWhileBusy())
         return;
-    }
     checkRunning();
     if (state == ServerRunning) {
         emit information(tr("DHCP-server already running"));
@@ -134,10 +141,8 @@ void DhcpServerManager::runServer()
 
 void DhcpServerManager::stopServer()
 {
-    if (state == ServerBusy) {
-        emit error(tr("Some operation with DHCP-server already executes"));
+    if (refuseWhileBusy())
         return;
-    }
     checkRunning();
     if (state == ServerStopped) {
         emit information(tr("DHCP-server already stopped"));
@@ -148,10 +153,8 @@ void DhcpServerManager::stopServer()
 
 void DhcpServerManager::restartServer()
 {
-    if (state == ServerBusy) {
-        emit error(tr("Some operation with DHCP-server already executes"));
+    if (refuseWhileBusy())
         return;
-    }
     checkRunning();
     if (state == ServerStopped) {
         runServer();

@@ -56,6 +56,7 @@ private slots:
 
 private:
     void setServerState(ServerStates newState);
+    bool refuseWhileBusy();
     void startOperation(const QString &command);
     void disconnectOperation();
     void handleProcessError(QProcess::ProcessError processError);
