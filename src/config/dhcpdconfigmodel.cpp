@@ -2,6 +2,7 @@
 
 #include "dhcpdconfigdeclaration.h"
 #include "dhcpdconfigparam.h"
+#include "dhcpdconfigrenderer.h"
 #include "globals.h"
 
 #include <QFile>
@@ -257,6 +258,29 @@ void DhcpdConfigModel::read()
     read(Dhcp::ConfigFile);
 }
 
+bool DhcpdConfigModel::render(QByteArray *bytes, QString *reason,
+                              QVector<const DhcpdConfigStatement *> *lineOwners) const
+{
+    auto refuse = [&](const QString &why) {
+        if (reason)
+            *reason = why;
+        if (lineOwners)
+            lineOwners->clear();
+        return false;
+    };
+    // Indentation grows with the depth, so a hostile file nested a hundred
+    // thousand levels deep would be written as gigabytes of blanks.
+    if (writtenSizeBound() > MaxWrittenSize)
+        return refuse(tr("The configuration is too large to be written."));
+    if (lineOwners)
+        lineOwners->clear();
+    const QString text = DhcpdConfigRenderer(lineOwners).render(root);
+    if (!readsBack(text))
+        return refuse(tr("The configuration holds a stray quote mark; the file would not read back as it is shown."));
+    *bytes = text.toLocal8Bit();
+    return true;
+}
+
 // The new text goes to a temporary file beside the old one and replaces it
 // only when all of it reached the disk, so a full disk never leaves a
 // truncated dhcpd.conf behind. Owner and mode of the old file are kept; a
@@ -267,13 +291,16 @@ bool DhcpdConfigModel::write(const QString &confFile)
         emit error(tr("Unable to open file '%1' for write").arg(confFile) + QLatin1Char('\n') + reason);
         return false;
     };
-    // Indentation grows with the depth, so a hostile file nested a hundred
-    // thousand levels deep would be written as gigabytes of blanks.
-    if (writtenSizeBound() > MaxWrittenSize)
-        return fail(tr("The configuration is too large to be written."));
-    const QString text = root->serialize();
-    if (!readsBack(text))
-        return fail(tr("The configuration holds a stray quote mark; the file would not read back as it is shown."));
+    QByteArray bytes;
+    QString reason;
+    if (!render(&bytes, &reason))
+        return fail(reason);
+    return writeBytes(confFile, bytes, fail);
+}
+
+bool DhcpdConfigModel::writeBytes(const QString &confFile, const QByteArray &bytes,
+                                  const std::function<bool(const QString &)> &fail) const
+{
     QSaveFile file(confFile);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
@@ -293,10 +320,9 @@ bool DhcpdConfigModel::write(const QString &confFile)
     if (fchmod(file.handle(), mode) != 0)
         return fail(QString::fromLocal8Bit(strerror(errno)));
 
-    QTextStream stream(&file);
-    stream << text;
-    stream.flush();
-    if (stream.status() != QTextStream::Ok)
+    // The flush makes a full disk show up here even for a text that fits
+    // into the file's buffer.
+    if (file.write(bytes) != bytes.size() || !file.flush())
         return fail(file.errorString());
     if (!file.commit())
         return fail(file.errorString());

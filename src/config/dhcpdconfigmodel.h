@@ -2,6 +2,9 @@
 
 #include <QAbstractItemModel>
 #include <QStringList>
+#include <QVector>
+
+#include <functional>
 
 class DhcpdConfigDeclaration;
 class DhcpdConfigParam;
@@ -32,6 +35,14 @@ public:
     // The node an index shows; the invisible root for an invalid index.
     DhcpdConfigStatement *statement(const QModelIndex &index) const;
     bool isModified() const { return modified; }
+
+    // The bytes write() puts into the file. False, with a one-line reason,
+    // when the tree cannot be written (too large, or it would not read back
+    // as shown). With `lineOwners`, element i is the statement line i + 1
+    // was written from: a block for its closing line, the statement that
+    // follows for a comment line.
+    bool render(QByteArray *bytes, QString *reason,
+                QVector<const DhcpdConfigStatement *> *lineOwners = nullptr) const;
 
     // Appends a new top node "All network" holding the statements of `text`.
     void parse(const QString &text);
@@ -84,6 +95,9 @@ private:
     void markModified();
     // A declaration below the root that may take new statements, or null.
     DhcpdConfigDeclaration *declarationAt(const QModelIndex &index) const;
+    // Replaces the file with `bytes`, keeping owner and mode.
+    bool writeBytes(const QString &confFile, const QByteArray &bytes,
+                    const std::function<bool(const QString &)> &fail) const;
     bool holdsSecret() const;
     qint64 writtenSizeBound() const;
     static bool readsBack(const QString &text);

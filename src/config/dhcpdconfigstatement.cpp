@@ -1,6 +1,7 @@
 #include "dhcpdconfigstatement.h"
 
 #include "dhcpdconfigdeclaration.h"
+#include "dhcpdconfigrenderer.h"
 
 namespace {
 
@@ -10,15 +11,6 @@ void appendIndentation(QString &out, int level)
 {
     for (int i = 0; i < level; ++i)
         out += IndentUnit;
-}
-
-void appendParam(QString &out, const DhcpdConfigStatement *param)
-{
-    if (param->word(0).isEmpty())
-        return;
-    appendIndentation(out, param->level());
-    out += param->joinedWords();
-    out += QLatin1String(";\n");
 }
 
 } // namespace
@@ -69,56 +61,9 @@ QString DhcpdConfigStatement::indentation() const
     return out;
 }
 
-// Walks the tree with an explicit stack: a hostile file may nest blocks far
-// deeper than the call stack allows.
 QString DhcpdConfigStatement::serialize() const
 {
-    QString out;
-    if (isParam()) {
-        appendParam(out, this);
-        return out;
-    }
-
-    struct Frame {
-        const DhcpdConfigDeclaration *declaration;
-        int next;
-        bool block;
-    };
-    QVector<Frame> stack;
-    auto enter = [&](const DhcpdConfigDeclaration *declaration) {
-        const bool top = declaration->isTopNode();
-        if (!top) {
-            if (declaration->word(0).isEmpty())
-                return;
-            appendIndentation(out, declaration->level());
-            out += declaration->joinedWords();
-            if (declaration->isOneLine()) {
-                out += QLatin1String(";\n");
-                return;
-            }
-            out += QLatin1String(" {\n");
-        }
-        stack.append({declaration, 0, !top});
-    };
-
-    enter(static_cast<const DhcpdConfigDeclaration *>(this));
-    while (!stack.isEmpty()) {
-        Frame &frame = stack.last();
-        if (frame.next < frame.declaration->childCount()) {
-            const DhcpdConfigStatement *node = frame.declaration->child(frame.next++);
-            if (node->isParam())
-                appendParam(out, node);
-            else
-                enter(static_cast<const DhcpdConfigDeclaration *>(node));
-            continue;
-        }
-        if (frame.block) {
-            appendIndentation(out, frame.declaration->level());
-            out += QLatin1String("}\n");
-        }
-        stack.removeLast();
-    }
-    return out;
+    return DhcpdConfigRenderer().render(this);
 }
 
 namespace {

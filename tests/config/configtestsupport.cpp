@@ -3,6 +3,7 @@
 #include "dhcpdconfigstatement.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -43,6 +44,13 @@ QString dhcpdVerdict(const QString &path)
     if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
         return QString();
     return QString::fromLocal8Bit(process.readAll());
+}
+
+int reportedLine(const QString &verdict)
+{
+    const QRegularExpression pattern(QStringLiteral(" line (\\d+): "));
+    const QRegularExpressionMatch match = pattern.match(verdict);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
 void runWithSmallStack(const std::function<void()> &work, uint stackBytes)

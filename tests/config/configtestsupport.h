@@ -19,6 +19,9 @@ QString dhcpdProgram();
 // otherwise what the server said.
 QString dhcpdVerdict(const QString &path);
 
+// The line number in "FILE line N: ..." of what the server said; 0 when none.
+int reportedLine(const QString &verdict);
+
 // Runs `work` on a thread with a stack far smaller than the nesting depth
 // the test uses, so that any recursion over the depth would crash.
 void runWithSmallStack(const std::function<void()> &work, uint stackBytes = 256 * 1024);

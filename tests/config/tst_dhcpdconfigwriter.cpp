@@ -36,6 +36,11 @@ private slots:
     void knownLosses_data();
     void knownLosses();
     void deepNestingWritesWithoutRecursion();
+    void renderGivesTheWrittenBytes_data();
+    void renderGivesTheWrittenBytes();
+    void renderRefuses();
+    void lineOwnersFollowTheServer_data();
+    void lineOwnersFollowTheServer();
 };
 
 void TestDhcpdConfigWriter::initTestCase()
@@ -232,6 +237,102 @@ void TestDhcpdConfigWriter::deepNestingWritesWithoutRecursion()
     });
     QVERIFY(written == expected);
     QCOMPARE(bare, QString("x ;\n"));
+}
+
+void TestDhcpdConfigWriter::renderGivesTheWrittenBytes_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    const QStringList fixtures{"dhcpd.conf.example-active", "dhcpd.conf.full", "dhcpd.conf.simple",
+                               "dhcpd.conf.failover"};
+    for (const QString &name : fixtures)
+        QTest::newRow(qPrintable(name)) << TestFiles::readAll(TestFiles::dataPath("config/" + name));
+    QTest::newRow("package example") << TestFiles::readAll(packageExample());
+}
+
+// What render() gives is what write() puts into the file, and the line map
+// has one owner for every line written.
+void TestDhcpdConfigWriter::renderGivesTheWrittenBytes()
+{
+    QFETCH(QByteArray, original);
+    QTemporaryDir dir;
+    const QString source = dir.filePath("original.conf");
+    const QString written = dir.filePath("written.conf");
+    QVERIFY(TestFiles::writeAll(source, original));
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.read(source);
+
+    QByteArray bytes;
+    QString reason;
+    QVector<const DhcpdConfigStatement *> owners;
+    QVERIFY(model.render(&bytes, &reason, &owners));
+    QVERIFY(reason.isEmpty());
+    QVERIFY(model.write(written));
+    QCOMPARE(TestFiles::readAll(written), bytes);
+    QCOMPARE(owners.size(), bytes.count('\n') + (bytes.endsWith('\n') || bytes.isEmpty() ? 0 : 1));
+    QVERIFY(!owners.contains(nullptr));
+
+    QByteArray plain;
+    QVERIFY(model.render(&plain, nullptr));
+    QCOMPARE(plain, bytes);
+}
+
+void TestDhcpdConfigWriter::renderRefuses()
+{
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.parse("authoritative;");
+    auto *top = static_cast<DhcpdConfigDeclaration *>(model.statement(model.index(0, 0)));
+    top->child(0)->setWord(0, "a#b");
+    QByteArray bytes("untouched");
+    QString reason;
+    QVector<const DhcpdConfigStatement *> owners{nullptr};
+    QVERIFY(!model.render(&bytes, &reason, &owners));
+    QVERIFY(!reason.isEmpty());
+    QVERIFY(!reason.contains('\n'));
+    QVERIFY(owners.isEmpty());
+    QCOMPARE(bytes, QByteArray("untouched"));
+}
+
+void TestDhcpdConfigWriter::lineOwnersFollowTheServer_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("owner");
+
+    QTest::newRow("bad address in a block")
+        << "authoritative;\n# about the subnet\nsubnet 10.0.0.0 netmask 255.255.255.0 {\n"
+           "  range 10.0.0.5 10.0.0.9;\n  option routers 10.0.0.300;\n}\n"
+        << "option|routers|10.0.0.300";
+    QTest::newRow("unknown option after a block")
+        << "host a {\n  hardware ethernet 00:11:22:33:44:55;\n  fixed-address 10.0.0.5;\n}\n"
+           "option no-such-option 1;\n"
+        << "option|no-such-option|1";
+    QTest::newRow("lease time not a number")
+        << "authoritative;\nsubnet 10.0.0.0 netmask 255.255.255.0 {\n  default-lease-time abc;\n}\n"
+        << "default-lease-time|abc";
+    QTest::newRow("bad keyword deep inside")
+        << "group {\n  host b {\n    hardware ethernet 00:11:22:33:44:56;\n    bogus-word 1;\n  }\n}\n"
+        << "bogus-word|1";
+}
+
+// The server's line number, read through the line map, names the statement
+// the server complains about.
+void TestDhcpdConfigWriter::lineOwnersFollowTheServer()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, owner);
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.parse(text);
+    QByteArray bytes;
+    QString reason;
+    QVector<const DhcpdConfigStatement *> owners;
+    QVERIFY(model.render(&bytes, &reason, &owners));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dhcpd.conf");
+    QVERIFY(TestFiles::writeAll(path, bytes));
+    const QString verdict = ConfigTest::dhcpdVerdict(path);
+    const int line = ConfigTest::reportedLine(verdict);
+    QVERIFY2(line > 0 && line <= owners.size(), qPrintable(verdict));
+    QCOMPARE(owners.at(line - 1)->words().join('|'), owner);
 }
 
 QTEST_GUILESS_MAIN(TestDhcpdConfigWriter)
