@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class DhcpdConfigStatement;
+
+// What a check found: the server's verdict on the file and the warnings
+// about things the server accepts but that will not work as meant.
+class DhcpdCheckReport
+{
+    Q_DECLARE_TR_FUNCTIONS(DhcpdCheckReport)
+
+public:
+    enum Outcome {
+        Accepted,   // dhcpd -t accepted the file
+        Refused,    // dhcpd -t refused it; errors() says why
+        NotChecked, // the server could not be asked; reason() says why
+    };
+
+    // One error dhcpd reported. `line` is 0 when the message names no line
+    // of the checked file (an included file, a missing file).
+    struct ServerError {
+        int line = 0;
+        QString message;
+        QStringList excerpt; // the offending line and dhcpd's caret under it
+    };
+
+    struct Warning {
+        QString text;
+        const DhcpdConfigStatement *node = nullptr; // where to look, when known
+    };
+
+    static DhcpdCheckReport notChecked(const QString &reason);
+    // Reads dhcpd's output. `checkedPath` is the file dhcpd read, `shownPath`
+    // the name the user knows it by.
+    static DhcpdCheckReport fromServerOutput(int exitCode, const QString &output, const QString &checkedPath,
+                                             const QString &shownPath);
+
+    Outcome outcome() const { return result; }
+    QString reason() const { return notCheckedReason; }
+    const QVector<ServerError> &errors() const { return serverErrors; }
+    const QVector<Warning> &warnings() const { return warningList; }
+    QString serverOutput() const { return output; }
+
+    void addWarning(const QString &text, const DhcpdConfigStatement *node = nullptr);
+    void addWarnings(const QVector<Warning> &more);
+
+    // The first line of the checked file the server complained about, or 0.
+    int firstErrorLine() const;
+    // The server's errors as the user reads them: each message with the
+    // file's name and line, then its excerpt.
+    QString errorText() const;
+    QString warningText() const;
+
+private:
+    Outcome result = NotChecked;
+    QString notCheckedReason;
+    QString output;
+    QVector<ServerError> serverErrors;
+    QVector<Warning> warningList;
+};

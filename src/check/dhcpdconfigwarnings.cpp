@@ -1,0 +1,282 @@
+#include "dhcpdconfigwarnings.h"
+
+#include "dhcpdconfigstatement.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+// The words after the keyword, split at blanks and commas:
+// "fixed-address 10.0.0.5, 10.0.0.6" holds two addresses.
+QStringList values(const DhcpdConfigStatement *node, int from)
+{
+    QStringList list;
+    for (int i = from; i < node->wordCount(); ++i) {
+        const QStringList parts = node->word(i).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString &part : parts)
+            list << part.trimmed();
+    }
+    list.removeAll(QString());
+    return list;
+}
+
+// "0:1A:2b:3:4:5" and "00:1a:2b:03:04:05" are the same card.
+QString normalMac(const QString &text)
+{
+    QStringList octets = text.toLower().split(QLatin1Char(':'));
+    for (QString &octet : octets) {
+        if (octet.size() == 1)
+            octet.prepend(QLatin1Char('0'));
+    }
+    return octets.join(QLatin1Char(':'));
+}
+
+int prefixLength(quint32 netmask)
+{
+    int bits = 0;
+    for (quint32 bit = 0x80000000u; bit && (netmask & bit); bit >>= 1)
+        ++bits;
+    return bits;
+}
+
+} // namespace
+
+DhcpdConfigWarnings::DhcpdConfigWarnings(const QVector<InterfaceAddresses::Entry> &interfaces,
+                                         const QStringList &listening)
+    : interfaces(interfaces)
+    , listening(listening)
+{
+}
+
+bool DhcpdConfigWarnings::parseAddress(const QString &text, quint32 *address)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    quint32 value = 0;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part.at(0) == QLatin1Char('0')))
+            return false;
+        bool ok = false;
+        const uint octet = part.toUInt(&ok, 10);
+        if (!ok || octet > 255 || !part.at(0).isDigit())
+            return false;
+        value = value << 8 | octet;
+    }
+    *address = value;
+    return true;
+}
+
+QVector<DhcpdCheckReport::Warning> DhcpdConfigWarnings::find(const DhcpdConfigStatement *root)
+{
+    fixedAddresses.clear();
+    ranges.clear();
+    subnets.clear();
+    macOwners.clear();
+    addressOwners.clear();
+    firstKeyOrZone = nullptr;
+    dynamicUpdates = false;
+    warnings.clear();
+
+    collect(root);
+    checkRanges();
+    checkSubnetOverlaps();
+    checkInterfaces();
+    checkDynamicUpdates();
+    return warnings;
+}
+
+// Without recursion: a hostile file may nest deeper than the stack allows.
+void DhcpdConfigWarnings::collect(const DhcpdConfigStatement *root)
+{
+    struct Pending {
+        const DhcpdConfigStatement *node;
+        const DhcpdConfigStatement *sharedNetwork;
+        Host host;
+    };
+    QVector<Pending> pending{{root, nullptr, {nullptr, QString()}}};
+    while (!pending.isEmpty()) {
+        Pending item = pending.takeLast();
+        const DhcpdConfigStatement *node = item.node;
+        if (node->isDeclaration() && node->isHost())
+            item.host = Host{node, node->word(1)};
+        if (node->isDeclaration() && node->isSharedNetwork())
+            item.sharedNetwork = node;
+
+        if (node->isParam() && DhcpdConfigStatement::sameKeyword(node->keyword(), QLatin1String("ddns-update-style"))
+            && !DhcpdConfigStatement::sameKeyword(node->word(1), QLatin1String("none")))
+            dynamicUpdates = true;
+        if (node->isDeclaration() && (node->isKey() || node->isZone()) && !firstKeyOrZone)
+            firstKeyOrZone = node;
+        if (item.host.node && node->isFixedAddress())
+            addHostAddress(item.host, node);
+        if (item.host.node && node->isParam() && node->isHardwareEthernet())
+            addHostMac(item.host, node);
+        if (node->isDeclaration() && node->isRange()) {
+            QStringList bounds = values(node, 1);
+            if (!bounds.isEmpty() && DhcpdConfigStatement::sameKeyword(bounds.first(), QLatin1String("dynamic-bootp")))
+                bounds.removeFirst();
+            Range range{node, 0, 0};
+            if (!bounds.isEmpty() && parseAddress(bounds.first(), &range.first)
+                && (bounds.size() < 2 || parseAddress(bounds.at(1), &range.last))) {
+                if (bounds.size() < 2)
+                    range.last = range.first;
+                if (range.first > range.last)
+                    std::swap(range.first, range.last);
+                ranges.append(range);
+            }
+        }
+        if (node->isDeclaration() && node->isSubnet()) {
+            Subnet subnet{node, item.sharedNetwork ? item.sharedNetwork : node, 0, 0};
+            if (parseAddress(node->word(1), &subnet.network)
+                && DhcpdConfigStatement::sameKeyword(node->word(2), QLatin1String("netmask"))
+                && parseAddress(node->word(3), &subnet.netmask))
+                subnets.append(subnet);
+        }
+
+        // Children in reverse, so they come off the stack in file order.
+        for (int row = node->childCount() - 1; row >= 0; --row)
+            pending.append(Pending{node->child(row), item.sharedNetwork, item.host});
+    }
+}
+
+void DhcpdConfigWarnings::addHostAddress(const Host &host, const DhcpdConfigStatement *fixedAddress)
+{
+    const QStringList addresses = values(fixedAddress, 1);
+    for (const QString &text : addresses) {
+        quint32 address = 0;
+        if (!parseAddress(text, &address))
+            continue; // a DNS name: the server looks it up when it answers
+        fixedAddresses.append(qMakePair(host, address));
+        const auto owner = addressOwners.constFind(address);
+        if (owner == addressOwners.constEnd())
+            addressOwners.insert(address, host);
+        else if (owner->node != host.node)
+            warn(tr("Hosts %1 and %2 have the same fixed address %3").arg(owner->name, host.name, text), host.node);
+    }
+}
+
+void DhcpdConfigWarnings::addHostMac(const Host &host, const DhcpdConfigStatement *hardware)
+{
+    const QString mac = normalMac(hardware->word(2));
+    if (mac.isEmpty())
+        return;
+    const auto owner = macOwners.constFind(mac);
+    if (owner == macOwners.constEnd())
+        macOwners.insert(mac, host);
+    else if (owner->node != host.node)
+        warn(tr("Hosts %1 and %2 have the same MAC address %3").arg(owner->name, host.name, mac), host.node);
+}
+
+// The server only logs "Dynamic and static leases present" when it hands
+// out the address, and may give it to another client meanwhile.
+void DhcpdConfigWarnings::checkRanges()
+{
+    if (ranges.isEmpty())
+        return;
+    std::sort(ranges.begin(), ranges.end(), [](const Range &a, const Range &b) { return a.first < b.first; });
+    // widest[i]: of the ranges 0..i, the one reaching furthest.
+    QVector<int> widest(ranges.size());
+    for (int i = 0; i < ranges.size(); ++i)
+        widest[i] = (i > 0 && ranges.at(widest.at(i - 1)).last >= ranges.at(i).last) ? widest.at(i - 1) : i;
+
+    for (const auto &fixed : qAsConst(fixedAddresses)) {
+        const quint32 address = fixed.second;
+        const auto after = std::upper_bound(ranges.cbegin(), ranges.cend(), address,
+                                            [](quint32 value, const Range &range) { return value < range.first; });
+        const int last = int(after - ranges.cbegin()) - 1;
+        if (last < 0)
+            continue;
+        const Range &range = ranges.at(widest.at(last));
+        if (range.last >= address)
+            warn(tr("Host %1: fixed address %2 lies inside the dynamic range %3 - %4")
+                     .arg(fixed.first.name, addressText(address), addressText(range.first), addressText(range.last)),
+                 fixed.first.node);
+    }
+}
+
+void DhcpdConfigWarnings::checkSubnetOverlaps()
+{
+    QVector<Subnet> sorted = subnets;
+    std::sort(sorted.begin(), sorted.end(), [](const Subnet &a, const Subnet &b) {
+        const quint32 firstA = a.network & a.netmask;
+        const quint32 firstB = b.network & b.netmask;
+        return firstA != firstB ? firstA < firstB : a.netmask < b.netmask;
+    });
+    int reaching = -1; // the subnet so far whose end lies furthest
+    quint32 reach = 0;
+    for (int i = 0; i < sorted.size(); ++i) {
+        const quint32 first = sorted.at(i).network & sorted.at(i).netmask;
+        const quint32 last = first | ~sorted.at(i).netmask;
+        if (reaching >= 0 && first <= reach)
+            warn(tr("Subnets %1 and %2 overlap").arg(subnetText(sorted.at(reaching)), subnetText(sorted.at(i))),
+                 sorted.at(i).node);
+        if (reaching < 0 || last > reach) {
+            reaching = i;
+            reach = last;
+        }
+    }
+}
+
+// The server needs a subnet for every interface it is told to listen on, or
+// it does not start; `dhcpd -t` does not look at the interfaces at all.
+void DhcpdConfigWarnings::checkInterfaces()
+{
+    QSet<const DhcpdConfigStatement *> served;
+    QSet<QString> withSubnet;
+    QSet<QString> withAddress;
+    for (const InterfaceAddresses::Entry &entry : qAsConst(interfaces)) {
+        if (!listening.isEmpty() && !listening.contains(entry.name))
+            continue;
+        withAddress.insert(entry.name);
+        for (const Subnet &subnet : qAsConst(subnets)) {
+            if ((entry.address & subnet.netmask) == (subnet.network & subnet.netmask)) {
+                served.insert(subnet.segment);
+                withSubnet.insert(entry.name);
+            }
+        }
+    }
+    for (const QString &name : qAsConst(listening)) {
+        if (!withAddress.contains(name))
+            warn(tr("Listening interface %1 has no IPv4 address; the server will not start").arg(name), nullptr);
+        else if (!withSubnet.contains(name))
+            warn(tr("Listening interface %1 is in no subnet declaration; the server will not start").arg(name),
+                 nullptr);
+    }
+    for (const Subnet &subnet : qAsConst(subnets)) {
+        if (!served.contains(subnet.segment))
+            warn(tr("Subnet %1 is on none of the listening interfaces (the server answers there only through a "
+                    "relay agent)")
+                     .arg(subnetText(subnet)),
+                 subnet.node);
+    }
+}
+
+void DhcpdConfigWarnings::checkDynamicUpdates()
+{
+    if (firstKeyOrZone && !dynamicUpdates)
+        warn(tr("Keys and zones are present while ddns-update-style is none: the server makes no dynamic DNS "
+                "updates"),
+             firstKeyOrZone);
+}
+
+void DhcpdConfigWarnings::warn(const QString &text, const DhcpdConfigStatement *node)
+{
+    warnings.append(DhcpdCheckReport::Warning{text, node});
+}
+
+QString DhcpdConfigWarnings::addressText(quint32 address)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(address >> 24)
+        .arg((address >> 16) & 0xff)
+        .arg((address >> 8) & 0xff)
+        .arg(address & 0xff);
+}
+
+QString DhcpdConfigWarnings::subnetText(const Subnet &subnet)
+{
+    return addressText(subnet.network) + QLatin1Char('/') + QString::number(prefixLength(subnet.netmask));
+}
