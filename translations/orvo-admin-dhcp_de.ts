@@ -49,6 +49,36 @@
     </message>
 </context>
 <context>
+    <name>DhcpdCheckReport</name>
+    <message>
+        <source>The server refused the file (exit code %1).</source>
+        <translation>Der Server hat die Datei abgelehnt (Exit-Code %1).</translation>
+    </message>
+</context>
+<context>
+    <name>DhcpdCheckRunner</name>
+    <message>
+        <source>%1 is not installed</source>
+        <translation>%1 ist nicht installiert</translation>
+    </message>
+    <message>
+        <source>cannot write a file to check in %1: %2</source>
+        <translation>in %1 kann keine Prüfdatei geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>%1 konnte nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 gave no answer within %2 seconds</source>
+        <translation>%1 hat innerhalb von %2 Sekunden nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>%1 crashed</source>
+        <translation>%1 ist abgestürzt</translation>
+    </message>
+</context>
+<context>
     <name>DhcpdConfigDeclaration</name>
     <message>
         <source>Subnet</source>
@@ -334,6 +364,41 @@
     <message>
         <source> seconds </source>
         <translation> Sekunden </translation>
+    </message>
+</context>
+<context>
+    <name>DhcpdConfigWarnings</name>
+    <message>
+        <source>Hosts %1 and %2 have the same fixed address %3</source>
+        <translation>Die Hosts %1 und %2 haben dieselbe feste Adresse %3</translation>
+    </message>
+    <message>
+        <source>Hosts %1 and %2 have the same MAC address %3</source>
+        <translation>Die Hosts %1 und %2 haben dieselbe MAC-Adresse %3</translation>
+    </message>
+    <message>
+        <source>Host %1: fixed address %2 lies inside the dynamic range %3 - %4</source>
+        <translation>Host %1: Die feste Adresse %2 liegt im dynamischen Bereich %3 - %4</translation>
+    </message>
+    <message>
+        <source>Subnets %1 and %2 overlap</source>
+        <translation>Die Subnetze %1 und %2 überschneiden sich</translation>
+    </message>
+    <message>
+        <source>Listening interface %1 has no IPv4 address; the server will not start</source>
+        <translation>Die Schnittstelle %1 hat keine IPv4-Adresse; der Server wird nicht starten</translation>
+    </message>
+    <message>
+        <source>Listening interface %1 is in no subnet declaration; the server will not start</source>
+        <translation>Die Schnittstelle %1 liegt in keiner Subnetz-Deklaration; der Server wird nicht starten</translation>
+    </message>
+    <message>
+        <source>Subnet %1 is on none of the listening interfaces (the server answers there only through a relay agent)</source>
+        <translation>Das Subnetz %1 liegt an keiner der Schnittstellen, auf denen der Server lauscht (er antwortet dort nur über einen Relay-Agenten)</translation>
+    </message>
+    <message>
+        <source>Keys and zones are present while ddns-update-style is none: the server makes no dynamic DNS updates</source>
+        <translation>Schlüssel und Zonen sind vorhanden, aber ddns-update-style ist none: Der Server macht keine dynamischen DNS-Aktualisierungen</translation>
     </message>
 </context>
 <context>
