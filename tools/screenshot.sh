@@ -28,7 +28,7 @@ fi
 # from any program already running on this machine.
 mount -t tmpfs tmpfs /tmp
 work=/tmp/screenshot
-mkdir -p "$work/etc-dhcp" "$work/var-lib-dhcp" "$work/config"
+mkdir -p "$work/etc-dhcp" "$work/var-lib-dhcp" "$work/root"
 
 cat >"$work/etc-dhcp/dhcpd.conf" <<'EOF'
 # dhcpd.conf for the office network
@@ -143,11 +143,13 @@ EOF
 mount --bind "$work/etc-dhcp" /etc/dhcp
 mount --bind "$work/var-lib-dhcp" /var/lib/dhcp
 
-# The window's size comes from the settings, which live in a scratch place.
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+# The window's size comes from the settings in root's home (the program
+# always uses root's own), here a scratch one.
+export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$XDG_CONFIG_HOME/Unknown Organization"
-printf '[MainWindow]\nSize=@Size(780 660)\n' >"$XDG_CONFIG_HOME/Unknown Organization/orvo-admin-dhcp.conf"
+mkdir -p "$work/root/.config/orvo"
+printf '[MainWindow]\nSize=@Size(780 660)\n' >"$work/root/.config/orvo/orvo-admin-dhcp.conf"
+mount --bind "$work/root" "$(getent passwd 0 | cut -d: -f6)"
 # SCREENSHOT_LANG=de_DE.UTF-8 shows the German translation.
 lang=${SCREENSHOT_LANG:-C.UTF-8}
 unset LANGUAGE LC_ALL LC_MESSAGES || true

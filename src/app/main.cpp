@@ -1,16 +1,34 @@
+#include "commandline.h"
 #include "fmain.h"
 #include "orvointegration.h"
+#include "rootenvironment.h"
 #include "singleapplication.h"
 #include "translations.h"
 
 #include <QIcon>
 #include <QMessageBox>
 
+#include <cstdio>
+
 #include <unistd.h>
 
 int main(int argc, char *argv[])
 {
-    SingleApplication app(argc, argv);
+    const CommandLine commandLine = CommandLine::parse(CommandLine::arguments(argc, argv));
+    if (commandLine.action() == CommandLine::Refuse) {
+        fprintf(stderr, "orvo-admin-dhcp: %s\n%s\n", qPrintable(commandLine.errorText()),
+                qPrintable(CommandLine::usage()));
+        return CommandLine::UsageExitCode;
+    }
+    if (geteuid() == 0)
+        RootEnvironment::apply();
+
+    // Qt reads its own options (-platformpluginpath, -plugin, ...) from what it
+    // is given, so it gets the program name only.
+    char programName[] = "orvo-admin-dhcp";
+    int qtArgc = 1;
+    char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
+    SingleApplication app(qtArgc, qtArgv);
     if (app.isRunning()) {
         app.sendMessage(QStringLiteral("raise"), 5000);
         return 1;

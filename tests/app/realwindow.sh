@@ -2,7 +2,9 @@
 # The built program in a real X server (Xvfb): started as root it shows its
 # window, a second start exits 1 at once and raises the first window, and an
 # ordinary user gets only "Must be superuser" without the program opening the
-# configuration or the lease file. Runs inside its own mount namespace.
+# configuration or the lease file. Root started with a user's HOME (sudo -E)
+# writes nothing there, not even through the user's symlinks: its settings go
+# to root's own home. Runs inside its own mount namespace.
 #
 #   realwindow.sh PROGRAM [SCREENSHOT.png]
 set -euo pipefail
@@ -21,19 +23,33 @@ fi
 work=$(mktemp -d)
 chmod 755 "$work"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-for dir in etc-dhcp var-lib-dhcp etc-default etc-bind run home bin systemctl; do mkdir -p "$work/$dir"; done
+for dir in etc-dhcp var-lib-dhcp etc-default etc-bind run home root bin systemctl; do mkdir -p "$work/$dir"; done
 mount --bind "$work/etc-dhcp" /etc/dhcp
 mount --bind "$work/var-lib-dhcp" /var/lib/dhcp
 mount --bind "$work/etc-default" /etc/default
 mount --bind "$work/etc-bind" /etc/bind
 mount -t tmpfs tmpfs /run
+# Root's home from the password database: where its settings belong.
+mount --bind "$work/root" "$(getent passwd 0 | cut -d: -f6)"
 cp "$data/app/window.conf" /etc/dhcp/dhcpd.conf
 cp "$data/leases/dhcpd.leases.rewritten" /var/lib/dhcp/dhcpd.leases
 printf 'INTERFACESv4=""\nINTERFACESv6=""\n' > /etc/default/isc-dhcp-server
 cp "$here/../service/systemctl" "$work/bin/systemctl"
 echo dead > "$work/systemctl/state"
 export FAKE_SYSTEMCTL_DIR="$work/systemctl"
-export PATH="$work/bin:$PATH" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+export PATH="$work/bin:$PATH"
+
+# The starting user's HOME, kept by sudo -E: everything a root program would
+# write there leads through symlinks to files only root may touch.
+home="$work/home"
+printf 'root only\n' > "$work/secret"
+chmod 600 "$work/secret"
+mkdir -p "$work/secret-dir" "$home/.config/Unknown Organization"
+ln -s "$work/secret" "$home/.config/Unknown Organization/orvo-admin-dhcp.conf"
+ln -s "$work/secret-dir" "$home/.config/orvo"
+ln -s "$work/secret-dir" "$home/.cache"
+ln -s "$work/secret-dir" "$home/.local"
+chown -R -h 65534:65534 "$home"
 unset QT_QPA_PLATFORM
 
 display=:$((90 + RANDOM % 100))
@@ -60,8 +76,8 @@ above() { # A B: is window A above window B?
     [ -n "$a" ] && [ -n "$b" ] && [ "$a" -lt "$b" ]
 }
 
-# 1. As root: the main window.
-"$program" &
+# 1. As root with the user's HOME: the main window.
+HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" "$program" &
 first=$!
 main=$(wait_for_window "Configure DHCP server") || fail "no main window"
 echo "main window: $main"
@@ -89,7 +105,17 @@ if [ -n "$screenshot" ]; then
     sleep 0.5
     timeout 20 import -window "$main" "$screenshot" && echo "screenshot: $screenshot"
 fi
-kill "$first"; wait "$first" 2>/dev/null || true
+# File → Exit: the window stores its settings as it closes.
+xdotool windowfocus --sync "$main" key --clearmodifiers alt+f
+sleep 0.5
+xdotool key Up Return
+for _ in $(seq 100); do kill -0 "$first" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$first" 2>/dev/null && { kill "$first"; fail "File → Exit did not close the window"; }
+wait "$first" || fail "the first instance did not end cleanly"
+[ "$(cat "$work/secret")" = "root only" ] || fail "the settings were written through the user's symlink"
+[ -z "$(ls -A "$work/secret-dir")" ] || fail "root wrote into the user's HOME: $(ls -A "$work/secret-dir")"
+[ -z "$(find "$home" -user 0)" ] || fail "root-owned files in the user's HOME: $(find "$home" -user 0)"
+grep -q '^Size=' "$work/root/.config/orvo/orvo-admin-dhcp.conf" || fail "no settings in root's home"
 
 # 3. As an ordinary user: only the "Error" box, exit code 1, no configuration or lease file opened.
 chmod 755 "$(dirname "$program")" 2>/dev/null || true

@@ -1,0 +1,68 @@
+#include "commandline.h"
+
+#include <QTest>
+
+// Arguments are read before Qt sees any; the window takes none.
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void noArgumentsShowTheWindow();
+    void anyArgumentIsRefused_data();
+    void anyArgumentIsRefused();
+    void argumentsSkipTheProgramName();
+};
+
+void TestCommandLine::noArgumentsShowTheWindow()
+{
+    const CommandLine line = CommandLine::parse({});
+    QCOMPARE(line.action(), CommandLine::ShowWindow);
+    QVERIFY(line.errorText().isEmpty());
+}
+
+void TestCommandLine::anyArgumentIsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("named");
+
+    // Qt's own options first: each of them would load or configure code.
+    QTest::newRow("platform plugin path") << QStringList{"-platformpluginpath", "/home/u/p", "-platform", "x"}
+                                          << "-platformpluginpath";
+    QTest::newRow("platform") << QStringList{"-platform", "offscreen"} << "-platform";
+    QTest::newRow("plugin") << QStringList{"-plugin", "evdevkeyboard"} << "-plugin";
+    QTest::newRow("style") << QStringList{"-style=fusion"} << "-style=fusion";
+    QTest::newRow("qml debugger") << QStringList{"-qmljsdebugger=port:3768"} << "-qmljsdebugger=port:3768";
+    QTest::newRow("help") << QStringList{"--help"} << "--help";
+    QTest::newRow("end of options") << QStringList{"--"} << "--";
+    QTest::newRow("empty") << QStringList{QString()} << "";
+    QTest::newRow("file name") << QStringList{"/etc/dhcp/dhcpd.conf"} << "/etc/dhcp/dhcpd.conf";
+}
+
+void TestCommandLine::anyArgumentIsRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
+
+    const CommandLine line = CommandLine::parse(arguments);
+    QCOMPARE(line.action(), CommandLine::Refuse);
+    QCOMPARE(line.errorText(), QStringLiteral("unexpected argument '%1'").arg(named));
+    QCOMPARE(CommandLine::UsageExitCode, 2);
+    QCOMPARE(CommandLine::usage(), QStringLiteral("Usage: orvo-admin-dhcp"));
+}
+
+void TestCommandLine::argumentsSkipTheProgramName()
+{
+    char program[] = "/usr/bin/orvo-admin-dhcp";
+    char first[] = "-platform";
+    char second[] = "caf\xc3\xa9";
+    char *argv[] = {program, first, second, nullptr};
+    QCOMPARE(CommandLine::arguments(3, argv), (QStringList{"-platform", QString::fromUtf8("caf\xc3\xa9")}));
+    QCOMPARE(CommandLine::arguments(1, argv), QStringList());
+    // A process may be started with no arguments at all, not even its name.
+    char *none[] = {nullptr};
+    QCOMPARE(CommandLine::arguments(0, none), QStringList());
+}
+
+QTEST_APPLESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
