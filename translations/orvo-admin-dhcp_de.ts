@@ -448,6 +448,17 @@
     </message>
 </context>
 <context>
+    <name>ExternalCommand</name>
+    <message>
+        <source>%1 did not finish within %2 seconds</source>
+        <translation>%1 ist nicht innerhalb von %2 Sekunden fertig geworden</translation>
+    </message>
+    <message>
+        <source>%1 is not an absolute path</source>
+        <translation>%1 ist kein absoluter Pfad</translation>
+    </message>
+</context>
+<context>
     <name>FMain</name>
     <message>
         <source>Configure DHCP server</source>
