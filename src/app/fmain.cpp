@@ -3,6 +3,7 @@
 
 #include "dhcpdconfigmodel.h"
 #include "dhcpdleasesmodel.h"
+#include "leasefiltermodel.h"
 #include "globals.h"
 #include "orvohelpmenu.h"
 #include "packagemanager.h"
@@ -85,6 +86,7 @@ FMain::FMain(QWidget *parent)
     connect(form->topologyTree, &QTreeView::doubleClicked, this, &FMain::handleTreeDoubleClicked);
 
     setUpLeaseSearch();
+    setUpPoolsTab();
 
     resize(QSettings().value(QLatin1String(SizeKey), size()).toSize());
 }
@@ -138,7 +140,7 @@ void FMain::loadTopologyView()
 
 void FMain::reload()
 {
-    if (form->mainTabWidget->currentIndex() == 1) {
+    if (form->mainTabWidget->currentIndex() == 1 || form->mainTabWidget->currentIndex() == 2) {
         leaseReload();
         return;
     }

@@ -14,6 +14,8 @@ class QMenu;
 class QSortFilterProxyModel;
 class DhcpdConfigModel;
 class DhcpdLeasesModel;
+class DhcpdPoolsModel;
+class LeaseFilterModel;
 
 namespace Ui {
 class FMain;
@@ -21,7 +23,7 @@ class FMain;
 
 // The program's only window: the configuration tree, the lease table and the
 // service controls. The commands live in fmaintopology.cpp, fmainleases.cpp,
-// fmainservice.cpp and fmainbind9.cpp.
+// fmainpools.cpp, fmainservice.cpp and fmainbind9.cpp.
 class FMain : public QMainWindow
 {
     Q_OBJECT
@@ -90,6 +92,7 @@ private:
     void setUpServerManager();
     void setUpLeaseTable();
     void setUpLeaseSearch();
+    void setUpPoolsTab();
     void createMenus();
     void connectActions();
 
@@ -98,6 +101,12 @@ private:
     void rememberConfigOnDisk();
     void watchConfigFile();
     void scheduleLeaseReload();
+    void watchLeaseFile();
+    void schedulePoolsRebuild();
+    void schedulePoolsRecount();
+    void rebuildPools();
+    void recountPools();
+    void showFailoverPeers();
 
     void disableTopLevelAdds();
     void enableAddsForDeclaration(const QModelIndex &index);
@@ -133,7 +142,8 @@ private:
     QFileSystemWatcher *confDirWatcher = nullptr;
     QFileSystemWatcher *leasesFileWatcher = nullptr;
     QFileSystemWatcher *leasesDirWatcher = nullptr;
-    QSortFilterProxyModel *leaseFilter = nullptr;
+    LeaseFilterModel *leaseFilter = nullptr;
+    DhcpdPoolsModel *poolsModel = nullptr;
     QList<QModelIndex> matchList;
     quint32 matchPosition = 0;
     QStringList bind9Versions;
@@ -144,6 +154,10 @@ private:
     // notification counts as an outside change only when the file differs.
     QByteArray configDigest;
     bool leaseReloadPending = false;
+    bool poolsRebuildPending = false;
+    bool poolsRecountPending = false;
+    // The lease file the watcher follows; the server renames a new one over it.
+    quint64 watchedLeaseInode = 0;
 
     static constexpr int ExpandedLevels = 63;
 };

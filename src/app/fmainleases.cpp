@@ -6,6 +6,7 @@
 #include "dhcpdleasesmodel.h"
 #include "globals.h"
 #include "hostinputdialog.h"
+#include "leasefiltermodel.h"
 
 #include <QFile>
 #include <QFileSystemWatcher>
@@ -15,8 +16,22 @@
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
 
+#include <sys/stat.h>
+
+namespace {
+
+// The inode a path names now; 0 when it names nothing.
+quint64 inodeOf(const QString &path)
+{
+    struct stat status;
+    return stat(QFile::encodeName(path).constData(), &status) == 0 ? quint64(status.st_ino) : 0;
+}
+
+} // namespace
+
 void FMain::setUpLeaseTable()
 {
+    watchedLeaseInode = inodeOf(Dhcp::LeasesFile);
     leasesFileWatcher = new QFileSystemWatcher(QStringList{Dhcp::LeasesFile}, this);
     connect(leasesFileWatcher, &QFileSystemWatcher::fileChanged, this, &FMain::scheduleLeaseReload);
     leasesDirWatcher = new QFileSystemWatcher(QStringList{Dhcp::LeasesDir}, this);
@@ -38,9 +53,23 @@ void FMain::setUpLeaseTable()
 
 void FMain::setUpLeaseSearch()
 {
-    leaseFilter = new QSortFilterProxyModel();
+    leaseFilter = new LeaseFilterModel();
     leaseFilter->setSourceModel(leasesModel);
     form->dhcpdLeaseTable->setModel(leaseFilter);
+    form->dhcpdLeaseTable->setSortingEnabled(true);
+    form->dhcpdLeaseTable->sortByColumn(DhcpdLeasesModel::AddressColumn, Qt::AscendingOrder);
+
+    const QList<QPair<QString, int>> states{
+        {tr("All"), LeaseFilterModel::AllBindings},  {tr("Active"), DhcpdLeasesModel::Active},
+        {tr("Expired"), DhcpdLeasesModel::Expired}, {tr("Free"), DhcpdLeasesModel::Free},
+        {tr("Backup"), DhcpdLeasesModel::Backup},   {tr("Abandoned"), DhcpdLeasesModel::Abandoned},
+    };
+    for (const auto &state : states)
+        form->leaseStateFilter->addItem(state.first, state.second);
+    connect(form->leaseStateFilter, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int item) {
+        leaseFilter->setBindingFilter(form->leaseStateFilter->itemData(item).toInt());
+        searchLease(form->searchLease->text());
+    });
 
     form->searchLease->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);
     form->searchLease->setClearButtonEnabled(true);
@@ -71,11 +100,24 @@ void FMain::scheduleLeaseReload()
 void FMain::leaseReload()
 {
     leaseReloadPending = false;
-    // The server replaces its lease file by renaming a new one over it; the
-    // watcher then drops the path and must be given the new file.
-    if (!leasesFileWatcher->files().contains(Dhcp::LeasesFile) && QFile::exists(Dhcp::LeasesFile))
-        leasesFileWatcher->addPath(Dhcp::LeasesFile);
+    watchLeaseFile();
     leasesModel->reload(Dhcp::LeasesFile);
+}
+
+// The server rewrites its lease file by renaming a new one over it and keeps
+// the old one as the hard link dhcpd.leases~: a watch, which follows the
+// inode, would stay on that old file. Each rewrite gets a new watch.
+void FMain::watchLeaseFile()
+{
+    const quint64 inode = inodeOf(Dhcp::LeasesFile);
+    const bool watched = leasesFileWatcher->files().contains(Dhcp::LeasesFile);
+    if (watched && inode == watchedLeaseInode)
+        return;
+    if (watched)
+        leasesFileWatcher->removePath(Dhcp::LeasesFile);
+    watchedLeaseInode = inode;
+    if (inode != 0)
+        leasesFileWatcher->addPath(Dhcp::LeasesFile);
 }
 
 void FMain::currentTabChanged(int index)
@@ -84,7 +126,7 @@ void FMain::currentTabChanged(int index)
         form->aAddHost->setEnabled(true);
         form->aAddSubnet->setEnabled(true);
         form->aAddSharedNetwork->setEnabled(true);
-    } else if (index == 1) {
+    } else if (index == 1 || index == 2) {
         form->aAddHost->setEnabled(false);
         form->aAddSubnet->setEnabled(false);
         form->aAddSharedNetwork->setEnabled(false);

@@ -2,25 +2,110 @@
 
 #include "dhcpdleasesparser.h"
 #include "globals.h"
+#include "ouiregistry.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QHostAddress>
 #include <QLocale>
 
 #include <algorithm>
+#include <memory>
+#include <numeric>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
+namespace {
+
+using ParsedLease = DhcpdLeasesParser::Lease;
+
+constexpr qint64 ChunkSize = 1 << 18;
+// Bytes before the read offset that must be unchanged for a file to count as grown.
+constexpr int TailSize = 64;
+// Beyond this many changed rows a reset is cheaper than announcing each.
+constexpr int MaxAnnouncedRows = 2000;
+// Each thread of a whole read takes at least this much of the file.
+constexpr qint64 MinPieceSize = qint64(4) << 20;
+constexpr unsigned MaxThreads = 8;
+
+template<typename T>
+int compare(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Splits a mapped file into `count` pieces, each ending where a line opens a
+// block (the parser reads from any such line as from the start).
+std::vector<std::string_view> splitAtHeaders(const char *data, qint64 size, unsigned count)
+{
+    std::vector<std::string_view> pieces;
+    const std::string_view all(data, size_t(size));
+    size_t start = 0;
+    for (unsigned i = 1; i < count; ++i) {
+        size_t cut = std::max(start, size_t(size * i / count));
+        for (;;) {
+            cut = all.find('\n', cut);
+            if (cut == std::string_view::npos) {
+                cut = all.size();
+                break;
+            }
+            ++cut;
+            const std::string_view line = all.substr(cut, 14);
+            if (line.substr(0, 6) == "lease " || line == "failover peer ")
+                break;
+        }
+        pieces.push_back(all.substr(start, cut - start));
+        start = cut;
+    }
+    pieces.push_back(all.substr(start));
+    return pieces;
+}
+
+// Two lists ascending by key; on equal keys the later list's lease is kept.
+std::vector<ParsedLease> mergeParsed(const std::vector<ParsedLease> &earlier, const std::vector<ParsedLease> &later)
+{
+    std::vector<ParsedLease> merged;
+    merged.reserve(earlier.size() + later.size());
+    auto old = earlier.cbegin();
+    for (const ParsedLease &lease : later) {
+        for (; old != earlier.cend() && old->key < lease.key; ++old)
+            merged.push_back(*old);
+        if (old != earlier.cend() && old->key == lease.key)
+            ++old;
+        merged.push_back(lease);
+    }
+    merged.insert(merged.end(), old, earlier.cend());
+    return merged;
+}
+
+QString dotted(quint32 address)
+{
+    QString text;
+    text.reserve(15);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        text += QString::number((address >> shift) & 0xff);
+        if (shift > 0)
+            text += QLatin1Char('.');
+    }
+    return text;
+}
+
+} // namespace
+
 DhcpdLeasesModel::DhcpdLeasesModel(QObject *parent)
     : QAbstractListModel(parent)
+    , registry(&OuiRegistry::system())
 {
 }
 
+DhcpdLeasesModel::~DhcpdLeasesModel() = default;
+
 int DhcpdLeasesModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : leases.size();
+    return parent.isValid() ? 0 : rows.size();
 }
 
 int DhcpdLeasesModel::columnCount(const QModelIndex &parent) const
@@ -30,12 +115,32 @@ int DhcpdLeasesModel::columnCount(const QModelIndex &parent) const
 
 QVariant DhcpdLeasesModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= leases.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || index.row() >= rows.size())
         return {};
-    const Lease &lease = leases.at(index.row());
-    switch (index.column()) {
+    const Lease &lease = store.at(rows.at(index.row()));
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return displayText(lease, index.column());
+    case Qt::ToolTipRole:
+        if (index.column() != EndColumn || lease.ends == DhcpdLeasesParser::NoTime
+            || lease.ends == DhcpdLeasesParser::NeverTime)
+            return {};
+        return relativeTime(lease.ends, QDateTime::currentSecsSinceEpoch());
+    case BindingRole:
+        return int(lease.binding);
+    default:
+        return {};
+    }
+}
+
+QString DhcpdLeasesModel::displayText(const Lease &lease, int column) const
+{
+    switch (column) {
     case AddressColumn:
-        return lease.address;
+        if (lease.addressText.isNull())
+            lease.addressText = dotted(lease.address);
+        return lease.addressText;
     case MacColumn:
         return lease.mac;
     case HostNameColumn:
@@ -50,6 +155,12 @@ QVariant DhcpdLeasesModel::data(const QModelIndex &index, int role) const
         if (lease.endText.isNull())
             lease.endText = timeText(lease.ends);
         return lease.endText;
+    case VendorColumn:
+        if (!lease.vendorKnown) {
+            lease.vendorText = registry ? registry->vendor(lease.mac) : QString();
+            lease.vendorKnown = true;
+        }
+        return lease.vendorText;
     default:
         return {};
     }
@@ -74,21 +185,92 @@ QVariant DhcpdLeasesModel::headerData(int section, Qt::Orientation orientation, 
         return tr("Rental start");
     case EndColumn:
         return tr("Rental end");
+    case VendorColumn:
+        return tr("Vendor");
     default:
         return {};
     }
+}
+
+void DhcpdLeasesModel::sort(int column, Qt::SortOrder order)
+{
+    if (column >= ColumnCount)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QVector<int> leasesBefore;
+    leasesBefore.reserve(before.size());
+    for (const QModelIndex &index : before)
+        leasesBefore.append(rows.at(index.row()));
+
+    sortColumn = column;
+    sortDirection = order;
+    sortOrder();
+
+    QVector<int> rowOfLease(store.size());
+    for (int row = 0; row < rows.size(); ++row)
+        rowOfLease[rows.at(row)] = row;
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (int i = 0; i < before.size(); ++i)
+        after.append(index(rowOfLease.at(leasesBefore.at(i)), before.at(i).column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void DhcpdLeasesModel::setVendorRegistry(const OuiRegistry *vendors)
+{
+    registry = vendors;
+    for (const Lease &lease : qAsConst(store))
+        lease.vendorKnown = false;
+    if (!rows.isEmpty())
+        emit dataChanged(index(0, VendorColumn), index(rows.size() - 1, VendorColumn));
+}
+
+DhcpdLeasesModel::Binding DhcpdLeasesModel::bindingOf(const QString &state)
+{
+    static const QHash<QString, Binding> known{
+        {QStringLiteral("active"), Active},       {QStringLiteral("free"), Free},
+        {QStringLiteral("backup"), Backup},       {QStringLiteral("expired"), Expired},
+        {QStringLiteral("released"), Released},   {QStringLiteral("abandoned"), Abandoned},
+        {QStringLiteral("reset"), Reset},
+    };
+    return known.value(state, OtherBinding);
+}
+
+QString DhcpdLeasesModel::relativeTime(qint64 seconds, qint64 now)
+{
+    const qint64 distance = qAbs(seconds - now);
+    QString amount;
+    if (distance < 60)
+        amount = tr("%1 s").arg(distance);
+    else if (distance < 3600)
+        amount = tr("%1 min").arg(distance / 60);
+    else if (distance < 48 * 3600)
+        amount = tr("%1 h").arg(distance / 3600);
+    else
+        amount = tr("%1 d").arg(distance / 86400);
+    return seconds >= now ? tr("in %1").arg(amount) : tr("%1 ago").arg(amount);
 }
 
 void DhcpdLeasesModel::reload(const QString &confFile)
 {
     QFile file(confFile);
     const bool opened = open(file);
+    if (opened && readAppended(file))
+        return;
     beginResetModel();
-    leases.clear();
+    store.clear();
+    sortedCount = 0;
+    appended.clear();
+    rows.clear();
+    peers.clear();
+    position = Position();
     zoneHours.clear();
     if (opened)
-        parseLeases(file);
+        readWhole(file, true);
     endResetModel();
+    emit leasesChanged();
 }
 
 void DhcpdLeasesModel::reload()
@@ -104,8 +286,9 @@ void DhcpdLeasesModel::read(const QString &confFile)
         return;
     beginResetModel();
     zoneHours.clear();
-    parseLeases(file);
+    readWhole(file, store.isEmpty());
     endResetModel();
+    emit leasesChanged();
 }
 
 void DhcpdLeasesModel::read()
@@ -121,61 +304,284 @@ bool DhcpdLeasesModel::open(QFile &file)
     return false;
 }
 
-// Rows are made only for the last block of each address; the file is read in
-// pieces, so it is never held in memory as a whole.
-void DhcpdLeasesModel::parseLeases(QIODevice &file)
+// Reads what the server appended since the last read, when the file is the
+// one read last and has only grown; false when it must be read whole.
+bool DhcpdLeasesModel::readAppended(QFile &file)
 {
+    struct stat status;
+    if (position.path != file.fileName() || fstat(file.handle(), &status) != 0
+        || quint64(status.st_dev) != position.device || quint64(status.st_ino) != position.inode
+        || status.st_size < position.offset)
+        return false;
+    const qint64 tailStart = position.offset - position.tail.size();
+    if (!file.seek(tailStart) || file.read(position.tail.size()) != position.tail)
+        return false;
+    if (status.st_size == position.offset)
+        return true;
+
     DhcpdLeasesParser parser;
-    constexpr qint64 ChunkSize = 1 << 18;
     QByteArray chunk(int(ChunkSize), Qt::Uninitialized);
     for (qint64 got; (got = file.read(chunk.data(), ChunkSize)) > 0;)
         parser.feed(chunk.constData(), size_t(got));
     parser.finish();
+    QVector<Lease> found = leasesOf(parser.leases());
+    if (found.size() > MaxAnnouncedRows) {
+        beginResetModel();
+        indexAppended();
+        merge(std::move(found));
+        sortOrder();
+        endResetModel();
+    } else {
+        for (Lease &lease : found)
+            updateLease(std::move(lease));
+    }
+    takePeers(parser);
+    remember(file, position.offset + parser.restartOffset());
+    emit leasesChanged();
+    return true;
+}
 
-    const auto latin1 = [](std::string_view text) { return QString::fromLatin1(text.data(), int(text.size())); };
+// The whole file: in pieces on several threads when it is large. `replace`
+// says the rows are empty, so they describe this file alone afterwards.
+void DhcpdLeasesModel::readWhole(QFile &file, bool replace)
+{
+    const qint64 size = file.size();
+    const unsigned threads = std::min({MaxThreads, std::max(1u, std::thread::hardware_concurrency()),
+                                       unsigned(std::max<qint64>(1, size / MinPieceSize))});
+    uchar *mapped = threads > 1 ? file.map(0, size) : nullptr;
+    std::vector<std::unique_ptr<DhcpdLeasesParser>> parsers;
+    qint64 lastPieceStart = 0;
+    if (mapped) {
+        const char *const bytes = reinterpret_cast<const char *>(mapped);
+        const std::vector<std::string_view> pieces = splitAtHeaders(bytes, size, threads);
+        lastPieceStart = pieces.back().data() - bytes;
+        std::vector<std::thread> workers;
+        for (const std::string_view &piece : pieces) {
+            parsers.push_back(std::make_unique<DhcpdLeasesParser>());
+            DhcpdLeasesParser *parser = parsers.back().get();
+            workers.emplace_back([parser, piece] {
+                parser->feed(piece.data(), piece.size());
+                parser->finish();
+            });
+        }
+        for (std::thread &worker : workers)
+            worker.join();
+    } else {
+        parsers.push_back(std::make_unique<DhcpdLeasesParser>());
+        QByteArray chunk(int(ChunkSize), Qt::Uninitialized);
+        for (qint64 got; (got = file.read(chunk.data(), ChunkSize)) > 0;)
+            parsers.back()->feed(chunk.constData(), size_t(got));
+        parsers.back()->finish();
+    }
+
+    std::vector<ParsedLease> parsed = parsers.front()->leases();
+    for (size_t i = 1; i < parsers.size(); ++i)
+        parsed = mergeParsed(parsed, parsers[i]->leases());
+    QVector<Lease> found = leasesOf(parsed);
+    indexAppended();
+    merge(std::move(found));
+    for (const std::unique_ptr<DhcpdLeasesParser> &parser : parsers)
+        takePeers(*parser);
+    sortOrder();
+
+    if (mapped)
+        file.unmap(mapped);
+    // Every piece starts at a header, where a later read may start too.
+    if (replace)
+        remember(file, lastPieceStart + parsers.back()->restartOffset());
+    else
+        position = Position();
+}
+
+void DhcpdLeasesModel::remember(QFile &file, qint64 offset)
+{
+    struct stat status;
+    if (fstat(file.handle(), &status) != 0) {
+        position = Position();
+        return;
+    }
+    position.path = file.fileName();
+    position.device = quint64(status.st_dev);
+    position.inode = quint64(status.st_ino);
+    position.offset = offset;
+    const qint64 tailStart = qMax<qint64>(0, offset - TailSize);
+    position.tail.clear();
+    if (file.seek(tailStart))
+        position.tail = file.read(offset - tailStart);
+    if (position.tail.size() != offset - tailStart)
+        position = Position();
+}
+
+QVector<DhcpdLeasesModel::Lease> DhcpdLeasesModel::leasesOf(const std::vector<ParsedLease> &parsed)
+{
     QVector<QString> states; // a handful of distinct words, shared by all rows
     QVector<Lease> found;
-    const std::vector<DhcpdLeasesParser::Lease> parsed = parser.leases();
     found.reserve(int(parsed.size()));
-    for (const DhcpdLeasesParser::Lease &block : parsed) {
+    for (const ParsedLease &block : parsed) {
         Lease lease;
-        lease.key = block.key;
-        lease.address = QHostAddress(quint32(block.key)).toString();
-        lease.mac = latin1(block.mac);
+        lease.address = quint32(block.key);
+        lease.mac = QString::fromLatin1(block.mac.data(), int(block.mac.size()));
         lease.hostName = QString::fromLocal8Bit(block.hostName.data(), int(block.hostName.size()));
-        lease.state = latin1(block.state);
-        const auto known = std::find(states.cbegin(), states.cend(), lease.state);
-        if (known == states.cend())
-            states.append(lease.state);
-        else
-            lease.state = *known;
+        const QString state = QString::fromLatin1(block.state.data(), int(block.state.size()));
+        const int known = states.indexOf(state);
+        if (known < 0)
+            states.append(state);
+        lease.state = known < 0 ? state : states.at(known);
+        lease.binding = bindingOf(lease.state);
         lease.starts = block.starts;
         lease.ends = block.ends;
         found.append(std::move(lease));
     }
-    merge(std::move(found));
+    return found;
 }
 
-// Adds rows ascending by key; a new row replaces an old one of the same address.
+void DhcpdLeasesModel::takePeers(const DhcpdLeasesParser &parser)
+{
+    const auto text = [](const std::string &bytes) { return QString::fromLatin1(bytes.data(), int(bytes.size())); };
+    for (const DhcpdLeasesParser::PeerState &state : parser.peerStates()) {
+        FailoverPeer peer{QString::fromLocal8Bit(state.name.data(), int(state.name.size())), text(state.myState),
+                          state.mySince, text(state.partnerState), state.partnerSince};
+        const auto known = std::find_if(peers.begin(), peers.end(),
+                                        [&peer](const FailoverPeer &other) { return other.name == peer.name; });
+        if (known == peers.end())
+            peers.append(peer);
+        else
+            *known = peer;
+    }
+}
+
+// Folds the leases appended since the last whole read into the sorted part.
+void DhcpdLeasesModel::indexAppended()
+{
+    if (sortedCount < store.size())
+        std::sort(store.begin(), store.end(),
+                  [](const Lease &a, const Lease &b) { return int(a.address) < int(b.address); });
+    sortedCount = store.size();
+    appended.clear();
+}
+
+// Adds leases ascending by key to the sorted store; a new lease replaces an old
+// one of the same address. The rows are made afresh.
 void DhcpdLeasesModel::merge(QVector<Lease> &&found)
 {
-    if (leases.isEmpty()) {
-        leases = std::move(found);
+    if (store.isEmpty()) {
+        store = std::move(found);
+    } else {
+        QVector<Lease> merged;
+        merged.reserve(store.size() + found.size());
+        auto old = store.cbegin();
+        for (const Lease &lease : qAsConst(found)) {
+            for (; old != store.cend() && int(old->address) < int(lease.address); ++old)
+                merged.append(*old);
+            if (old != store.cend() && old->address == lease.address)
+                ++old;
+            merged.append(lease);
+        }
+        for (; old != store.cend(); ++old)
+            merged.append(*old);
+        store = std::move(merged);
+    }
+    sortedCount = store.size();
+    rows.resize(store.size());
+    std::iota(rows.begin(), rows.end(), 0);
+}
+
+// One lease read from the appended bytes: its row changes, moves or is new.
+void DhcpdLeasesModel::updateLease(Lease &&lease)
+{
+    const int key = int(lease.address);
+    int at = find(key);
+    if (at < 0) {
+        at = store.size();
+        store.append(std::move(lease));
+        appended.insert(key, at);
+        const int row = insertPosition(at);
+        beginInsertRows(QModelIndex(), row, row);
+        rows.insert(row, at);
+        endInsertRows();
         return;
     }
-    QVector<Lease> merged;
-    merged.reserve(leases.size() + found.size());
-    auto old = leases.cbegin();
-    for (const Lease &lease : qAsConst(found)) {
-        for (; old != leases.cend() && old->key < lease.key; ++old)
-            merged.append(*old);
-        if (old != leases.cend() && old->key == lease.key)
-            ++old;
-        merged.append(lease);
+    store[at] = std::move(lease);
+    const int row = rowOf(at);
+    const bool inPlace = (row == 0 || !lessThan(at, rows.at(row - 1)))
+        && (row + 1 == rows.size() || !lessThan(rows.at(row + 1), at));
+    if (inPlace) {
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+        return;
     }
-    for (; old != leases.cend(); ++old)
-        merged.append(*old);
-    leases = std::move(merged);
+    beginRemoveRows(QModelIndex(), row, row);
+    rows.remove(row);
+    endRemoveRows();
+    const int newRow = insertPosition(at);
+    beginInsertRows(QModelIndex(), newRow, newRow);
+    rows.insert(newRow, at);
+    endInsertRows();
+}
+
+int DhcpdLeasesModel::find(int key) const
+{
+    const auto sortedEnd = store.cbegin() + sortedCount;
+    const auto found = std::lower_bound(store.cbegin(), sortedEnd, key,
+                                        [](const Lease &lease, int value) { return int(lease.address) < value; });
+    if (found != sortedEnd && int(found->address) == key)
+        return int(found - store.cbegin());
+    return appended.value(key, -1);
+}
+
+int DhcpdLeasesModel::rowOf(int lease) const
+{
+    return int(std::find(rows.cbegin(), rows.cend(), lease) - rows.cbegin());
+}
+
+int DhcpdLeasesModel::insertPosition(int lease) const
+{
+    return int(std::upper_bound(rows.cbegin(), rows.cend(), lease, [this](int a, int b) { return lessThan(a, b); })
+               - rows.cbegin());
+}
+
+// The order of the sort column; equal values by address. Unsorted, the
+// address as a signed value.
+bool DhcpdLeasesModel::lessThan(int a, int b) const
+{
+    const Lease &x = store.at(a);
+    const Lease &y = store.at(b);
+    int order = 0;
+    switch (sortColumn) {
+    case AddressColumn:
+        break;
+    case MacColumn:
+        order = x.mac.compare(y.mac, Qt::CaseInsensitive);
+        break;
+    case HostNameColumn:
+        order = x.hostName.compare(y.hostName, Qt::CaseInsensitive);
+        break;
+    case StateColumn:
+        order = x.state.compare(y.state);
+        break;
+    case StartColumn:
+        order = compare(x.starts, y.starts);
+        break;
+    case EndColumn:
+        order = compare(x.ends, y.ends);
+        break;
+    case VendorColumn:
+        order = displayText(x, VendorColumn).compare(displayText(y, VendorColumn), Qt::CaseInsensitive);
+        break;
+    default:
+        return int(x.address) < int(y.address);
+    }
+    if (order == 0)
+        order = compare(x.address, y.address);
+    return sortDirection == Qt::AscendingOrder ? order < 0 : order > 0;
+}
+
+void DhcpdLeasesModel::sortOrder()
+{
+    if (sortColumn < 0 && appended.isEmpty() && rows.size() == sortedCount) {
+        std::iota(rows.begin(), rows.end(), 0);
+        return;
+    }
+    std::sort(rows.begin(), rows.end(), [this](int a, int b) { return lessThan(a, b); });
 }
 
 // Lease times are UTC; the user reads them in local time.

@@ -1,29 +1,74 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVector>
 
+#include "dhcpdleasesparser.h"
+
+#include <vector>
+
 class QFile;
-class QIODevice;
+class OuiRegistry;
 
 // The server's lease database as a read-only table: one row per leased IPv4
-// address, the last block the server wrote for it. Rows are ordered by the
-// address taken as a signed 32-bit value, so 128.0.0.0 and above come first.
+// address, the last block the server wrote for it. Unsorted, rows are ordered
+// by the address taken as a signed 32-bit value, so 128.0.0.0 and above come
+// first; sort() orders them by any column.
+//
+// reload() of the file read last reads only what the server appended since,
+// as long as the file is the same one and has only grown; the changed rows
+// are then announced one by one, so views keep their place.
 class DhcpdLeasesModel : public QAbstractListModel
 {
     Q_OBJECT
 
 public:
-    enum Column { AddressColumn, MacColumn, HostNameColumn, StateColumn, StartColumn, EndColumn, ColumnCount };
+    enum Column {
+        AddressColumn,
+        MacColumn,
+        HostNameColumn,
+        StateColumn,
+        StartColumn,
+        EndColumn,
+        VendorColumn,
+        ColumnCount
+    };
+    enum Binding { OtherBinding, Active, Free, Backup, Expired, Released, Abandoned, Reset };
+    enum Role { BindingRole = Qt::UserRole + 1 };
+
+    // The last `failover peer … state` block of one peer; times as in Lease.
+    struct FailoverPeer
+    {
+        QString name;
+        QString myState;
+        qint64 mySince = 0;
+        QString partnerState;
+        qint64 partnerSince = 0;
+    };
 
     explicit DhcpdLeasesModel(QObject *parent = nullptr);
+    ~DhcpdLeasesModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // Where the "Vendor" column looks names up; the system's registry by default.
+    void setVendorRegistry(const OuiRegistry *registry);
+    const QVector<FailoverPeer> &failoverPeers() const { return peers; }
+    // Every lease in no particular order, for counting: the address and its binding.
+    int leaseCount() const { return store.size(); }
+    quint32 leaseAddress(int lease) const { return store.at(lease).address; }
+    Binding leaseBinding(int lease) const { return store.at(lease).binding; }
+
+    static Binding bindingOf(const QString &state);
+    // "in 12 min", "2 h ago" for a time `seconds` since the epoch, seen at `now`.
+    static QString relativeTime(qint64 seconds, qint64 now);
 
 public slots:
     void reload(const QString &confFile);
@@ -33,36 +78,67 @@ public slots:
 
 signals:
     void error(const QString &message);
+    // After every read that changed rows or failover states.
+    void leasesChanged();
 
 private:
-    // Times are seconds since the epoch (UTC); the texts are made on first display.
     struct Lease
     {
-        int key = 0;
-        QString address;
+        quint32 address = 0;
+        Binding binding = OtherBinding;
         QString mac;
         QString hostName;
         QString state;
         qint64 starts = 0;
         qint64 ends = 0;
+        mutable QString addressText;
         mutable QString startText;
         mutable QString endText;
+        mutable QString vendorText;
+        mutable bool vendorKnown = false;
     };
-
-    // The local offset from UTC and the time format naming the zone, for one hour.
     struct ZoneHour
     {
         int offset = 0;
         QString timeFormat;
         bool uniform = false; // false in the hour of a change to or from summer time
     };
+    // The file the rows describe, up to where it was read.
+    struct Position
+    {
+        QString path;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 offset = 0;
+        QByteArray tail; // the bytes before `offset`
+    };
 
     bool open(QFile &file);
-    void parseLeases(QIODevice &file);
+    bool readAppended(QFile &file);
+    void readWhole(QFile &file, bool replace);
+    void remember(QFile &file, qint64 offset);
+    static QVector<Lease> leasesOf(const std::vector<DhcpdLeasesParser::Lease> &parsed);
+    void takePeers(const DhcpdLeasesParser &parser);
     void merge(QVector<Lease> &&found);
+    void updateLease(Lease &&lease);
+    int find(int key) const;
+    int rowOf(int lease) const;
+    int insertPosition(int lease) const;
+    bool lessThan(int a, int b) const;
+    void sortOrder();
+    void indexAppended();
+    QString displayText(const Lease &lease, int column) const;
     QString timeText(qint64 seconds) const;
     const ZoneHour &zoneHour(qint64 seconds) const;
 
-    QVector<Lease> leases; // ascending by key, one entry per address
+    QVector<Lease> store;    // the first `sortedCount` ascending by signed key
+    int sortedCount = 0;
+    QHash<int, int> appended; // key to position in `store`, beyond `sortedCount`
+    QVector<int> rows;        // position in `store` of every row
+    int sortColumn = -1;
+    Qt::SortOrder sortDirection = Qt::AscendingOrder;
+    QVector<FailoverPeer> peers;
+    Position position;
+    const OuiRegistry *registry;
     mutable QHash<qint64, ZoneHour> zoneHours; // by hour since the epoch
 };

@@ -134,6 +134,19 @@ bool leaseHeader(Text line, quint32 *address)
         && readAddress(rest.substr(0, blank), address);
 }
 
+// `failover peer "bench-fo" state {`: the peer's name between the quotes.
+bool peerHeader(Text line, std::string *name)
+{
+    Text rest = line.substr(14);
+    if (rest.empty() || rest.front() != '"')
+        return false;
+    const size_t close = rest.find('"', 1);
+    if (close == Text::npos || trimmed(rest.substr(close + 1)) != "state {")
+        return false;
+    name->assign(rest.substr(1, close - 1));
+    return true;
+}
+
 // `client-hostname "Living Room TV";`: everything between the quotes.
 Text quotedValue(Text text)
 {
@@ -160,6 +173,7 @@ void DhcpdLeasesParser::feed(const char *data, size_t size)
         const char *newline = static_cast<const char *>(memchr(pos, '\n', size_t(end - pos)));
         if (!newline) {
             unfinished.append(pos, size_t(end - pos));
+            fed += end - pos;
             return;
         }
         if (unfinished.empty()) {
@@ -169,6 +183,9 @@ void DhcpdLeasesParser::feed(const char *data, size_t size)
             parseLine(unfinished);
             unfinished.clear();
         }
+        fed += newline + 1 - pos;
+        if (!inLease && !inPeer)
+            settled = fed;
         pos = newline + 1;
     }
 }
@@ -193,16 +210,63 @@ std::vector<DhcpdLeasesParser::Lease> DhcpdLeasesParser::leases() const
 
 void DhcpdLeasesParser::parseLine(Text line)
 {
-    if (startsWith(line, "lease ")) {
+    // A header starts afresh whatever came before it, so a file can be read
+    // from any header on (in pieces at once, or from where it grew).
+    if (startsWith(line, "failover peer ")) {
+        currentPeer = PeerState();
+        inPeer = peerHeader(line, &currentPeer.name);
+        inLease = false;
+    } else if (startsWith(line, "lease ")) {
         quint32 address = 0;
+        inPeer = false;
         inLease = leaseHeader(line, &address);
         current = Block();
         current.key = int(address);
+    } else if (inPeer) {
+        parsePeerLine(line);
     } else if (inLease && !line.empty() && line.front() == '}') {
         inLease = false;
         endBlock();
     } else if (inLease) {
         parseStatement(line);
+    }
+}
+
+// "  my state normal at 5 2026/12/18 12:44:03;", "  partner state recover at …", "}".
+void DhcpdLeasesParser::parsePeerLine(Text line)
+{
+    if (!line.empty() && line.front() == '}') {
+        inPeer = false;
+        const auto known = std::find_if(peers.begin(), peers.end(),
+                                        [this](const PeerState &peer) { return peer.name == currentPeer.name; });
+        // A server has a peer or two; a hostile file gets no quadratic search.
+        if (known == peers.end() && peers.size() < MaxPeers)
+            peers.push_back(currentPeer);
+        else if (known != peers.end())
+            *known = currentPeer;
+        return;
+    }
+    Text arguments;
+    std::string *state = nullptr;
+    qint64 *since = nullptr;
+    if (isStatement(line, "my", &arguments)) {
+        state = &currentPeer.myState;
+        since = &currentPeer.mySince;
+    } else if (isStatement(line, "partner", &arguments)) {
+        state = &currentPeer.partnerState;
+        since = &currentPeer.partnerSince;
+    } else {
+        return;
+    }
+    Text fields[3];
+    splitFields(arguments, fields, 3);
+    if (fields[0] != "state")
+        return;
+    state->assign(withoutSemicolon(fields[1]));
+    *since = NoTime;
+    if (fields[2] == "at") {
+        const size_t at = arguments.find(" at ");
+        *since = leaseTime(arguments.substr(at + 4));
     }
 }
 

@@ -29,6 +29,16 @@ public:
         qint64 ends = NoTime;
     };
 
+    // The last `failover peer "NAME" state { … }` block of a peer.
+    struct PeerState
+    {
+        std::string name;
+        std::string myState;
+        qint64 mySince = NoTime;
+        std::string partnerState;
+        qint64 partnerSince = NoTime;
+    };
+
     DhcpdLeasesParser();
 
     void feed(const char *data, size_t size);
@@ -37,6 +47,11 @@ public:
     // The last complete block of every address, ascending by key. The texts
     // point into the parser and live as long as it does.
     std::vector<Lease> leases() const;
+    const std::vector<PeerState> &peerStates() const { return peers; }
+    // Bytes fed up to the end of the last line that left no block open: a
+    // later read of a growing file starts there, so a block the server was
+    // still writing is read again whole.
+    qint64 restartOffset() const { return settled; }
 
 private:
     struct Piece
@@ -54,8 +69,11 @@ private:
         qint64 ends = NoTime;
     };
 
+    static constexpr size_t MaxPeers = 256;
+
     void parseLine(std::string_view line);
     void parseStatement(std::string_view line);
+    void parsePeerLine(std::string_view line);
     void endBlock();
     qint64 leaseTime(std::string_view arguments);
     qint64 dayNumber(std::string_view date);
@@ -71,6 +89,11 @@ private:
     std::string unfinished; // a line cut by the end of a piece
     Block current;
     bool inLease = false;
+    bool inPeer = false;
+    PeerState currentPeer;
+    std::vector<PeerState> peers;
+    qint64 fed = 0;
+    qint64 settled = 0;
     std::string lastDate;
     qint64 lastDay = NoTime;
 };

@@ -3,6 +3,7 @@
 #include "windowfixture.h"
 
 #include "dhcpdconfigmodel.h"
+#include "dhcpdleasesmodel.h"
 #include "fmain.h"
 #include "globals.h"
 #include "hostinputdialog.h"
@@ -183,7 +184,7 @@ void TestFMainLeases::nextAfterClickingARow()
     // A click selects the whole row, which leaves the walking position alone.
     const QRect first = tab.table->visualRect(tab.filter->index(0, 1));
     QTest::mouseClick(tab.table->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
-    QCOMPARE(tab.table->selectionModel()->selectedIndexes().size(), 6);
+    QCOMPARE(tab.table->selectionModel()->selectedIndexes().size(), int(DhcpdLeasesModel::ColumnCount));
     tab.next->click();
     QCOMPARE(cell(tab.table->currentIndex()), QStringLiteral("bench-charlie"));
 }

@@ -46,7 +46,7 @@ Table tableOf(const QAbstractItemModel &model)
     Table table;
     for (int row = 0; row < model.rowCount(); ++row) {
         QStringList texts;
-        for (int column = 0; column < model.columnCount(); ++column)
+        for (int column = 0; column < DhcpdLeasesModel::VendorColumn; ++column)
             texts << model.index(row, column).data().toString();
         table << texts;
     }
@@ -135,7 +135,8 @@ QByteArray TestDhcpdLeasesModel::edited(const QString &fixture, const QByteArray
 
 void TestDhcpdLeasesModel::headers()
 {
-    const QStringList expected{"IP address", "MAC address", "Host name", "Binding state", "Rental start", "Rental end"};
+    const QStringList expected{"IP address",   "MAC address", "Host name", "Binding state",
+                               "Rental start", "Rental end",  "Vendor"};
     QCOMPARE(model->columnCount(), expected.size());
     for (int section = 0; section < expected.size(); ++section)
         QCOMPARE(model->headerData(section, Qt::Horizontal).toString(), expected.at(section));
@@ -165,7 +166,7 @@ void TestDhcpdLeasesModel::cellRoles()
     QCOMPARE(host.data().toString(), QStringLiteral("bench-alpha"));
 
     QVERIFY(!model->index(4, 0).isValid());
-    QVERIFY(!model->index(0, 6).isValid());
+    QVERIFY(!model->index(0, 7).isValid());
     QVERIFY(!model->data(QModelIndex()).isValid());
     QCOMPARE(model->rowCount(host), 0);
 }

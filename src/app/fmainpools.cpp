@@ -1,0 +1,92 @@
+// The "Pools" tab: how full each range of the configuration is, and the
+// failover state the server last wrote.
+#include "fmain.h"
+#include "ui_fmain.h"
+
+#include "dhcpdconfigmodel.h"
+#include "dhcpdleasesmodel.h"
+#include "dhcpdpoolsmodel.h"
+#include "poolusagedelegate.h"
+
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLocale>
+
+void FMain::setUpPoolsTab()
+{
+    poolsModel = new DhcpdPoolsModel(this);
+    poolsModel->setLeases(leasesModel);
+    form->poolTable->setModel(poolsModel);
+    form->poolTable->setItemDelegateForColumn(DhcpdPoolsModel::UsedColumn, new PoolUsageDelegate(this));
+    form->poolTable->header()->setStretchLastSection(true);
+    form->failoverTable->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    // Every change of the configuration, however small, can add or drop a range.
+    connect(configModel, &QAbstractItemModel::dataChanged, this, &FMain::schedulePoolsRebuild);
+    connect(configModel, &QAbstractItemModel::modelReset, this, &FMain::schedulePoolsRebuild);
+    connect(configModel, &QAbstractItemModel::rowsInserted, this, &FMain::schedulePoolsRebuild);
+    connect(configModel, &QAbstractItemModel::rowsRemoved, this, &FMain::schedulePoolsRebuild);
+    connect(leasesModel, &DhcpdLeasesModel::leasesChanged, this, &FMain::schedulePoolsRecount);
+    rebuildPools();
+}
+
+void FMain::schedulePoolsRebuild()
+{
+    if (poolsRebuildPending)
+        return;
+    poolsRebuildPending = true;
+    QMetaObject::invokeMethod(this, &FMain::rebuildPools, Qt::QueuedConnection);
+}
+
+void FMain::schedulePoolsRecount()
+{
+    if (poolsRecountPending)
+        return;
+    poolsRecountPending = true;
+    QMetaObject::invokeMethod(this, &FMain::recountPools, Qt::QueuedConnection);
+}
+
+void FMain::rebuildPools()
+{
+    poolsRebuildPending = false;
+    poolsModel->setConfiguration(configModel->statement(QModelIndex()));
+    form->poolTable->expandAll();
+    for (int column = 0; column < DhcpdPoolsModel::UsedColumn; ++column)
+        form->poolTable->resizeColumnToContents(column);
+    showFailoverPeers();
+}
+
+void FMain::recountPools()
+{
+    poolsRecountPending = false;
+    poolsModel->recount();
+    showFailoverPeers();
+}
+
+void FMain::showFailoverPeers()
+{
+    const auto timeText = [](qint64 seconds) {
+        if (seconds == DhcpdLeasesParser::NoTime || seconds == DhcpdLeasesParser::NeverTime)
+            return QString();
+        return QLocale().toString(QDateTime::fromSecsSinceEpoch(seconds), QLocale::ShortFormat);
+    };
+    const QVector<DhcpdLeasesModel::FailoverPeer> &peers = leasesModel->failoverPeers();
+    QTreeWidget *table = form->failoverTable;
+    table->setVisible(!peers.isEmpty());
+    while (table->topLevelItemCount() > peers.size())
+        delete table->takeTopLevelItem(table->topLevelItemCount() - 1);
+    for (int i = 0; i < peers.size(); ++i) {
+        const DhcpdLeasesModel::FailoverPeer &peer = peers.at(i);
+        QTreeWidgetItem *item = table->topLevelItem(i);
+        if (!item)
+            item = new QTreeWidgetItem(table);
+        // The pair has been as shown since the later of the two changes.
+        const qint64 since = qMax(peer.mySince, peer.partnerSince);
+        item->setText(0, peer.name);
+        item->setText(1, peer.myState);
+        item->setToolTip(1, timeText(peer.mySince));
+        item->setText(2, peer.partnerState);
+        item->setToolTip(2, timeText(peer.partnerSince));
+        item->setText(3, timeText(since));
+    }
+}

@@ -1,0 +1,41 @@
+#include "poolcounter.h"
+
+#include "dhcpdleasesmodel.h"
+
+#include <algorithm>
+
+PoolCounter::PoolCounter(const DhcpdLeasesModel &leases)
+{
+    // Address and binding in one number, so one sort orders both.
+    std::vector<quint64> packed;
+    packed.reserve(size_t(leases.leaseCount()));
+    for (int i = 0; i < leases.leaseCount(); ++i)
+        packed.push_back(quint64(leases.leaseAddress(i)) << 8 | quint64(leases.leaseBinding(i)));
+    if (!std::is_sorted(packed.cbegin(), packed.cend()))
+        std::sort(packed.begin(), packed.end());
+
+    addresses.reserve(packed.size());
+    activeBefore.reserve(packed.size() + 1);
+    backupBefore.reserve(packed.size() + 1);
+    quint32 active = 0;
+    quint32 backup = 0;
+    for (const quint64 lease : packed) {
+        activeBefore.push_back(active);
+        backupBefore.push_back(backup);
+        addresses.push_back(quint32(lease >> 8));
+        const auto binding = DhcpdLeasesModel::Binding(lease & 0xff);
+        active += binding == DhcpdLeasesModel::Active;
+        backup += binding == DhcpdLeasesModel::Backup;
+    }
+    activeBefore.push_back(active);
+    backupBefore.push_back(backup);
+}
+
+PoolCounter::Counts PoolCounter::count(quint32 first, quint32 last) const
+{
+    if (first > last)
+        std::swap(first, last);
+    const size_t from = size_t(std::lower_bound(addresses.cbegin(), addresses.cend(), first) - addresses.cbegin());
+    const size_t to = size_t(std::upper_bound(addresses.cbegin(), addresses.cend(), last) - addresses.cbegin());
+    return {qint64(activeBefore[to] - activeBefore[from]), qint64(backupBefore[to] - backupBefore[from])};
+}
