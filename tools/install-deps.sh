@@ -11,6 +11,14 @@ if [ -n "$missing" ]; then
     echo "Installing:$missing"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update
-    # Installing isc-dhcp-server starts it on real hosts; we only want its files.
+    # Installing isc-dhcp-server or kea-dhcp4-server starts it on real hosts;
+    # we only want their files. A policy that refuses every start keeps their
+    # services down for the install (unless the system has a policy of its own).
+    policy=/usr/sbin/policy-rc.d
+    if [ ! -e "$policy" ]; then
+        printf '#!/bin/sh\nexit 101\n' > "$policy"
+        chmod 755 "$policy"
+        trap 'rm -f "$policy"' EXIT
+    fi
     apt-get install -y --no-install-recommends $missing
 fi

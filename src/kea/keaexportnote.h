@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+// A statement the export could not carry over to Kea, and why.
+struct KeaExportNote
+{
+    int line = 0; // 1-based line of the statement in the file; 0 when unknown
+    QString statement;
+    QString reason;
+
+    // "line 12: ping-check true; (why)" as the report shows it.
+    QString text() const
+    {
+        const QString where =
+            line > 0 ? QCoreApplication::translate("KeaExportNote", "line %1: ").arg(line) : QString();
+        return where + statement + QLatin1String(" (") + reason + QLatin1Char(')');
+    }
+};

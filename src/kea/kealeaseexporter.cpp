@@ -1,0 +1,78 @@
+#include "kealeaseexporter.h"
+
+#include <QHostAddress>
+#include <QRegularExpression>
+
+namespace {
+
+// Kea's lifetime that never ends.
+const qint64 InfiniteLifetime = 4294967295LL;
+
+const QRegularExpression MacPattern(QStringLiteral("^[0-9A-Fa-f]{1,2}(:[0-9A-Fa-f]{1,2}){0,19}$"));
+
+QString latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), int(text.size()));
+}
+
+// Kea's CSV holds no commas or line breaks in a field; it writes a comma as "&#x2c".
+QByteArray csvField(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(','))
+            out += "&#x2c";
+        else if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+            out += char(c.unicode());
+    }
+    return out;
+}
+
+QByteArray macText(const QString &mac)
+{
+    QStringList bytes;
+    for (const QString &part : mac.split(QLatin1Char(':')))
+        bytes.append(part.rightJustified(2, QLatin1Char('0')).toLower());
+    return bytes.join(QLatin1Char(':')).toLatin1();
+}
+
+} // namespace
+
+QByteArray KeaLeaseExporter::header()
+{
+    return "address,hwaddr,client_id,valid_lifetime,expire,subnet_id,fqdn_fwd,fqdn_rev,hostname,state,"
+           "user_context\n";
+}
+
+QByteArray KeaLeaseExporter::run(const std::vector<DhcpdLeasesParser::Lease> &leases, const SubnetIdOf &subnetIdOf,
+                                 qint64 now)
+{
+    QByteArray out = header();
+    for (const DhcpdLeasesParser::Lease &lease : leases) {
+        if (lease.state != "active" || lease.ends == DhcpdLeasesParser::NoTime || lease.ends <= now)
+            continue;
+        const quint32 address = quint32(lease.key);
+        const QString addressText = QHostAddress(address).toString();
+        const QString statement = tr("lease %1").arg(addressText);
+        const quint32 subnetId = subnetIdOf(address);
+        if (subnetId == 0) {
+            noteList.append({0, statement, tr("the address lies in no subnet of the configuration")});
+            continue;
+        }
+        const QString mac = latin1(lease.mac);
+        if (!MacPattern.match(mac).hasMatch()) {
+            noteList.append({0, statement, tr("Kea needs the client's hardware address, which the lease lacks")});
+            continue;
+        }
+        // The lease began when the client last got it; Kea keeps the length and the end.
+        const qint64 starts = lease.starts == DhcpdLeasesParser::NoTime ? now : std::min(lease.starts, now);
+        qint64 lifetime = lease.ends == DhcpdLeasesParser::NeverTime ? InfiniteLifetime : lease.ends - starts;
+        lifetime = std::min(lifetime, InfiniteLifetime);
+        const qint64 expire = starts + lifetime;
+        out += addressText.toLatin1() + ',' + macText(mac) + ",," + QByteArray::number(lifetime) + ','
+            + QByteArray::number(expire) + ',' + QByteArray::number(subnetId) + ",0,0,"
+            + csvField(latin1(lease.hostName)) + ",0,\n";
+        ++carriedCount;
+    }
+    return out;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "dhcpdleasesparser.h"
+#include "keaexportnote.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QVector>
+
+#include <functional>
+#include <vector>
+
+// Writes the active leases of dhcpd's lease file as Kea 2.2's memfile
+// "lease4" CSV, so that Kea hands every client the address it holds.
+class KeaLeaseExporter
+{
+    Q_DECLARE_TR_FUNCTIONS(KeaLeaseExporter)
+
+public:
+    // The subnet id of an address (host order), 0 for none.
+    using SubnetIdOf = std::function<quint32(quint32)>;
+
+    static QByteArray header();
+
+    // The CSV of the leases whose binding state is active and whose end lies
+    // after `now` (seconds since the epoch); a lease Kea could not hold is
+    // named in notes().
+    QByteArray run(const std::vector<DhcpdLeasesParser::Lease> &leases, const SubnetIdOf &subnetIdOf, qint64 now);
+
+    const QVector<KeaExportNote> &notes() const { return noteList; }
+    int carried() const { return carriedCount; }
+
+private:
+    QVector<KeaExportNote> noteList;
+    int carriedCount = 0;
+};

@@ -1,0 +1,81 @@
+// Kea is the judge: every configuration fixture that dhcpd accepts must give
+// an export that `kea-dhcp4 -t` accepts.
+#include "keaexport.h"
+#include "keatestsupport.h"
+
+#include <QDir>
+#include <QNetworkInterface>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace KeaTestSupport;
+
+class TestKeaCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void keaAcceptsExport_data();
+    void keaAcceptsExport();
+};
+
+void TestKeaCheck::initTestCase()
+{
+    QVERIFY2(!program(QStringLiteral("dhcpd")).isEmpty(), "dhcpd (isc-dhcp-server) is missing");
+    QVERIFY2(!program(QStringLiteral("kea-dhcp4")).isEmpty(), "kea-dhcp4 (kea-dhcp4-server) is missing");
+    // Kea checks that the interfaces it is to listen on exist; these are the
+    // ones the configured defaults file names. ctest runs this test in a
+    // network namespace of its own.
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &interface : interfaces)
+        QVERIFY2(interface.type() == QNetworkInterface::Loopback,
+                 "run this test in a network namespace of its own, as ctest does");
+    const Run add = run(QStringLiteral("ip"), {"link", "add", "eth0", "type", "veth", "peer", "name", "eth1"});
+    QVERIFY2(add.exitCode == 0, add.output.constData());
+}
+
+void TestKeaCheck::keaAcceptsExport_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("interfaces");
+
+    int rows = 0;
+    for (const char *folder : {"config", "kea"}) {
+        const QDir dir(QStringLiteral(TEST_DATA_DIR "/") + QLatin1String(folder));
+        for (const QString &name : dir.entryList({QStringLiteral("*.conf*")}, QDir::Files, QDir::Name)) {
+            const QString path = dir.filePath(name);
+            // Only what the server itself accepts is ours to carry.
+            if (run(QStringLiteral("dhcpd"), {"-t", "-4", "-q", "-cf", path}).exitCode != 0)
+                continue;
+            for (const char *defaults : {"isc-dhcp-server", "isc-dhcp-server.configured"}) {
+                QTest::addRow("%s/%s, %s", folder, qPrintable(name), defaults)
+                    << path << QStringLiteral(TEST_DATA_DIR "/service/") + QLatin1String(defaults);
+                ++rows;
+            }
+        }
+    }
+    // The Debian example, the full one and the Kea fixtures at least.
+    QVERIFY(rows >= 16);
+}
+
+void TestKeaCheck::keaAcceptsExport()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, interfaces);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    KeaExport exporter;
+    exporter.configFile = config;
+    exporter.defaultsFile = interfaces;
+    exporter.output = dir.filePath(QStringLiteral("kea-dhcp4.conf"));
+    const KeaExport::Result result = exporter.run();
+    QVERIFY2(result != KeaExport::Failed, qPrintable(exporter.errorText()));
+
+    const Run check = run(QStringLiteral("kea-dhcp4"), {"-t", exporter.output}, keaEnvironment(dir.path()));
+    QVERIFY2(check.exitCode == 0, check.output.constData());
+}
+
+QTEST_GUILESS_MAIN(TestKeaCheck)
+#include "tst_keacheck.moc"
