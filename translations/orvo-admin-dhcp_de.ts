@@ -881,6 +881,59 @@ Möchten Sie fortfahren?</translation>
         <source>Abandoned</source>
         <translation>Aufgegeben</translation>
     </message>
+    <message>
+        <source>Export for Kea…</source>
+        <translation>Für Kea exportieren…</translation>
+    </message>
+    <message>
+        <source>Export for Kea</source>
+        <translation>Für Kea exportieren</translation>
+    </message>
+    <message>
+        <source>Kea configuration (*.conf *.json);;All files (*)</source>
+        <translation>Kea-Konfiguration (*.conf *.json);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Also export the active leases of &apos;%1&apos; for Kea?</source>
+        <translation>Auch die aktiven Leases aus &apos;%1&apos; für Kea exportieren?</translation>
+    </message>
+    <message>
+        <source>Export leases for Kea</source>
+        <translation>Leases für Kea exportieren</translation>
+    </message>
+    <message>
+        <source>Kea lease file (*.csv);;All files (*)</source>
+        <translation>Kea-Lease-Datei (*.csv);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The configuration was exported to &apos;%1&apos;.</source>
+        <translation>Die Konfiguration wurde nach &apos;%1&apos; exportiert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n active lease(s) were exported to &apos;%1&apos;.</source>
+        <translation>
+            <numerusform>%n aktive Lease wurde nach &apos;%1&apos; exportiert.</numerusform>
+            <numerusform>%n aktive Leases wurden nach &apos;%1&apos; exportiert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n statement(s) could not be carried over:</source>
+        <translation>
+            <numerusform>%n Anweisung konnte nicht übernommen werden:</numerusform>
+            <numerusform>%n Anweisungen konnten nicht übernommen werden:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… and %n more (see the details).</source>
+        <translation>
+            <numerusform>… und %n weitere (siehe Details).</numerusform>
+            <numerusform>… und %n weitere (siehe Details).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The lines are those of the configuration as it would be saved.</source>
+        <translation>Die Zeilen sind die der Konfiguration, wie sie gespeichert würde.</translation>
+    </message>
 </context>
 <context>
     <name>HostInputDialog</name>
@@ -925,6 +978,255 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>IP:</source>
         <translation>IP:</translation>
+    </message>
+</context>
+<context>
+    <name>KeaConfigExporter</name>
+    <message>
+        <source>nested too deeply</source>
+        <translation>zu tief verschachtelt</translation>
+    </message>
+    <message>
+        <source>a subnet inside a subnet has no Kea counterpart</source>
+        <translation>ein Subnetz in einem Subnetz hat in Kea keine Entsprechung</translation>
+    </message>
+    <message>
+        <source>a shared network inside another scope has no Kea counterpart</source>
+        <translation>ein gemeinsames Netzwerk in einem anderen Bereich hat in Kea keine Entsprechung</translation>
+    </message>
+    <message>
+        <source>a Kea reservation holds no such block</source>
+        <translation>eine Kea-Reservierung enthält keinen solchen Block</translation>
+    </message>
+    <message>
+        <source>TSIG keys belong to kea-dhcp-ddns: &quot;tsig-keys&quot; of its DhcpDdns configuration</source>
+        <translation>TSIG-Schlüssel gehören zu kea-dhcp-ddns: &quot;tsig-keys&quot; seiner DhcpDdns-Konfiguration</translation>
+    </message>
+    <message>
+        <source>DNS zones belong to kea-dhcp-ddns: &quot;forward-ddns&quot; or &quot;reverse-ddns&quot; of its DhcpDdns configuration</source>
+        <translation>DNS-Zonen gehören zu kea-dhcp-ddns: &quot;forward-ddns&quot; oder &quot;reverse-ddns&quot; seiner DhcpDdns-Konfiguration</translation>
+    </message>
+    <message>
+        <source>client classes are not carried: Kea classes test expressions of their own</source>
+        <translation>Client-Klassen werden nicht übernommen: Kea-Klassen prüfen eigene Ausdrücke</translation>
+    </message>
+    <message>
+        <source>Kea does high availability with its HA hook between two servers, not failover peers</source>
+        <translation>Kea sorgt mit seinem HA-Hook zwischen zwei Servern für Hochverfügbarkeit, nicht mit Failover-Partnern</translation>
+    </message>
+    <message>
+        <source>conditional statements have no Kea counterpart</source>
+        <translation>bedingte Anweisungen haben in Kea keine Entsprechung</translation>
+    </message>
+    <message>
+        <source>event statements have no Kea counterpart; Kea runs hooks instead</source>
+        <translation>Ereignis-Anweisungen haben in Kea keine Entsprechung; Kea führt stattdessen Hooks aus</translation>
+    </message>
+    <message>
+        <source>a fixed address outside a host is not carried</source>
+        <translation>eine feste Adresse außerhalb eines Hosts wird nicht übernommen</translation>
+    </message>
+    <message>
+        <source>Kea 2.2 has no counterpart for this block</source>
+        <translation>Kea 2.2 hat keine Entsprechung für diesen Block</translation>
+    </message>
+    <message>
+        <source>the subnet&apos;s address or netmask cannot be read</source>
+        <translation>Adresse oder Netzmaske des Subnetzes sind nicht lesbar</translation>
+    </message>
+    <message>
+        <source>a Kea pool holds only address ranges and options</source>
+        <translation>ein Kea-Pool enthält nur Adressbereiche und Optionen</translation>
+    </message>
+    <message>
+        <source>carried for DHCP clients only: Kea answers BOOTP clients only with its BOOTP hook</source>
+        <translation>nur für DHCP-Clients übernommen: Kea antwortet BOOTP-Clients nur mit seinem BOOTP-Hook</translation>
+    </message>
+    <message>
+        <source>the range&apos;s addresses cannot be read</source>
+        <translation>die Adressen des Bereichs sind nicht lesbar</translation>
+    </message>
+    <message>
+        <source>the range lies in no declared subnet</source>
+        <translation>der Bereich liegt in keinem deklarierten Subnetz</translation>
+    </message>
+    <message>
+        <source>the range overlaps another range of its subnet, which Kea refuses</source>
+        <translation>der Bereich überschneidet sich mit einem anderen Bereich seines Subnetzes, was Kea ablehnt</translation>
+    </message>
+    <message>
+        <source>the client identifier cannot be read</source>
+        <translation>die Client-Kennung ist nicht lesbar</translation>
+    </message>
+    <message>
+        <source>a Kea reservation matches one identifier; the client identifier was carried</source>
+        <translation>eine Kea-Reservierung passt auf eine Kennung; die Client-Kennung wurde übernommen</translation>
+    </message>
+    <message>
+        <source>only an Ethernet hardware address can be carried</source>
+        <translation>nur eine Ethernet-Hardwareadresse kann übernommen werden</translation>
+    </message>
+    <message>
+        <source>a Kea reservation needs a hardware address or a client identifier</source>
+        <translation>eine Kea-Reservierung braucht eine Hardwareadresse oder eine Client-Kennung</translation>
+    </message>
+    <message>
+        <source>only a plain quoted host name can be carried</source>
+        <translation>nur ein einfacher Hostname in Anführungszeichen kann übernommen werden</translation>
+    </message>
+    <message>
+        <source>the lease times of its group are not carried: a Kea reservation has none</source>
+        <translation>die Lease-Zeiten seiner Gruppe werden nicht übernommen: eine Kea-Reservierung hat keine</translation>
+    </message>
+    <message>
+        <source>another host has the same identifier</source>
+        <translation>ein anderer Host hat dieselbe Kennung</translation>
+    </message>
+    <message>
+        <source>Kea needs an address here, not the host name &quot;%1&quot;</source>
+        <translation>Kea braucht hier eine Adresse, nicht den Hostnamen &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>the address %1 lies in no declared subnet</source>
+        <translation>die Adresse %1 liegt in keinem deklarierten Subnetz</translation>
+    </message>
+    <message>
+        <source>another reservation in the subnet of %1 has the same identifier or address</source>
+        <translation>eine andere Reservierung im Subnetz von %1 hat dieselbe Kennung oder Adresse</translation>
+    </message>
+    <message>
+        <source>Kea selects clients through client classes; access rules are not carried</source>
+        <translation>Kea wählt Clients über Client-Klassen aus; Zugriffsregeln werden nicht übernommen</translation>
+    </message>
+    <message>
+        <source>a Kea pool takes only options</source>
+        <translation>ein Kea-Pool nimmt nur Optionen auf</translation>
+    </message>
+    <message>
+        <source>a Kea reservation has no lease times</source>
+        <translation>eine Kea-Reservierung hat keine Lease-Zeiten</translation>
+    </message>
+    <message>
+        <source>only a plain quoted text can be carried</source>
+        <translation>nur ein einfacher Text in Anführungszeichen kann übernommen werden</translation>
+    </message>
+    <message>
+        <source>carried as &quot;dhcp-ddns&quot; updates; kea-dhcp-ddns sends them with its own configuration</source>
+        <translation>als &quot;dhcp-ddns&quot;-Aktualisierungen übernommen; kea-dhcp-ddns sendet sie mit seiner eigenen Konfiguration</translation>
+    </message>
+    <message>
+        <source>Kea logs through the &quot;loggers&quot; of its own configuration</source>
+        <translation>Kea protokolliert über die &quot;loggers&quot; seiner eigenen Konfiguration</translation>
+    </message>
+    <message>
+        <source>Kea 2.2 does not probe an address before offering it</source>
+        <translation>Kea 2.2 prüft eine Adresse nicht, bevor es sie anbietet</translation>
+    </message>
+    <message>
+        <source>included files are not read</source>
+        <translation>eingebundene Dateien werden nicht gelesen</translation>
+    </message>
+    <message>
+        <source>Kea 2.2 has no counterpart for this statement here</source>
+        <translation>Kea 2.2 hat hier keine Entsprechung für diese Anweisung</translation>
+    </message>
+    <message>
+        <source>the lease time cannot be read</source>
+        <translation>die Lease-Zeit ist nicht lesbar</translation>
+    </message>
+    <message>
+        <source>option definitions other than the classless static routes are not carried</source>
+        <translation>Optionsdefinitionen außer denen der klassenlosen statischen Routen werden nicht übernommen</translation>
+    </message>
+    <message>
+        <source>options of vendor spaces are not carried</source>
+        <translation>Optionen von Herstellerbereichen werden nicht übernommen</translation>
+    </message>
+    <message>
+        <source>Kea 2.2 has no standard option of this name</source>
+        <translation>Kea 2.2 hat keine Standardoption dieses Namens</translation>
+    </message>
+</context>
+<context>
+    <name>KeaExport</name>
+    <message>
+        <source>Unable to open file &apos;%1&apos; for read</source>
+        <translation>Datei &apos;%1&apos; kann nicht zum Lesen geöffnet werden</translation>
+    </message>
+    <message>
+        <source>No file to export to was given.</source>
+        <translation>Es wurde keine Zieldatei für den Export angegeben.</translation>
+    </message>
+    <message>
+        <source>The configuration and the leases cannot go to the same file.</source>
+        <translation>Konfiguration und Leases können nicht in dieselbe Datei gehen.</translation>
+    </message>
+    <message>
+        <source>There is no configuration to export.</source>
+        <translation>Es gibt keine Konfiguration zum Exportieren.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is a file the export reads; choose another file to export to.</source>
+        <translation>&apos;%1&apos; ist eine Datei, die der Export liest; wählen Sie eine andere Zieldatei.</translation>
+    </message>
+    <message>
+        <source>Unable to open file &apos;%1&apos; for write</source>
+        <translation>Datei &apos;%1&apos; kann nicht zum Schreiben geöffnet werden</translation>
+    </message>
+</context>
+<context>
+    <name>KeaExportCommand</name>
+    <message numerus="yes">
+        <source>%n statement(s) could not be carried over.</source>
+        <translation>
+            <numerusform>%n Anweisung konnte nicht übernommen werden.</numerusform>
+            <numerusform>%n Anweisungen konnten nicht übernommen werden.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>KeaExportNote</name>
+    <message>
+        <source>line %1: </source>
+        <translation>Zeile %1: </translation>
+    </message>
+</context>
+<context>
+    <name>KeaLeaseExporter</name>
+    <message>
+        <source>lease %1</source>
+        <translation>Lease %1</translation>
+    </message>
+    <message>
+        <source>the address lies in no subnet of the configuration</source>
+        <translation>die Adresse liegt in keinem Subnetz der Konfiguration</translation>
+    </message>
+    <message>
+        <source>Kea needs the client&apos;s hardware address, which the lease lacks</source>
+        <translation>Kea braucht die Hardwareadresse des Clients, die der Lease fehlt</translation>
+    </message>
+</context>
+<context>
+    <name>KeaOptionTable</name>
+    <message>
+        <source>Kea needs an IPv4 address here, not &quot;%1&quot;</source>
+        <translation>Kea braucht hier eine IPv4-Adresse, nicht &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>only a plain quoted text can be carried</source>
+        <translation>nur ein einfacher Text in Anführungszeichen kann übernommen werden</translation>
+    </message>
+    <message>
+        <source>Kea needs domain names here, not %1</source>
+        <translation>Kea braucht hier Domänennamen, nicht %1</translation>
+    </message>
+    <message>
+        <source>Kea needs numbers from %1 to %2 here, not &quot;%3&quot;</source>
+        <translation>Kea braucht hier Zahlen von %1 bis %2, nicht &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>the value cannot be read as this option&apos;s type</source>
+        <translation>der Wert ist als Typ dieser Option nicht lesbar</translation>
     </message>
 </context>
 <context>

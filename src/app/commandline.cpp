@@ -2,14 +2,44 @@
 
 #include <QFile>
 
+namespace {
+
+const char *const ValueOptions[] = {"--export-kea", "--config", "--leases", "--leases-output"};
+
+} // namespace
+
 CommandLine CommandLine::parse(const QStringList &arguments)
 {
     CommandLine line;
-    for (const QString &argument : arguments) {
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
         // Every option is recognised here; whatever is left is refused.
-        return line.refuse(QStringLiteral("unexpected argument '%1'").arg(argument));
+        int option = 0;
+        while (option < ValueCount && argument != QLatin1String(ValueOptions[option]))
+            ++option;
+        if (option == ValueCount)
+            return line.refuse(QStringLiteral("unexpected argument '%1'").arg(argument));
+        if (line.given.at(option))
+            return line.refuse(QStringLiteral("'%1' given twice").arg(argument));
+        // A value that looks like an option is a slip; "./-x" names such a file.
+        if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty() || arguments.at(i + 1).startsWith(QLatin1Char('-')))
+            return line.refuse(QStringLiteral("'%1' needs a file name").arg(argument));
+        line.given[option] = true;
+        line.values[option] = arguments.at(++i);
     }
-    return line;
+    return line.checkExport();
+}
+
+CommandLine &CommandLine::checkExport()
+{
+    if (!given.contains(true))
+        return *this;
+    if (!given.at(KeaOutput))
+        return refuse(QStringLiteral("'--config', '--leases' and '--leases-output' belong to '--export-kea'"));
+    if (given.at(LeasesFile) && !given.at(LeasesOutput))
+        return refuse(QStringLiteral("'--leases' needs '--leases-output'"));
+    act = ExportKea;
+    return *this;
 }
 
 QStringList CommandLine::arguments(int argc, char **argv)
@@ -22,7 +52,9 @@ QStringList CommandLine::arguments(int argc, char **argv)
 
 QString CommandLine::usage()
 {
-    return QStringLiteral("Usage: orvo-admin-dhcp");
+    return QStringLiteral("Usage: orvo-admin-dhcp\n"
+                          "       orvo-admin-dhcp --export-kea OUTPUT.json [--config FILE] "
+                          "[--leases FILE --leases-output OUTPUT.csv]");
 }
 
 CommandLine &CommandLine::refuse(const QString &reason)

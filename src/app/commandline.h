@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // The program's own arguments, read before any Qt object exists. Qt would
 // otherwise take options such as -platformpluginpath from them, and the
@@ -15,6 +16,7 @@ public:
     enum Action {
         ShowWindow, // no arguments: the window
         Refuse,     // anything not understood: usage on stderr, UsageExitCode
+        ExportKea,  // --export-kea: the export without a window
     };
 
     // Exit code of a refused command line.
@@ -30,8 +32,21 @@ public:
     // Why the command line was refused; empty otherwise.
     QString errorText() const { return error; }
 
+    // --export-kea OUTPUT.json [--config FILE] [--leases FILE --leases-output OUTPUT.csv];
+    // empty where not given.
+    QString keaOutput() const { return values.value(KeaOutput); }
+    QString configFile() const { return values.value(ConfigFile); }
+    QString leasesFile() const { return values.value(LeasesFile); }
+    QString leasesOutput() const { return values.value(LeasesOutput); }
+
 private:
+    enum Value { KeaOutput, ConfigFile, LeasesFile, LeasesOutput, ValueCount };
+
     CommandLine &refuse(const QString &reason);
+    CommandLine &checkExport();
+
+    QVector<QString> values = QVector<QString>(ValueCount);
+    QVector<bool> given = QVector<bool>(ValueCount, false);
 
     Action act = ShowWindow;
     QString error;

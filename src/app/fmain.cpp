@@ -39,6 +39,7 @@ FMain::FMain(QWidget *parent)
     connect(form->aReload, &QAction::triggered, this, &FMain::reload);
     connect(form->aSave, &QAction::triggered, this, &FMain::save);
     connect(form->aExit, &QAction::triggered, this, &FMain::close);
+    connect(form->aExportKea, &QAction::triggered, this, &FMain::exportForKea);
     connect(form->actionStartStopServer, &QAction::triggered, this, &FMain::startStopServer);
     connect(form->actionInterfaces, &QAction::triggered, this, &FMain::getInterfaces);
 

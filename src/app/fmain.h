@@ -43,6 +43,7 @@ public slots:
 
 private slots:
     void getInterfaces();
+    void exportForKea();
     void startStopServer();
     void handleServerStateChanged(DhcpServerManager::ServerStates state);
     void handleTreeContextMenuRequested(QPoint);

@@ -1,5 +1,6 @@
 #include "commandline.h"
 #include "fmain.h"
+#include "keaexportcommand.h"
 #include "orvointegration.h"
 #include "rootenvironment.h"
 #include "singleapplication.h"
@@ -28,6 +29,14 @@ int main(int argc, char *argv[])
     char programName[] = "orvo-admin-dhcp";
     int qtArgc = 1;
     char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
+
+    // No display and no running instance: a plain core application.
+    if (commandLine.action() == CommandLine::ExportKea) {
+        QCoreApplication app(qtArgc, qtArgv);
+        installTranslations(app);
+        return KeaExportCommand::run(commandLine);
+    }
+
     SingleApplication app(qtArgc, qtArgv);
     if (app.isRunning()) {
         app.sendMessage(QStringLiteral("raise"), 5000);

@@ -41,7 +41,8 @@ KeaExport::Result KeaExport::run(const DhcpdConfigModel &model)
     if (!topIndex.isValid() || !top->isDeclaration())
         return fail(tr("There is no configuration to export."));
 
-    KeaConfigExporter config(top);
+    const QHash<const DhcpdConfigStatement *, int> lines = lineMap(model);
+    KeaConfigExporter config(top, [&lines](const DhcpdConfigStatement *statement) { return lines.value(statement); });
     DhcpServerManager service;
     service.readInterfaces(defaultsFile);
     const QMap<QString, bool> interfaces = service.interfaces();
@@ -81,6 +82,30 @@ KeaExport::Result KeaExport::run(const DhcpdConfigModel &model)
     if (!leasesOutput.isEmpty() && !write(leasesOutput, csv))
         return Failed;
     return noteList.isEmpty() ? Carried : NotAllCarried;
+}
+
+// The line of each statement in the text a save writes, which for a file as
+// it was read is the file itself. Blank and comment lines belong to the
+// statement after them, so the first line with words is the statement's own.
+QHash<const DhcpdConfigStatement *, int> KeaExport::lineMap(const DhcpdConfigModel &model)
+{
+    QHash<const DhcpdConfigStatement *, int> lines;
+    QByteArray bytes;
+    QString reason;
+    QVector<const DhcpdConfigStatement *> owners;
+    if (!model.render(&bytes, &reason, &owners))
+        return lines;
+    int start = 0;
+    for (int line = 0; line < owners.size() && start <= bytes.size(); ++line) {
+        int end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        const QByteArray text = bytes.mid(start, end - start).trimmed();
+        if (owners.at(line) && !text.isEmpty() && !text.startsWith('#') && !lines.contains(owners.at(line)))
+            lines.insert(owners.at(line), line + 1);
+        start = end + 1;
+    }
+    return lines;
 }
 
 KeaExport::Result KeaExport::fail(const QString &text)

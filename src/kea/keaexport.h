@@ -4,10 +4,12 @@
 #include "keaexportnote.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
 class DhcpdConfigModel;
+class DhcpdConfigStatement;
 
 // One export for Kea: the configuration (a file, or the document the window
 // shows) to a Kea "Dhcp4" JSON file and, when asked, the lease file to Kea's
@@ -39,6 +41,7 @@ public:
     int leaseCount() const { return leases; }
 
 private:
+    static QHash<const DhcpdConfigStatement *, int> lineMap(const DhcpdConfigModel &model);
     Result fail(const QString &text);
     bool refusesOutput(const QString &path);
     bool write(const QString &path, const QByteArray &content);

@@ -12,6 +12,10 @@ private slots:
     void anyArgumentIsRefused_data();
     void anyArgumentIsRefused();
     void argumentsSkipTheProgramName();
+    void exportForKea_data();
+    void exportForKea();
+    void exportForKeaRefused_data();
+    void exportForKeaRefused();
 };
 
 void TestCommandLine::noArgumentsShowTheWindow()
@@ -48,7 +52,7 @@ void TestCommandLine::anyArgumentIsRefused()
     QCOMPARE(line.action(), CommandLine::Refuse);
     QCOMPARE(line.errorText(), QStringLiteral("unexpected argument '%1'").arg(named));
     QCOMPARE(CommandLine::UsageExitCode, 2);
-    QCOMPARE(CommandLine::usage(), QStringLiteral("Usage: orvo-admin-dhcp"));
+    QVERIFY(CommandLine::usage().startsWith(QStringLiteral("Usage: orvo-admin-dhcp\n")));
 }
 
 void TestCommandLine::argumentsSkipTheProgramName()
@@ -62,6 +66,56 @@ void TestCommandLine::argumentsSkipTheProgramName()
     // A process may be started with no arguments at all, not even its name.
     char *none[] = {nullptr};
     QCOMPARE(CommandLine::arguments(0, none), QStringList());
+}
+
+void TestCommandLine::exportForKea_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("values"); // output, config, leases, leases output
+
+    QTest::newRow("output only") << QStringList{"--export-kea", "k.json"} << QStringList{"k.json", "", "", ""};
+    QTest::newRow("every option, any order")
+        << QStringList{"--leases-output", "l.csv", "--config", "d.conf", "--export-kea", "k.json", "--leases", "d.leases"}
+        << QStringList{"k.json", "d.conf", "d.leases", "l.csv"};
+    QTest::newRow("leases from the default file") << QStringList{"--export-kea", "k.json", "--leases-output", "l.csv"}
+                                                  << QStringList{"k.json", "", "", "l.csv"};
+}
+
+void TestCommandLine::exportForKea()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, values);
+
+    const CommandLine line = CommandLine::parse(arguments);
+    QCOMPARE(line.action(), CommandLine::ExportKea);
+    QCOMPARE((QStringList{line.keaOutput(), line.configFile(), line.leasesFile(), line.leasesOutput()}), values);
+}
+
+void TestCommandLine::exportForKeaRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("no output") << QStringList{"--export-kea"} << "'--export-kea' needs a file name";
+    QTest::newRow("option as output") << QStringList{"--export-kea", "--config", "d.conf"}
+                                      << "'--export-kea' needs a file name";
+    QTest::newRow("twice") << QStringList{"--export-kea", "a", "--export-kea", "b"} << "'--export-kea' given twice";
+    QTest::newRow("config alone") << QStringList{"--config", "d.conf"}
+                                  << "'--config', '--leases' and '--leases-output' belong to '--export-kea'";
+    QTest::newRow("leases without output") << QStringList{"--export-kea", "k.json", "--leases", "d.leases"}
+                                           << "'--leases' needs '--leases-output'";
+    QTest::newRow("Qt option after it") << QStringList{"--export-kea", "k.json", "-platform", "xcb"}
+                                        << "unexpected argument '-platform'";
+}
+
+void TestCommandLine::exportForKeaRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+
+    const CommandLine line = CommandLine::parse(arguments);
+    QCOMPARE(line.action(), CommandLine::Refuse);
+    QCOMPARE(line.errorText(), error);
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

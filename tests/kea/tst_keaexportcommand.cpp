@@ -1,0 +1,187 @@
+// `orvo-admin-dhcp --export-kea` as an administrator runs it: no display, no
+// window, exit code 0 / 1 / 2, what was not carried on stderr with its line.
+#include "kealeaseexporter.h"
+#include "keatestsupport.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestKeaExportCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exitCode_data();
+    void exitCode();
+    void namesLines();
+    void exportsLeases();
+    void refusesToOverwriteItsInput();
+
+private:
+    struct Result
+    {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    Result run(const QStringList &arguments);
+};
+
+namespace {
+
+QString data(const char *relative)
+{
+    return QStringLiteral(TEST_DATA_DIR "/") + QLatin1String(relative);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TestKeaExportCommand::Result TestKeaExportCommand::run(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Nothing to show on: the export must not need it.
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(PROGRAM), arguments);
+    Result result;
+    if (!process.waitForFinished(60000))
+        process.kill();
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+void TestKeaExportCommand::exitCode_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("output"); // relative to a fresh directory
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("error"); // a part of stderr
+
+    QTest::newRow("all carried") << data("kea/routes.conf") << "kea.json" << 0 << QByteArray();
+    QTest::newRow("groups all carried") << data("kea/groups.conf") << "kea.json" << 0 << QByteArray();
+    QTest::newRow("some statements not carried")
+        << data("config/dhcpd.conf.simple") << "kea.json" << 1
+        << QByteArray("set vendor-string = option vendor-class-identifier;");
+    QTest::newRow("configuration missing") << data("kea/missing.conf") << "kea.json" << 2
+                                           << QByteArray("Unable to open file");
+    QTest::newRow("output not writable") << data("kea/routes.conf") << "no/such/dir/kea.json" << 2
+                                         << QByteArray("Unable to open file");
+}
+
+void TestKeaExportCommand::exitCode()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, output);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, error);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(output);
+    const Result result = run({"--export-kea", target, "--config", config});
+    QVERIFY2(result.exitCode == exitCode, result.err.constData());
+    QVERIFY2(result.err.contains(error), result.err.constData());
+    QCOMPARE(QFile::exists(target), exitCode != 2);
+    if (exitCode == 0)
+        QVERIFY2(result.err.isEmpty(), result.err.constData());
+    if (exitCode != 2) {
+        QJsonParseError parseError{};
+        const QJsonDocument json = QJsonDocument::fromJson(readFile(target), &parseError);
+        QVERIFY2(parseError.error == QJsonParseError::NoError, qPrintable(parseError.errorString()));
+        QVERIFY(json.object().contains(QStringLiteral("Dhcp4")));
+    }
+}
+
+// Every statement left behind, with the line it has in the file.
+void TestKeaExportCommand::namesLines()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = data("kea/notes.conf");
+    const Result result = run({"--export-kea", dir.filePath(QStringLiteral("kea.json")), "--config", config});
+    QCOMPARE(result.exitCode, 1);
+    const QList<QByteArray> lines = result.err.split('\n');
+    for (const char *expected : {"line 2: log-facility local7;", "line 3: ping-check true;",
+                                 "line 6: failover peer \"fo\" {", "line 20: failover peer \"fo\";",
+                                 "line 24: class \"printers\" {", "line 29: fixed-address printer.example.org;",
+                                 "line 31: on commit {"}) {
+        const QByteArray line = config.toLocal8Bit() + ": " + expected;
+        const bool found = std::any_of(lines.cbegin(), lines.cend(), [&](const QByteArray &l) { return l.startsWith(line); });
+        QVERIFY2(found, (QByteArray(expected) + " missing in:\n" + result.err).constData());
+    }
+    QCOMPARE(lines.size(), 9); // seven notes, the count, the empty tail
+    QCOMPARE(lines.at(7), QByteArray("7 statement(s) could not be carried over."));
+}
+
+void TestKeaExportCommand::exportsLeases()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString csv = dir.filePath(QStringLiteral("leases4.csv"));
+    const QString json = dir.filePath(QStringLiteral("kea.json"));
+    // A lease file that ends far in the future, so the lease is active whenever the test runs.
+    const QString leases = dir.filePath(QStringLiteral("dhcpd.leases"));
+    QFile file(leases);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("lease 10.213.7.120 {\n  starts 5 2026/12/18 12:42:22;\n  ends 3 2099/12/30 12:00:00;\n"
+               "  binding state active;\n  hardware ethernet 02:00:5e:10:00:02;\n  client-hostname \"bravo\";\n}\n"
+               "lease 10.213.7.121 {\n  starts 5 2026/12/18 12:42:22;\n  ends 3 2099/12/30 12:00:00;\n"
+               "  binding state free;\n  hardware ethernet 02:00:5e:10:00:03;\n}\n");
+    file.close();
+
+    const Result result = run({"--export-kea", json, "--config", data("kea/routes.conf"), "--leases", leases,
+                               "--leases-output", csv});
+    QVERIFY2(result.exitCode == 1, result.err.constData());
+    // 10.213.7.0/24 is no subnet of that configuration.
+    QVERIFY2(result.err.contains("lease 10.213.7.120"), result.err.constData());
+    QCOMPARE(readFile(csv), KeaLeaseExporter::header());
+
+    const Result simple = run({"--export-kea", json, "--config", data("config/dhcpd.conf.simple"), "--leases",
+                               leases, "--leases-output", csv});
+    QCOMPARE(simple.exitCode, 1); // the "set" statement
+    const QList<QByteArray> rows = readFile(csv).split('\n');
+    QCOMPARE(rows.size(), 3);
+    QVERIFY2(rows.at(1).startsWith("10.213.7.120,02:00:5e:10:00:02,,"), rows.at(1).constData());
+    QVERIFY2(rows.at(1).endsWith(QByteArray(",") + QByteArray::number(0x0ad50700) + ",0,0,bravo,0,"),
+             rows.at(1).constData());
+    const QJsonDocument config = QJsonDocument::fromJson(readFile(json));
+    QCOMPARE(config.object().value("Dhcp4").toObject().value("lease-database").toObject().value("name").toString(), csv);
+}
+
+void TestKeaExportCommand::refusesToOverwriteItsInput()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("dhcpd.conf"));
+    QVERIFY(QFile::copy(data("kea/routes.conf"), config));
+    const QByteArray before = readFile(config);
+    for (const QStringList &arguments : {QStringList{"--export-kea", config, "--config", config},
+                                         QStringList{"--export-kea", dir.filePath("k.json"), "--config", config,
+                                                     "--leases-output", config}}) {
+        const Result result = run(arguments);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains("is a file the export reads"), result.err.constData());
+        QCOMPARE(readFile(config), before);
+    }
+    const Result usage = run({"--export-kea", dir.filePath("k.json"), "--leases", config});
+    QCOMPARE(usage.exitCode, 2);
+    QVERIFY2(usage.err.contains("'--leases' needs '--leases-output'"), usage.err.constData());
+}
+
+QTEST_GUILESS_MAIN(TestKeaExportCommand)
+#include "tst_keaexportcommand.moc"
