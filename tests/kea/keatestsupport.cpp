@@ -12,14 +12,42 @@ QString program(const QString &name)
                                                  QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
 }
 
+namespace {
+
+QProcessEnvironment withEnvironment(const QStringList &environment)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &entry : environment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    return env;
+}
+
+} // namespace
+
+void startKept(QProcess &process, const QString &name, const QStringList &arguments, const QStringList &environment)
+{
+    process.setProcessEnvironment(withEnvironment(environment));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program(QStringLiteral("setpriv")),
+                  QStringList{QStringLiteral("--pdeathsig"), QStringLiteral("KILL"), program(name)} + arguments);
+}
+
+void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
 Run run(const QString &name, const QStringList &arguments, const QStringList &environment, int timeout)
 {
     Run result;
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString &entry : environment)
-        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(withEnvironment(environment));
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program(name), arguments);
     result.started = process.waitForStarted(timeout);

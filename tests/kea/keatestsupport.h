@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 namespace KeaTestSupport {
 
 // Absolute path of a program in the system's directories; empty when missing.
@@ -18,6 +20,12 @@ struct Run
 
 Run run(const QString &name, const QStringList &arguments, const QStringList &environment = QStringList(),
         int timeout = 60000);
+
+// Starts a helper that is killed when the test dies, output merged.
+void startKept(QProcess &process, const QString &name, const QStringList &arguments,
+               const QStringList &environment = QStringList());
+// Terminates, then kills, a helper still running.
+void stop(QProcess &process);
 
 // Kea's pid and lock files go below `dir`, not to /run/kea.
 QStringList keaEnvironment(const QString &dir);

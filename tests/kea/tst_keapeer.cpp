@@ -1,0 +1,218 @@
+// The move as clients see it: a real dhcpd hands a real dhclient an address,
+// then a real kea-dhcp4 started with the export must hand it the same one.
+// The server runs in this test's network namespace, the client in another
+// one, linked by a veth pair.
+#include "keaexport.h"
+#include "keatestsupport.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace KeaTestSupport;
+
+class TestKeaPeer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void reservationKeepsItsAddress();
+    void leaseKeepsItsAddress();
+
+private:
+    // The address dhclient got, from its lease file; empty when it got none.
+    QString obtainAddress(const QString &dir, const QString &name, QByteArray *log);
+    QString addressFromDhcpd(const QString &dir, const QByteArray &config, const QByteArray &leases, QByteArray *log);
+    QString addressFromKea(const QString &dir, KeaExport &exporter, QByteArray *log);
+
+    // Keeps the client's network namespace alive; it ends when its input closes.
+    QProcess holder;
+    QString clientNamespace;
+};
+
+namespace {
+
+const QString ServerLink = QStringLiteral("kpsrv");
+const QString ClientLink = QStringLiteral("kpcli");
+const char ClientMac[] = "02:00:5e:79:00:01";
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool ready(QProcess &process, QByteArray *log, const char *marker)
+{
+    *log += process.readAll();
+    return log->contains(marker) || process.state() == QProcess::NotRunning;
+}
+
+} // namespace
+
+void TestKeaPeer::initTestCase()
+{
+    for (const char *name : {"dhcpd", "dhclient", "kea-dhcp4", "ip", "unshare", "nsenter", "setpriv"})
+        QVERIFY2(!program(QLatin1String(name)).isEmpty(), name);
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &interface : interfaces)
+        QVERIFY2(interface.type() == QNetworkInterface::Loopback,
+                 "run this test in a network namespace of its own, as ctest does");
+
+    holder.start(program(QStringLiteral("unshare")), {QStringLiteral("--net"), QStringLiteral("sh"),
+                                                       QStringLiteral("-c"), QStringLiteral("echo ready; read line")});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readAll(), QByteArray("ready\n"));
+    clientNamespace = QStringLiteral("--net=/proc/%1/ns/net").arg(holder.processId());
+
+    const QString pid = QString::number(holder.processId());
+    for (const QStringList &arguments :
+         {QStringList{"link", "add", ServerLink, "type", "veth", "peer", "name", ClientLink, "address", ClientMac},
+          QStringList{"addr", "add", "10.79.0.1/24", "dev", ServerLink}, QStringList{"link", "set", ServerLink, "up"},
+          QStringList{"link", "set", ClientLink, "netns", pid}}) {
+        const Run ip = run(QStringLiteral("ip"), arguments);
+        QVERIFY2(ip.exitCode == 0, ip.output.constData());
+    }
+    const Run up = run(QStringLiteral("nsenter"),
+                       {clientNamespace, program(QStringLiteral("ip")), "link", "set", ClientLink, "up"});
+    QVERIFY2(up.exitCode == 0, up.output.constData());
+}
+
+void TestKeaPeer::cleanupTestCase()
+{
+    holder.closeWriteChannel();
+    if (!holder.waitForFinished(5000))
+        stop(holder);
+}
+
+QString TestKeaPeer::obtainAddress(const QString &dir, const QString &name, QByteArray *log)
+{
+    // A fresh lease file: the client asks for no address it knew before.
+    const QString leases = dir + QLatin1Char('/') + name + QLatin1String(".leases");
+    QFile::remove(leases);
+    writeFile(dir + QLatin1String("/dhclient.conf"), "timeout 30;\n");
+    QProcess client;
+    startKept(client, QStringLiteral("nsenter"),
+              {clientNamespace, program(QStringLiteral("dhclient")), "-4", "-d", "-1", "-cf",
+               dir + QLatin1String("/dhclient.conf"), "-sf", program(QStringLiteral("true")), "-lf", leases, "-pf",
+               dir + QLatin1Char('/') + name + QLatin1String(".pid"), ClientLink});
+    static const QRegularExpression fixed(QStringLiteral("fixed-address ([0-9.]+);"));
+    QRegularExpressionMatch match;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 40000 && client.state() != QProcess::NotRunning) {
+        match = fixed.match(QString::fromLatin1(readFile(leases)));
+        if (match.hasMatch())
+            break;
+        client.waitForReadyRead(200);
+    }
+    stop(client);
+    *log += client.readAll();
+    return match.captured(1);
+}
+
+QString TestKeaPeer::addressFromDhcpd(const QString &dir, const QByteArray &config, const QByteArray &leases,
+                                      QByteArray *log)
+{
+    const QString conf = dir + QLatin1String("/dhcpd.conf");
+    writeFile(conf, config);
+    writeFile(dir + QLatin1String("/dhcpd.leases"), leases);
+    QProcess server;
+    startKept(server, QStringLiteral("dhcpd"),
+              {"-4", "-f", "-d", "-cf", conf, "-lf", dir + QLatin1String("/dhcpd.leases"), "-pf",
+               dir + QLatin1String("/dhcpd.pid"), ServerLink});
+    if (!QTest::qWaitFor([&] { return ready(server, log, "Server starting service."); }, 20000)
+        || server.state() != QProcess::Running)
+        return QString();
+    const QString address = obtainAddress(dir, QStringLiteral("dhcpd-client"), log);
+    stop(server);
+    *log += server.readAll();
+    return address;
+}
+
+QString TestKeaPeer::addressFromKea(const QString &dir, KeaExport &exporter, QByteArray *log)
+{
+    writeFile(dir + QLatin1String("/isc-dhcp-server"), "INTERFACESv4=\"" + ServerLink.toLatin1() + "\"\n");
+    exporter.configFile = dir + QLatin1String("/dhcpd.conf");
+    exporter.defaultsFile = dir + QLatin1String("/isc-dhcp-server");
+    exporter.output = dir + QLatin1String("/kea-dhcp4.conf");
+    // Kea's lease file goes to the directory too.
+    exporter.leasesOutput = dir + QLatin1String("/kea-leases4.csv");
+    const KeaExport::Result result = exporter.run();
+    if (result == KeaExport::Failed) {
+        *log += exporter.errorText().toLocal8Bit();
+        return QString();
+    }
+    QProcess server;
+    startKept(server, QStringLiteral("kea-dhcp4"), {"-c", exporter.output}, keaEnvironment(dir));
+    if (!QTest::qWaitFor([&] { return ready(server, log, "DHCP4_STARTED"); }, 20000) || server.state() != QProcess::Running)
+        return QString();
+    const QString address = obtainAddress(dir, QStringLiteral("kea-client"), log);
+    stop(server);
+    *log += server.readAll();
+    return address;
+}
+
+void TestKeaPeer::reservationKeepsItsAddress()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray config = "default-lease-time 600;\nmax-lease-time 600;\n"
+                              "subnet 10.79.0.0 netmask 255.255.255.0 {\n  range 10.79.0.100 10.79.0.110;\n}\n"
+                              "host client {\n  hardware ethernet "
+        + QByteArray(ClientMac) + ";\n  fixed-address 10.79.0.50;\n}\n";
+    QByteArray log;
+    const QString underDhcpd = addressFromDhcpd(dir.path(), config, QByteArray(), &log);
+    QVERIFY2(underDhcpd == QLatin1String("10.79.0.50"), log.constData());
+
+    // No lease to carry: the reservation alone must give the address.
+    KeaExport exporter;
+    exporter.leasesFile = dir.filePath(QStringLiteral("none.leases"));
+    QVERIFY(writeFile(exporter.leasesFile, QByteArray()));
+    const QString underKea = addressFromKea(dir.path(), exporter, &log);
+    QCOMPARE(exporter.leaseCount(), 0);
+    QVERIFY2(underKea == underDhcpd, (log + readFile(exporter.output)).constData());
+}
+
+void TestKeaPeer::leaseKeepsItsAddress()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray config = "default-lease-time 600;\nmax-lease-time 600;\n"
+                              "subnet 10.79.0.0 netmask 255.255.255.0 {\n  range 10.79.0.100 10.79.0.120;\n}\n";
+    // The client holds a lease in the middle of the range; Kea, which hands
+    // out a pool from its start, can only give it that address from the lease.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    auto when = [](const QDateTime &time) {
+        return QByteArray::number(time.date().dayOfWeek() % 7) + ' '
+            + time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")).toLatin1();
+    };
+    const QByteArray leases = "lease 10.79.0.117 {\n  starts " + when(now.addSecs(-60)) + ";\n  ends "
+        + when(now.addSecs(540)) + ";\n  binding state active;\n  next binding state free;\n"
+        + "  hardware ethernet " + QByteArray(ClientMac) + ";\n}\n";
+    QByteArray log;
+    const QString underDhcpd = addressFromDhcpd(dir.path(), config, leases, &log);
+    QVERIFY2(underDhcpd == QLatin1String("10.79.0.117"), log.constData());
+
+    KeaExport exporter;
+    exporter.leasesFile = dir.filePath(QStringLiteral("dhcpd.leases"));
+    const QString underKea = addressFromKea(dir.path(), exporter, &log);
+    QCOMPARE(exporter.leaseCount(), 1);
+    QVERIFY2(underKea == underDhcpd, (log + readFile(exporter.leasesOutput)).constData());
+}
+
+QTEST_GUILESS_MAIN(TestKeaPeer)
+#include "tst_keapeer.moc"
