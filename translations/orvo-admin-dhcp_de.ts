@@ -936,6 +936,13 @@ Möchten Sie fortfahren?</translation>
     </message>
 </context>
 <context>
+    <name>FileBackups</name>
+    <message>
+        <source>%1 is not a directory</source>
+        <translation>%1 ist kein Verzeichnis</translation>
+    </message>
+</context>
+<context>
     <name>HostInputDialog</name>
     <message>
         <source>Dialog</source>
@@ -1321,6 +1328,25 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>Gateway</source>
         <translation>Gateway</translation>
+    </message>
+</context>
+<context>
+    <name>SafeFileWriter</name>
+    <message>
+        <source>Cannot keep the attribute %1</source>
+        <translation>Das Attribut %1 kann nicht erhalten werden</translation>
+    </message>
+    <message>
+        <source>Cannot keep a copy of the previous version in %1: %2</source>
+        <translation>Eine Kopie der vorigen Fassung kann nicht in %1 abgelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot rewrite the file in place: %1.</source>
+        <translation>Die Datei kann nicht an Ort und Stelle neu geschrieben werden: %1.</translation>
+    </message>
+    <message>
+        <source>The previous version is kept in %1.</source>
+        <translation>Die vorige Fassung liegt in %1.</translation>
     </message>
 </context>
 <context>

@@ -48,8 +48,10 @@ FMain::FMain(QWidget *parent)
     form->statusBar->addWidget(statusLabel, 0);
 
     setUpServerManager();
+    serverManager->setBackupDirectory(Dhcp::BackupDir);
 
     configModel = new DhcpdConfigModel(QStringList{tr("Topology"), tr("Value")}, this);
+    configModel->setBackupDirectory(Dhcp::BackupDir);
     connect(configModel, &DhcpdConfigModel::error, this, [this](const QString &message) {
         QMessageBox::critical(this, tr("Error"), message, QMessageBox::Ok);
     });

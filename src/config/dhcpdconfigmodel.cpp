@@ -4,17 +4,11 @@
 #include "dhcpdconfigparam.h"
 #include "dhcpdconfigrenderer.h"
 #include "globals.h"
+#include "safefilewriter.h"
 
 #include <QFile>
 #include <QIcon>
-#include <QSaveFile>
 #include <QTextStream>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -301,32 +295,10 @@ bool DhcpdConfigModel::write(const QString &confFile)
 bool DhcpdConfigModel::writeBytes(const QString &confFile, const QByteArray &bytes,
                                   const std::function<bool(const QString &)> &fail) const
 {
-    QSaveFile file(confFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-
-    struct stat fresh {}, old {};
-    if (fstat(file.handle(), &fresh) != 0)
-        return fail(QString::fromLocal8Bit(strerror(errno)));
-    const bool replacing = stat(QFile::encodeName(confFile).constData(), &old) == 0;
-    mode_t mode = (replacing ? old.st_mode : fresh.st_mode) & 07777;
-    if (holdsSecret())
-        mode &= ~mode_t(S_IRWXO);
-    if (replacing && (old.st_uid != fresh.st_uid || old.st_gid != fresh.st_gid)) {
-        // Only root may hand the file back to its owner; anyone else writes as himself.
-        if (fchown(file.handle(), old.st_uid, old.st_gid) != 0 && errno != EPERM)
-            return fail(QString::fromLocal8Bit(strerror(errno)));
-    }
-    if (fchmod(file.handle(), mode) != 0)
-        return fail(QString::fromLocal8Bit(strerror(errno)));
-
-    // The flush makes a full disk show up here even for a text that fits
-    // into the file's buffer.
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return fail(file.errorString());
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    SafeFileWriter writer(confFile);
+    writer.setBackupDirectory(backupDirectory);
+    writer.setPrivate(holdsSecret());
+    return writer.write(bytes) || fail(writer.errorString());
 }
 
 // An upper bound of what serialize() gives: each line's indentation, words

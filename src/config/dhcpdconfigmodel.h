@@ -35,6 +35,8 @@ public:
     // The node an index shows; the invisible root for an invalid index.
     DhcpdConfigStatement *statement(const QModelIndex &index) const;
     bool isModified() const { return modified; }
+    // Where write() keeps the version it replaces (none when empty).
+    void setBackupDirectory(const QString &directory) { backupDirectory = directory; }
 
     // The bytes write() puts into the file. False, with a one-line reason,
     // when the tree cannot be written (too large, or it would not read back
@@ -107,6 +109,7 @@ private:
 
     DhcpdConfigDeclaration *root;
     bool modified = false;
+    QString backupDirectory;
 };
 
 // First and last address the range dialog suggests for "address/netmask".

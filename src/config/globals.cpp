@@ -8,6 +8,7 @@ const QString LeasesFile = QStringLiteral("/var/lib/dhcp/dhcpd.leases");
 const QString LeasesDir = QStringLiteral("/var/lib/dhcp/");
 const QString DefaultsFile = QStringLiteral("/etc/default/isc-dhcp-server");
 const QString BindLocalConfig = QStringLiteral("/etc/bind/named.conf.local");
+const QString BackupDir = QStringLiteral("/var/backups/orvo-admin-dhcp");
 
 const QRegularExpression MacAddressPattern(
     QStringLiteral("\\b([0-9a-fA-F]{2}([:-]|$)){6}$|([0-9a-fA-F]{4}([.]|$)){3}\\b"));

@@ -14,6 +14,7 @@ extern const QString LeasesFile;       // /var/lib/dhcp/dhcpd.leases
 extern const QString LeasesDir;        // /var/lib/dhcp/
 extern const QString DefaultsFile;     // /etc/default/isc-dhcp-server
 extern const QString BindLocalConfig;  // /etc/bind/named.conf.local
+extern const QString BackupDir;        // /var/backups/orvo-admin-dhcp
 
 // Six colon- or dash-separated byte pairs, or three dot-separated groups of four hex digits.
 extern const QRegularExpression MacAddressPattern;

@@ -1,14 +1,13 @@
 #include "dhcpservermanager.h"
 
+#include "safefilewriter.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -33,16 +32,6 @@ bool parseInterfacesValue(const QString &line, QStringList *names)
     const QString value = quoted.at(1);
     *names = value.isEmpty() ? QStringList() : value.split(QLatin1Char(' '));
     return true;
-}
-
-// QSaveFile keeps the mode bits of the file it replaces; the owner and group
-// are kept here. Failing to keep them does not stop the write.
-void keepOwner(const QString &fileName, int fd)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(fileName).constData(), &st) == 0
-        && ::fchown(fd, st.st_uid, st.st_gid) != 0)
-        qWarning("cannot keep the owner of %s", qPrintable(fileName));
 }
 
 } // namespace
@@ -306,14 +295,11 @@ void DhcpServerManager::writeDHCPServerConfig(const QString &fn)
         content += configLine.toLatin1() + '\n';
 
     // The service sources this file: it is replaced whole or not at all.
-    // commit() alone does not see a failed final flush (it would put an
-    // empty file in place on a full disk), hence the explicit flush.
-    QSaveFile file(fn);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        keepOwner(fn, file.handle());
-        if (file.write(content) == content.size() && file.flush() && file.commit())
-            return;
-    }
+    SafeFileWriter writer(fn);
+    writer.setBackupDirectory(backupDirectory);
+    if (writer.write(content))
+        return;
+    qWarning("%s: %s", qPrintable(fn), qPrintable(writer.errorString()));
 
     readInterfaces(fn);
     emit error(tr("Unable to open file '%1' for write").arg(fn));

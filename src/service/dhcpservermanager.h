@@ -32,6 +32,8 @@ public:
     void setInterfaces(const QMap<QString, bool> &selection,
                        const QString &fileName = Dhcp::DefaultsFile);
     void readInterfaces(const QString &fileName = Dhcp::DefaultsFile);
+    // Where a write keeps the version it replaces (none when empty).
+    void setBackupDirectory(const QString &directory) { backupDirectory = directory; }
 
     // How long the synchronous status check waits for systemctl.
     int statusTimeout() const;
@@ -72,4 +74,5 @@ private:
     QStringList configLines;
     QMap<QString, bool> interfaceMap;
     int statusWait = 10000;
+    QString backupDirectory;
 };

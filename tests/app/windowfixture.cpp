@@ -25,6 +25,7 @@ bool WindowFixture::setUp()
         {"var-lib-dhcp", QStringLiteral("/var/lib/dhcp")},
         {"etc-default", QStringLiteral("/etc/default")},
         {"etc-bind", QStringLiteral("/etc/bind")},
+        {"var-backups", QStringLiteral("/var/backups")},
     };
     for (const auto &mount : mounts) {
         const QString source = QDir(sandbox.path()).filePath(QLatin1String(mount.name));
@@ -47,6 +48,7 @@ bool WindowFixture::resetFiles()
     QDir(serviceDir).removeRecursively();
     QDir().mkpath(serviceDir);
     QFile::remove(Dhcp::LeasesFile);
+    QDir(Dhcp::BackupDir).removeRecursively();
     return !windowConfig().isEmpty() && TestFiles::writeAll(Dhcp::ConfigFile, windowConfig())
         && QFile::copy(TestFiles::dataPath(QStringLiteral("leases/dhcpd.leases.rewritten")), Dhcp::LeasesFile)
         && TestFiles::writeAll(Dhcp::DefaultsFile, "INTERFACESv4=\"\"\nINTERFACESv6=\"\"\n")

@@ -1,0 +1,338 @@
+#include "filebackups.h"
+#include "privatemounts.h"
+#include "safefilewriter.h"
+#include "testfiles.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray Old = "authoritative;\n";
+const QByteArray New = "authoritative;\nddns-update-style none;\n";
+
+struct stat statOf(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        qWarning("stat %s failed", qPrintable(path));
+    return st;
+}
+
+// getfacl as an administrator reads it; the real tool judges.
+QString acl(const QString &path)
+{
+    QProcess getfacl;
+    getfacl.start(QStringLiteral("/usr/bin/getfacl"), {QStringLiteral("--omit-header"), QStringLiteral("--numeric"), path});
+    getfacl.waitForFinished();
+    return QString::fromUtf8(getfacl.readAllStandardOutput());
+}
+
+bool setfacl(const QString &spec, const QString &path)
+{
+    return QProcess::execute(QStringLiteral("/usr/bin/setfacl"), {QStringLiteral("-m"), spec, path}) == 0;
+}
+
+QByteArray attribute(const QString &path, const char *name)
+{
+    char value[256];
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return size < 0 ? QByteArray() : QByteArray(value, int(size));
+}
+
+} // namespace
+
+// The file-replacing mechanics on a real file system, with bind mounts and
+// tiny file systems inside the test's private mount namespace.
+class TestSafeFileWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void createsNewFile();
+    void keepsOwnerAndMode_data();
+    void keepsOwnerAndMode();
+    void keepsAcl_data();
+    void keepsAcl();
+    void keepsExtendedAttributes();
+    void followsSymbolicLink();
+    void keepsBackupBeforeReplacing();
+    void noBackupOfUnchangedPrevious();
+    void backupFailureKeepsFile();
+    void fullDiskKeepsFile();
+    void bindMountTargetRewrittenInPlace();
+    void bindMountTargetTooLargeReported();
+    void readOnlyBindMountTargetReported();
+
+private:
+    QString path() const { return dir->filePath(QStringLiteral("dhcpd.conf")); }
+    QString backups() const { return dir->filePath(QStringLiteral("backups")); }
+    QStringList leftovers() const;
+    bool mountTiny(const QString &where, qint64 bytes);
+
+    QTemporaryDir *dir = nullptr;
+    QStringList mounted;
+};
+
+void TestSafeFileWriter::initTestCase()
+{
+    QVERIFY2(PrivateMounts::isPrivate(), "run in a private mount namespace (PRIVATE_MOUNTS)");
+    QVERIFY2(QFile::exists(QStringLiteral("/usr/bin/setfacl")), "needs the acl package");
+}
+
+void TestSafeFileWriter::init()
+{
+    dir = new QTemporaryDir;
+    QVERIFY(dir->isValid());
+    QVERIFY(TestFiles::writeAll(path(), Old));
+}
+
+void TestSafeFileWriter::cleanup()
+{
+    while (!mounted.isEmpty())
+        PrivateMounts::unmount(mounted.takeLast());
+    delete dir;
+    dir = nullptr;
+}
+
+QStringList TestSafeFileWriter::leftovers() const
+{
+    QStringList names = QDir(dir->path()).entryList(QDir::Files | QDir::Hidden);
+    names.removeAll(QStringLiteral("dhcpd.conf"));
+    return names;
+}
+
+bool TestSafeFileWriter::mountTiny(const QString &where, qint64 bytes)
+{
+    if (!QDir().mkpath(where) || !PrivateMounts::mountTinyTmpfs(where, bytes))
+        return false;
+    mounted.append(where);
+    return true;
+}
+
+void TestSafeFileWriter::createsNewFile()
+{
+    QVERIFY(QFile::remove(path()));
+    SafeFileWriter writer(path());
+    writer.setBackupDirectory(backups());
+    QVERIFY2(writer.write(New), qPrintable(writer.errorString()));
+    QCOMPARE(TestFiles::readAll(path()), New);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QCOMPARE(statOf(path()).st_mode & 07777, 0666 & ~mask);
+    QVERIFY(writer.backupPath().isEmpty());
+    QVERIFY(leftovers().isEmpty());
+}
+
+void TestSafeFileWriter::keepsOwnerAndMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("secret");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("0644") << 0644 << false << 0644;
+    QTest::newRow("0640") << 0640 << false << 0640;
+    QTest::newRow("0600") << 0600 << false << 0600;
+    QTest::newRow("0664 with a secret") << 0664 << true << 0660;
+    QTest::newRow("0640 with a secret") << 0640 << true << 0640;
+}
+
+void TestSafeFileWriter::keepsOwnerAndMode()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, secret);
+    QFETCH(int, expected);
+    QCOMPARE(::chown(QFile::encodeName(path()).constData(), 1234, 5678), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path()).constData(), mode_t(mode)), 0);
+    SafeFileWriter writer(path());
+    writer.setPrivate(secret);
+    QVERIFY2(writer.write(New), qPrintable(writer.errorString()));
+    const struct stat st = statOf(path());
+    QCOMPARE(TestFiles::readAll(path()), New);
+    QCOMPARE(int(st.st_mode & 07777), expected);
+    QCOMPARE(st.st_uid, uid_t(1234));
+    QCOMPARE(st.st_gid, gid_t(5678));
+}
+
+void TestSafeFileWriter::keepsAcl_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("entries");
+    // The group that was denied must stay denied: the mask would open it.
+    QTest::newRow("denied group") << 0640 << "g:4321:---,u:1234:r--,m::r--";
+    QTest::newRow("extra reader") << 0600 << "u:1234:r--";
+    QTest::newRow("extra writer group") << 0644 << "g:4321:rw-";
+}
+
+void TestSafeFileWriter::keepsAcl()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, entries);
+    QCOMPARE(::chmod(QFile::encodeName(path()).constData(), mode_t(mode)), 0);
+    QVERIFY(setfacl(entries, path()));
+    const QString before = acl(path());
+    QVERIFY2(before.contains(QStringLiteral("mask::")), qPrintable(before));
+    SafeFileWriter writer(path());
+    writer.setBackupDirectory(backups());
+    QVERIFY2(writer.write(New), qPrintable(writer.errorString()));
+    QCOMPARE(TestFiles::readAll(path()), New);
+    QCOMPARE(acl(path()), before);
+    // The copy is root's alone, whatever the file allowed.
+    QVERIFY(!acl(writer.backupPath()).contains(QStringLiteral("mask::")));
+}
+
+void TestSafeFileWriter::keepsExtendedAttributes()
+{
+    const QByteArray name = QFile::encodeName(path());
+    QCOMPARE(::setxattr(name.constData(), "user.origin", "etckeeper", 9, 0), 0);
+    QCOMPARE(::setxattr(name.constData(), "trusted.note", "x", 1, 0), 0);
+    SafeFileWriter writer(path());
+    QVERIFY2(writer.write(New), qPrintable(writer.errorString()));
+    QCOMPARE(attribute(path(), "user.origin"), QByteArray("etckeeper"));
+    QCOMPARE(attribute(path(), "trusted.note"), QByteArray("x"));
+}
+
+void TestSafeFileWriter::followsSymbolicLink()
+{
+    const QString real = dir->filePath(QStringLiteral("real.conf"));
+    QVERIFY(QFile::rename(path(), real));
+    QVERIFY(QFile::link(real, path()));
+    SafeFileWriter writer(path());
+    QVERIFY2(writer.write(New), qPrintable(writer.errorString()));
+    QVERIFY(S_ISLNK(statOf(path()).st_mode));
+    QCOMPARE(TestFiles::readAll(real), New);
+}
+
+void TestSafeFileWriter::keepsBackupBeforeReplacing()
+{
+    // Thirty-five older copies; the newest thirty stay.
+    QVERIFY(QDir().mkpath(backups()));
+    QCOMPARE(::chmod(QFile::encodeName(backups()).constData(), 0755), 0);
+    const auto older = [this](int day) {
+        const QDateTime taken(QDate(2026, 1, 1).addDays(day), QTime(12, 0), Qt::UTC);
+        return QDir(backups()).filePath(QStringLiteral("dhcpd.conf.") + taken.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
+    };
+    for (int day = 1; day <= 35; ++day)
+        QVERIFY(TestFiles::writeAll(older(day), "old " + QByteArray::number(day)));
+    const QString unrelated = QDir(backups()).filePath(QStringLiteral("isc-dhcp-server.20200101T000000Z"));
+    QVERIFY(TestFiles::writeAll(unrelated, "INTERFACESv4=\"\"\n"));
+
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    SafeFileWriter writer(path());
+    writer.setBackupDirectory(backups());
+    QVERIFY2(writer.write(New), qPrintable(writer.errorString()));
+    QCOMPARE(TestFiles::readAll(path()), New);
+
+    QCOMPARE(statOf(backups()).st_mode & 07777, mode_t(0700));
+    const QVector<FileBackups::Entry> kept = FileBackups(backups(), QStringLiteral("dhcpd.conf")).entries();
+    QCOMPARE(kept.size(), 30);
+    QCOMPARE(kept.first().path, writer.backupPath());
+    QVERIFY(QRegularExpression(QStringLiteral("/dhcpd\\.conf\\.\\d{8}T\\d{6}Z$")).match(writer.backupPath()).hasMatch());
+    QVERIFY(kept.first().taken >= before.addSecs(-1) && kept.first().taken <= QDateTime::currentDateTimeUtc());
+    QCOMPARE(TestFiles::readAll(writer.backupPath()), Old);
+    QCOMPARE(statOf(writer.backupPath()).st_mode & 07777, mode_t(0600));
+    for (int i = 1; i < kept.size(); ++i)
+        QVERIFY(kept.at(i - 1).taken >= kept.at(i).taken);
+    QVERIFY(QFile::exists(unrelated));
+    QVERIFY(!QFile::exists(older(6)));
+    QVERIFY(QFile::exists(older(7)));
+    QVERIFY(leftovers().isEmpty());
+}
+
+void TestSafeFileWriter::noBackupOfUnchangedPrevious()
+{
+    SafeFileWriter writer(path());
+    writer.setBackupDirectory(backups());
+    QVERIFY(writer.write(New));
+    const QString first = writer.backupPath();
+    QVERIFY(writer.write(New));
+    // The file held New both times before: the second copy would be the same.
+    QVERIFY(writer.write("third\n"));
+    const QVector<FileBackups::Entry> kept = FileBackups(backups(), QStringLiteral("dhcpd.conf")).entries();
+    QCOMPARE(kept.size(), 2);
+    QCOMPARE(TestFiles::readAll(kept.at(0).path), New);
+    QCOMPARE(TestFiles::readAll(kept.at(1).path), Old);
+    QCOMPARE(kept.at(1).path, first);
+}
+
+void TestSafeFileWriter::backupFailureKeepsFile()
+{
+    // The backup directory's place is taken by a file.
+    QVERIFY(TestFiles::writeAll(backups(), "not a directory"));
+    SafeFileWriter writer(path());
+    writer.setBackupDirectory(backups());
+    QVERIFY(!writer.write(New));
+    QVERIFY2(writer.errorString().contains(backups()), qPrintable(writer.errorString()));
+    QCOMPARE(TestFiles::readAll(path()), Old);
+    QCOMPARE(leftovers(), QStringList{QStringLiteral("backups")});
+}
+
+void TestSafeFileWriter::fullDiskKeepsFile()
+{
+    const QString small = dir->filePath(QStringLiteral("small"));
+    QVERIFY(mountTiny(small, 64 * 1024));
+    const QString target = QDir(small).filePath(QStringLiteral("dhcpd.conf"));
+    QVERIFY(TestFiles::writeAll(target, Old));
+    SafeFileWriter writer(target);
+    QVERIFY(!writer.write(QByteArray(1 << 20, 'x')));
+    QVERIFY(!writer.errorString().isEmpty());
+    QCOMPARE(TestFiles::readAll(target), Old);
+    QCOMPARE(QDir(small).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("dhcpd.conf")});
+}
+
+void TestSafeFileWriter::bindMountTargetRewrittenInPlace()
+{
+    const QString source = dir->filePath(QStringLiteral("source.conf"));
+    QVERIFY(TestFiles::writeAll(source, Old + Old + Old));
+    QVERIFY(PrivateMounts::bind(source, path()));
+    mounted.append(path());
+    SafeFileWriter writer(path());
+    writer.setBackupDirectory(backups());
+    QVERIFY2(writer.write(New), qPrintable(writer.errorString()));
+    QCOMPARE(TestFiles::readAll(path()), New);
+    QCOMPARE(TestFiles::readAll(source), New);
+    QCOMPARE(TestFiles::readAll(writer.backupPath()), Old + Old + Old);
+    QCOMPARE(leftovers(), QStringList{QStringLiteral("source.conf")});
+}
+
+void TestSafeFileWriter::bindMountTargetTooLargeReported()
+{
+    const QString small = dir->filePath(QStringLiteral("small"));
+    QVERIFY(mountTiny(small, 64 * 1024));
+    const QString source = QDir(small).filePath(QStringLiteral("source.conf"));
+    QVERIFY(TestFiles::writeAll(source, Old));
+    QVERIFY(PrivateMounts::bind(source, path()));
+    mounted.append(path());
+    SafeFileWriter writer(path());
+    writer.setBackupDirectory(backups());
+    QVERIFY(!writer.write(QByteArray(1 << 20, 'x')));
+    QVERIFY2(writer.errorString().contains(writer.backupPath()) && !writer.backupPath().isEmpty(),
+             qPrintable(writer.errorString()));
+    QCOMPARE(TestFiles::readAll(path()), Old);
+    QCOMPARE(TestFiles::readAll(writer.backupPath()), Old);
+}
+
+void TestSafeFileWriter::readOnlyBindMountTargetReported()
+{
+    const QString source = dir->filePath(QStringLiteral("source.conf"));
+    QVERIFY(TestFiles::writeAll(source, Old));
+    QVERIFY(PrivateMounts::bind(source, path()));
+    mounted.append(path());
+    QVERIFY(PrivateMounts::makeReadOnly(path()));
+    SafeFileWriter writer(path());
+    writer.setBackupDirectory(backups());
+    QVERIFY(!writer.write(New));
+    QVERIFY2(writer.errorString().contains(QStringLiteral("in place")), qPrintable(writer.errorString()));
+    QCOMPARE(TestFiles::readAll(source), Old);
+    QCOMPARE(TestFiles::readAll(writer.backupPath()), Old);
+}
+
+QTEST_GUILESS_MAIN(TestSafeFileWriter)
+#include "tst_safefilewriter.moc"
