@@ -368,6 +368,7 @@ void DhcpdLeasesModel::readWhole(QFile &file, bool replace)
             worker.join();
     } else {
         parsers.push_back(std::make_unique<DhcpdLeasesParser>());
+        file.seek(0); // a failed check for appended bytes has moved it
         QByteArray chunk(int(ChunkSize), Qt::Uninitialized);
         for (qint64 got; (got = file.read(chunk.data(), ChunkSize)) > 0;)
             parsers.back()->feed(chunk.constData(), size_t(got));

@@ -4,12 +4,15 @@
 
 #include "dhcpdconfigmodel.h"
 #include "dhcpdleasesmodel.h"
+#include "dhcpdpoolsmodel.h"
 #include "fmain.h"
 #include "globals.h"
 #include "hostinputdialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
+#include <QTreeView>
 #include <QApplication>
 #include <QFileSystemWatcher>
 #include <QHeaderView>
@@ -47,6 +50,11 @@ private slots:
     void contextMenuOnlyOnARow();
     void followsServerRewritingTheFile();
     void notificationsDuringAPendingReloadReadOnce();
+    void stateFilter_data();
+    void stateFilter();
+    void headerClickSorts();
+    void searchReachesTheVendorColumn();
+    void poolsTabFollowsLeasesAndEdits();
 
 private:
     struct Tab
@@ -352,6 +360,134 @@ void TestFMainLeases::notificationsDuringAPendingReloadReadOnce()
         notified += spy->count();
     QVERIFY2(notified >= 2, qPrintable(QString::number(notified)));
     QCOMPARE(reloads.count(), 1);
+}
+
+void TestFMainLeases::stateFilter_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("shownWithSearch");
+
+    QTest::newRow("All") << "All" << QStringList{"10.213.7.100", "10.213.7.101", "10.213.7.102", "10.213.7.103"}
+                         << "bench" << 3;
+    QTest::newRow("Active") << "Active" << QStringList{"10.213.7.100", "10.213.7.101", "10.213.7.102"} << "7.10"
+                            << 3;
+    QTest::newRow("Free") << "Free" << QStringList{"10.213.7.103"} << "bench" << 0;
+    QTest::newRow("Backup") << "Backup" << QStringList{} << "" << 0;
+}
+
+// The state picked beside the search hides the other rows; the search works within.
+void TestFMainLeases::stateFilter()
+{
+    QFETCH(QString, state);
+    QFETCH(QStringList, addresses);
+    QFETCH(QString, search);
+    QFETCH(int, shownWithSearch);
+
+    Tab tab = openLeasesTab();
+    auto *states = tab.window->findChild<QComboBox *>(QStringLiteral("leaseStateFilter"));
+    QVERIFY(states);
+    QStringList items;
+    for (int i = 0; i < states->count(); ++i)
+        items << states->itemText(i);
+    QCOMPARE(items, QStringList({"All", "Active", "Expired", "Free", "Backup", "Abandoned"}));
+    states->setCurrentIndex(states->findText(state));
+    QStringList shown;
+    for (int row = 0; row < tab.filter->rowCount(); ++row)
+        shown << cell(tab.filter->index(row, 0));
+    QCOMPARE(shown, addresses);
+    if (search.isEmpty())
+        return;
+    QTest::keyClicks(tab.search, search);
+    QCOMPARE(tab.filter->rowCount(), shownWithSearch);
+    QCOMPARE(tab.next->isEnabled(), shownWithSearch > 0);
+    // An appended lease of another state stays hidden.
+    QVERIFY(appendLease(leaseBlock(170).replace("active", state == QLatin1String("Active") ? "free" : "active")));
+    QTest::qWait(300);
+    QCOMPARE(tab.filter->rowCount(), shownWithSearch);
+}
+
+void TestFMainLeases::headerClickSorts()
+{
+    QVERIFY(TestFiles::writeAll(Dhcp::LeasesFile, leaseFile() + leaseBlock(9).replace("10.213.7.9", "9.0.0.1")
+                                                  + leaseBlock(9).replace("10.213.7.9", "192.168.0.1")));
+    Tab tab = openLeasesTab();
+    const auto column = [&tab](int section) {
+        QStringList texts;
+        for (int row = 0; row < tab.filter->rowCount(); ++row)
+            texts << cell(tab.filter->index(row, section));
+        return texts;
+    };
+    // Numeric address order from the start.
+    QCOMPARE(column(0), QStringList({"9.0.0.1", "10.213.7.100", "10.213.7.101", "10.213.7.102", "10.213.7.103",
+                                     "192.168.0.1"}));
+    QHeaderView *header = tab.table->horizontalHeader();
+    const auto clickSection = [header](int section) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                                 header->height() / 2));
+    };
+    clickSection(DhcpdLeasesModel::HostNameColumn);
+    QCOMPARE(column(DhcpdLeasesModel::HostNameColumn),
+             QStringList({"", "", "bench-alpha", "bench-bravo", "bench-charlie", "printer-7.101"}));
+    clickSection(DhcpdLeasesModel::HostNameColumn);
+    QCOMPARE(column(DhcpdLeasesModel::HostNameColumn).first(), QStringLiteral("printer-7.101"));
+    // The search walks the sorted rows.
+    QTest::keyClicks(tab.search, QStringLiteral("bench"));
+    QCOMPARE(cell(tab.table->currentIndex()), QStringLiteral("bench-charlie"));
+}
+
+// The vendor comes from Debian's IEEE registry; the search finds it there.
+void TestFMainLeases::searchReachesTheVendorColumn()
+{
+    QVERIFY2(QFile::exists(QStringLiteral("/usr/share/ieee-data/oui.csv")), "needs Debian's ieee-data");
+    QVERIFY(TestFiles::writeAll(Dhcp::LeasesFile,
+                                leaseFile() + leaseBlock(160).replace("02:00:5e:10:01:01", "f4:bd:9e:00:00:01")));
+    Tab tab = openLeasesTab();
+    QCOMPARE(tab.filter->headerData(DhcpdLeasesModel::VendorColumn, Qt::Horizontal).toString(),
+             QStringLiteral("Vendor"));
+    QCOMPARE(tab.filter->columnCount(), DhcpdLeasesModel::VendorColumn + 1);
+    QTest::keyClicks(tab.search, QStringLiteral("Cisco"));
+    QCOMPARE(tab.filter->rowCount(), 1);
+    QCOMPARE(tab.table->currentIndex().column(), int(DhcpdLeasesModel::VendorColumn));
+    QVERIFY(cell(tab.table->currentIndex()).startsWith(QLatin1String("Cisco")));
+}
+
+// The Pools tab counts the lease file as it grows and the ranges as they are edited.
+void TestFMainLeases::poolsTabFollowsLeasesAndEdits()
+{
+    Tab tab = openLeasesTab();
+    auto *tabs = tab.window->findChild<QTabWidget *>(QStringLiteral("mainTabWidget"));
+    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->tabText(2), QStringLiteral("Pools"));
+    auto *poolTable = tab.window->findChild<QTreeView *>(QStringLiteral("poolTable"));
+    QVERIFY(poolTable);
+    const QAbstractItemModel *pools = poolTable->model();
+    QStringList headers;
+    for (int section = 0; section < pools->columnCount(); ++section)
+        headers << pools->headerData(section, Qt::Horizontal).toString();
+    QCOMPARE(headers, QStringList({"Range", "Size", "Active", "Backup", "Free", "Used"}));
+    // window.conf: a subnet with one range, a shared network with an empty subnet.
+    QCOMPARE(pools->rowCount(), 2);
+    const QModelIndex subnet = pools->index(0, 0);
+    QCOMPARE(subnet.data().toString(), QStringLiteral("10.0.0.0/24"));
+    QCOMPARE(pools->index(0, 0, subnet).data().toString(), QStringLiteral("10.0.0.10 - 10.0.0.100"));
+    QCOMPARE(pools->index(0, DhcpdPoolsModel::SizeColumn, subnet).data().toInt(), 91);
+    QCOMPARE(pools->index(0, DhcpdPoolsModel::ActiveColumn, subnet).data().toInt(), 0);
+
+    tabs->setCurrentIndex(2);
+    QVERIFY(!WindowFixture::action(tab.window.get(), "aAddHost")->isEnabled());
+    QVERIFY(appendLease(leaseBlock(1).replace("10.213.7.1 ", "10.0.0.11 ")));
+    QTRY_COMPARE(pools->index(0, DhcpdPoolsModel::ActiveColumn, pools->index(0, 0)).data().toInt(), 1);
+
+    DhcpdConfigModel *config = WindowFixture::model(tab.window.get());
+    const QModelIndex office = WindowFixture::find(config, QStringLiteral("Subnet"), QStringLiteral("10.1.0.0 / 255.255.0.0"));
+    QVERIFY(office.isValid());
+    QVERIFY(config->addRange(QStringLiteral("10.1.0.10"), QStringLiteral("10.1.0.19"), office));
+    QTRY_COMPARE(pools->rowCount(pools->index(0, 0, pools->index(1, 0))), 1);
+    QCOMPARE(pools->index(1, 0).data().toString(), QStringLiteral("office"));
+    QCOMPARE(pools->index(1, DhcpdPoolsModel::SizeColumn).data().toInt(), 10);
 }
 
 QTEST_MAIN(TestFMainLeases)

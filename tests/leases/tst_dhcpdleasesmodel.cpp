@@ -1,5 +1,7 @@
 #include "dhcpdleasesmodel.h"
+#include "dhcpdleasesparser.h"
 #include "globals.h"
+#include "ouiregistry.h"
 #include "privatemounts.h"
 #include "testfiles.h"
 
@@ -87,6 +89,19 @@ private slots:
     void unreadableFile_data();
     void unreadableFile();
     void defaultFile();
+    void appendedBytesOnly_data();
+    void appendedBytesOnly();
+    void blockWrittenInTwoParts();
+    void wholeReadAfter_data();
+    void wholeReadAfter();
+    void largeFileOnSeveralThreads();
+    void sorting_data();
+    void sorting();
+    void sortedRowsFollowAppends();
+    void vendorColumn();
+    void endTimeToolTip_data();
+    void endTimeToolTip();
+    void failoverPeers();
 
 private:
     QString writeFile(const QByteArray &content);
@@ -528,6 +543,320 @@ void TestDhcpdLeasesModel::defaultFile()
     compareTables(tableOf(*model), ServerTable);
     QCOMPARE(errors.count(), 0);
     QVERIFY(PrivateMounts::unmount(Dhcp::LeasesDir));
+}
+
+namespace {
+
+QByteArray leaseBlock(const QByteArray &address, const QByteArray &host, const QByteArray &state = "active")
+{
+    return "lease " + address + " {\n  starts 5 2026/12/18 13:00:00;\n  ends 5 2026/12/18 13:10:00;\n"
+        + "  binding state " + state + ";\n  hardware ethernet 02:00:5e:10:01:01;\n  client-hostname \"" + host
+        + "\";\n}\n";
+}
+
+bool appendTo(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::Append) && file.write(bytes) == bytes.size();
+}
+
+// Every signal a model sends its views, counted.
+struct ModelSignals
+{
+    explicit ModelSignals(QAbstractItemModel *model)
+        : resets(model, &QAbstractItemModel::modelReset)
+        , inserted(model, &QAbstractItemModel::rowsInserted)
+        , removed(model, &QAbstractItemModel::rowsRemoved)
+        , changed(model, &QAbstractItemModel::dataChanged)
+        , layouts(model, &QAbstractItemModel::layoutChanged)
+    {
+    }
+    QSignalSpy resets;
+    QSignalSpy inserted;
+    QSignalSpy removed;
+    QSignalSpy changed;
+    QSignalSpy layouts;
+};
+
+} // namespace
+
+void TestDhcpdLeasesModel::appendedBytesOnly_data()
+{
+    QTest::addColumn<QByteArray>("appended");
+    QTest::addColumn<int>("inserted");
+    QTest::addColumn<int>("changed");
+
+    QTest::newRow("a new address") << leaseBlock("10.213.7.120", "new-one") << 1 << 0;
+    QTest::newRow("a renewal of a shown address") << leaseBlock("10.213.7.101", "renamed") << 0 << 1;
+    QTest::newRow("two blocks of one new address") << leaseBlock("10.213.7.121", "a") + leaseBlock("10.213.7.121", "b")
+                                                   << 1 << 0;
+    QTest::newRow("an address above 128.0.0.0") << leaseBlock("192.168.1.9", "high") << 1 << 0;
+    QTest::newRow("a failover state and a comment")
+        << QByteArray("failover peer \"x\" state {\n  my state normal at 5 2026/12/18 12:44:03;\n}\n# note\n") << 0
+        << 0;
+}
+
+// The server appends; the model reads the new bytes alone and tells the views
+// row by row. What it shows equals a whole read of the file.
+void TestDhcpdLeasesModel::appendedBytesOnly()
+{
+    QFETCH(QByteArray, appended);
+    QFETCH(int, inserted);
+    QFETCH(int, changed);
+
+    const QString path = writeFile(TestFiles::readAll(TestFiles::dataPath("leases/dhcpd.leases.appended")));
+    model->reload(path);
+    QVERIFY(appendTo(path, appended));
+    ModelSignals spies(model);
+    QSignalSpy leasesChanged(model, &DhcpdLeasesModel::leasesChanged);
+    model->reload(path);
+    QCOMPARE(spies.resets.count(), 0);
+    QCOMPARE(spies.inserted.count(), inserted);
+    QCOMPARE(spies.changed.count(), changed);
+    QCOMPARE(spies.removed.count(), 0);
+    QCOMPARE(leasesChanged.count(), 1);
+
+    DhcpdLeasesModel whole;
+    whole.reload(path);
+    compareTables(tableOf(*model), tableOf(whole));
+
+    // Nothing new: no signal at all.
+    ModelSignals again(model);
+    model->reload(path);
+    QCOMPARE(again.resets.count() + again.inserted.count() + again.changed.count(), 0);
+}
+
+// A block caught half written is read again whole once the server finished it.
+void TestDhcpdLeasesModel::blockWrittenInTwoParts()
+{
+    const QString path = writeFile(TestFiles::readAll(TestFiles::dataPath("leases/dhcpd.leases.rewritten")));
+    model->reload(path);
+    const QByteArray block = leaseBlock("10.213.7.130", "late");
+    const int cut = block.indexOf("binding");
+    QVERIFY(appendTo(path, block.left(cut)));
+    ModelSignals spies(model);
+    model->reload(path);
+    QCOMPARE(model->rowCount(), 4);
+    QVERIFY(appendTo(path, block.mid(cut)));
+    model->reload(path);
+    QCOMPARE(spies.resets.count(), 0);
+    QCOMPARE(spies.inserted.count(), 1);
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(model->index(4, DhcpdLeasesModel::HostNameColumn).data().toString(), QStringLiteral("late"));
+    QCOMPARE(model->index(4, DhcpdLeasesModel::StateColumn).data().toString(), QStringLiteral("active"));
+}
+
+void TestDhcpdLeasesModel::wholeReadAfter_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("truncated") << "truncate";
+    QTest::newRow("rewritten: a new file renamed over it, the old one kept as a link") << "rename";
+    QTest::newRow("the last bytes read changed, then grown") << "overwrite";
+}
+
+void TestDhcpdLeasesModel::wholeReadAfter()
+{
+    QFETCH(QString, change);
+    const QByteArray original = TestFiles::readAll(TestFiles::dataPath("leases/dhcpd.leases.appended"));
+    const QString path = writeFile(original);
+    model->reload(path);
+    QByteArray now;
+    if (change == QLatin1String("truncate")) {
+        now = original.left(original.indexOf("lease 10.213.7.103"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(now.size()));
+    } else if (change == QLatin1String("rename")) {
+        now = TestFiles::readAll(TestFiles::dataPath("leases/dhcpd.leases.rewritten")) + leaseBlock("10.1.1.1", "x");
+        const QString fresh = path + QStringLiteral(".new");
+        QVERIFY(TestFiles::writeAll(fresh, now));
+        QVERIFY(QFile::link(path, path + QStringLiteral("~")) || QFile::exists(path + QStringLiteral("~")));
+        QVERIFY(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) == 0);
+    } else {
+        now = original.left(original.size() - 8) + "# other\n" + leaseBlock("10.1.1.2", "y");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.write(now) == now.size());
+    }
+    ModelSignals spies(model);
+    model->reload(path);
+    QCOMPARE(spies.resets.count(), 1);
+    DhcpdLeasesModel whole;
+    whole.reload(path);
+    compareTables(tableOf(*model), tableOf(whole));
+    QVERIFY(model->rowCount() > 0);
+}
+
+// A file large enough to be read on several threads gives the rows a single
+// pass of the parser gives, later blocks of an address winning across pieces.
+void TestDhcpdLeasesModel::largeFileOnSeveralThreads()
+{
+    // The tester's walk over every row of so large a table takes many seconds.
+    delete tester;
+    tester = nullptr;
+    QByteArray content = "authoring-byte-order little-endian;\n";
+    for (int i = 0; i < 60000; ++i)
+        content += leaseBlock(QByteArray("10.") + QByteArray::number(i / 65536 % 256) + '.'
+                                  + QByteArray::number(i / 256 % 256) + '.' + QByteArray::number(i % 256),
+                              "host-" + QByteArray::number(i));
+    content += "failover peer \"p\" state {\n  my state normal at 5 2026/12/18 12:44:03;\n}\n";
+    for (int i = 0; i < 60000; i += 7)
+        content += leaseBlock("10.0." + QByteArray::number(i / 256 % 256) + '.' + QByteArray::number(i % 256),
+                              "again-" + QByteArray::number(i), "expired");
+    QVERIFY(content.size() > 10 * 1024 * 1024);
+    DhcpdLeasesParser parser;
+    parser.feed(content.constData(), size_t(content.size()));
+    parser.finish();
+    const std::vector<DhcpdLeasesParser::Lease> expected = parser.leases();
+
+    const QString path = writeFile(content);
+    model->reload(path);
+    QStringList wanted;
+    for (const DhcpdLeasesParser::Lease &lease : expected)
+        wanted << QStringLiteral("%1 %2 %3")
+                      .arg(quint32(lease.key))
+                      .arg(QString::fromLatin1(lease.hostName.data(), int(lease.hostName.size())),
+                           QString::fromLatin1(lease.state.data(), int(lease.state.size())));
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown << QStringLiteral("%1 %2 %3")
+                     .arg(model->leaseAddress(row))
+                     .arg(model->index(row, DhcpdLeasesModel::HostNameColumn).data().toString(),
+                          model->index(row, DhcpdLeasesModel::StateColumn).data().toString());
+    QCOMPARE(shown.size(), wanted.size());
+    QVERIFY(shown == wanted);
+    QCOMPARE(model->failoverPeers().size(), 1);
+
+    // Read from where the threads left off: an appended block is a single insert.
+    QVERIFY(appendTo(path, leaseBlock("10.250.0.1", "appended")));
+    ModelSignals spies(model);
+    model->reload(path);
+    QCOMPARE(spies.resets.count(), 0);
+    QCOMPARE(spies.inserted.count(), 1);
+}
+
+void TestDhcpdLeasesModel::sorting_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("addresses");
+
+    QTest::newRow("address, numeric") << int(DhcpdLeasesModel::AddressColumn) << int(Qt::AscendingOrder)
+                                      << QStringList{"9.0.0.1", "10.0.0.2", "10.0.0.10", "192.168.0.1"};
+    QTest::newRow("address, descending") << int(DhcpdLeasesModel::AddressColumn) << int(Qt::DescendingOrder)
+                                         << QStringList{"192.168.0.1", "10.0.0.10", "10.0.0.2", "9.0.0.1"};
+    QTest::newRow("host name, ignoring case") << int(DhcpdLeasesModel::HostNameColumn) << int(Qt::AscendingOrder)
+                                              << QStringList{"10.0.0.10", "192.168.0.1", "10.0.0.2", "9.0.0.1"};
+    QTest::newRow("end time, by time not text") << int(DhcpdLeasesModel::EndColumn) << int(Qt::AscendingOrder)
+                                                << QStringList{"10.0.0.2", "9.0.0.1", "192.168.0.1", "10.0.0.10"};
+    QTest::newRow("binding state, equal ones by address")
+        << int(DhcpdLeasesModel::StateColumn) << int(Qt::AscendingOrder)
+        << QStringList{"9.0.0.1", "10.0.0.10", "192.168.0.1", "10.0.0.2"};
+    QTest::newRow("unsorted: the signed order") << -1 << int(Qt::AscendingOrder)
+                                                << QStringList{"192.168.0.1", "9.0.0.1", "10.0.0.2", "10.0.0.10"};
+}
+
+QByteArray sortFixture()
+{
+    const auto block = [](const char *address, const char *host, const char *ends, const char *state) {
+        return QByteArray("lease ") + address + " {\n  starts 5 2026/12/18 12:00:00;\n  ends " + ends
+            + ";\n  binding state " + state + ";\n  hardware ethernet 02:00:5e:10:01:01;\n  client-hostname \""
+            + host + "\";\n}\n";
+    };
+    // "9 2026/…" sorts after "10 …" as text; the end times are in another order.
+    return block("10.0.0.10", "alpha", "4 2027/01/07 00:00:00", "active")
+        + block("9.0.0.1", "Delta", "5 2026/12/18 13:00:00", "active")
+        + block("192.168.0.1", "Bravo", "6 2026/12/19 09:00:00", "active")
+        + block("10.0.0.2", "charlie", "5 2026/12/18 12:30:00", "free");
+}
+
+void TestDhcpdLeasesModel::sorting()
+{
+    QFETCH(int, column);
+    QFETCH(int, order);
+    QFETCH(QStringList, addresses);
+    model->reload(writeFile(sortFixture()));
+    const QPersistentModelIndex bravo = model->index(0, DhcpdLeasesModel::HostNameColumn);
+    QCOMPARE(bravo.data().toString(), QStringLiteral("Bravo"));
+    model->sort(column, Qt::SortOrder(order));
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown << model->index(row, DhcpdLeasesModel::AddressColumn).data().toString();
+    QCOMPARE(shown, addresses);
+    QCOMPARE(bravo.data().toString(), QStringLiteral("Bravo"));
+}
+
+// With the rows sorted, an appended lease lands in its place and a changed one moves.
+void TestDhcpdLeasesModel::sortedRowsFollowAppends()
+{
+    const QString path = writeFile(sortFixture());
+    model->reload(path);
+    model->sort(DhcpdLeasesModel::HostNameColumn, Qt::AscendingOrder);
+    QVERIFY(appendTo(path, leaseBlock("10.9.9.9", "bob") + leaseBlock("9.0.0.1", "aardvark")));
+    ModelSignals spies(model);
+    model->reload(path);
+    QCOMPARE(spies.resets.count(), 0);
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, DhcpdLeasesModel::HostNameColumn).data().toString();
+    QCOMPARE(names, QStringList({"aardvark", "alpha", "bob", "Bravo", "charlie"}));
+}
+
+void TestDhcpdLeasesModel::vendorColumn()
+{
+    const QString csv = writeFile("Registry,Assignment,Organization Name,Organization Address\n"
+                                  "MA-L,02005E,Example Maker,Somewhere 1 XX\n"
+                                  "MA-L,F4BD9E,\"Cisco Systems, Inc\",80 West Tasman Drive San Jose CA US 94568 \n"
+                                  "MA-M,F4BD9E1,Not A Prefix Of Three Bytes,\n");
+    const OuiRegistry registry(csv);
+    QCOMPARE(registry.vendor(QStringLiteral("02:00:5e:10:01:01")), QStringLiteral("Example Maker"));
+    QCOMPARE(registry.vendor(QStringLiteral("F4-BD-9E-00-00-01")), QStringLiteral("Cisco Systems, Inc"));
+    QCOMPARE(registry.vendor(QStringLiteral("00:11:22:33:44:55")), QString());
+    QCOMPARE(registry.vendor(QStringLiteral("f4bd9e000001")), QString());
+
+    model->setVendorRegistry(&registry);
+    model->reload(TestFiles::dataPath("leases/dhcpd.leases.rewritten"));
+    QCOMPARE(model->headerData(DhcpdLeasesModel::VendorColumn, Qt::Horizontal).toString(), QStringLiteral("Vendor"));
+    QCOMPARE(model->index(0, DhcpdLeasesModel::VendorColumn).data().toString(), QStringLiteral("Example Maker"));
+
+    const OuiRegistry missing(dir.filePath(QStringLiteral("no-ieee-data.csv")));
+    model->setVendorRegistry(&missing);
+    QCOMPARE(model->index(0, DhcpdLeasesModel::VendorColumn).data().toString(), QString());
+}
+
+void TestDhcpdLeasesModel::endTimeToolTip_data()
+{
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("12 minutes ahead") << qint64(12 * 60 + 5) << "in 12 min";
+    QTest::newRow("2 hours ago") << qint64(-2 * 3600 - 100) << "2 h ago";
+    QTest::newRow("seconds") << qint64(-40) << "40 s ago";
+    QTest::newRow("days") << qint64(3 * 86400 + 10) << "in 3 d";
+}
+
+void TestDhcpdLeasesModel::endTimeToolTip()
+{
+    QFETCH(qint64, offset);
+    QFETCH(QString, text);
+    const qint64 now = 1797600000;
+    QCOMPARE(DhcpdLeasesModel::relativeTime(now + offset, now), text);
+
+    model->reload(TestFiles::dataPath("leases/dhcpd.leases.rewritten"));
+    const QString tip = model->index(0, DhcpdLeasesModel::EndColumn).data(Qt::ToolTipRole).toString();
+    QVERIFY2(tip.endsWith(QLatin1String(" ago")) || tip.startsWith(QLatin1String("in ")), qPrintable(tip));
+    QVERIFY(!model->index(0, DhcpdLeasesModel::StartColumn).data(Qt::ToolTipRole).isValid());
+}
+
+void TestDhcpdLeasesModel::failoverPeers()
+{
+    model->reload(TestFiles::dataPath("leases/dhcpd.leases.failover"));
+    QCOMPARE(model->failoverPeers().size(), 1);
+    const DhcpdLeasesModel::FailoverPeer peer = model->failoverPeers().first();
+    QCOMPARE(peer.name, QStringLiteral("bench-fo"));
+    QCOMPARE(peer.myState, QStringLiteral("normal"));
+    QCOMPARE(peer.partnerState, QStringLiteral("normal"));
+    QCOMPARE(peer.mySince, qint64(1797597843)); // 2026/12/18 12:44:03 UTC
+    QCOMPARE(peer.partnerSince, peer.mySince);
+    model->reload(TestFiles::dataPath("leases/dhcpd.leases.rewritten"));
+    QVERIFY(model->failoverPeers().isEmpty());
 }
 
 int main(int argc, char *argv[])

@@ -1,0 +1,217 @@
+// The window beside the real server: dhcpd started on an existing lease file
+// rewrites it (a new file renamed into place, the old one kept as
+// dhcpd.leases~), then a real dhclient in another network namespace takes a
+// lease, which must show in the lease table and the pools without a click.
+#include "testfiles.h"
+#include "windowfixture.h"
+
+#include "dhcpdleasesmodel.h"
+#include "dhcpdpoolsmodel.h"
+#include "fmain.h"
+#include "globals.h"
+
+#include <QAbstractItemModel>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString ServerLink = QStringLiteral("lssrv");
+const QString ClientLink = QStringLiteral("lscli");
+
+const char ServerConfig[] = "default-lease-time 600;\n"
+                            "max-lease-time 600;\n"
+                            "ddns-update-style none;\n"
+                            "authoritative;\n"
+                            "subnet 10.78.0.0 netmask 255.255.255.0 {\n"
+                            "  range 10.78.0.100 10.78.0.110;\n"
+                            "}\n";
+
+QString program(const QString &name)
+{
+    return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
+                                                 QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+}
+
+bool run(const QString &name, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program(name), arguments);
+    const bool done = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+    if (!done)
+        qWarning("%s %s: %s", qPrintable(name), qPrintable(arguments.join(QLatin1Char(' '))),
+                 process.readAll().constData());
+    return done;
+}
+
+// A helper that outlives a failed or crashed test is killed with it.
+void startKept(QProcess &process, const QString &name, const QStringList &arguments)
+{
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program(QStringLiteral("setpriv")),
+                  QStringList{QStringLiteral("--pdeathsig"), QStringLiteral("KILL"), program(name)} + arguments);
+}
+
+void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+quint64 inodeOf(const QString &path)
+{
+    struct stat status;
+    return stat(QFile::encodeName(path).constData(), &status) == 0 ? quint64(status.st_ino) : 0;
+}
+
+// "fixed-address 10.78.0.104;" of the client's last lease.
+QString clientAddress(const QString &leaseFile)
+{
+    const QByteArray text = TestFiles::readAll(leaseFile);
+    const int at = text.lastIndexOf("fixed-address ");
+    if (at < 0)
+        return QString();
+    const int end = text.indexOf(';', at);
+    return QString::fromLatin1(text.mid(at + 14, end - at - 14));
+}
+
+int rowOf(const QAbstractItemModel *model, const QString &address)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, DhcpdLeasesModel::AddressColumn).data().toString() == address)
+            return row;
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestFMainLeasesServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void newLeaseShowsAfterTheServerRewrote();
+
+private:
+    WindowFixture fixture;
+    // Keeps the client's network namespace alive; it ends when its input closes.
+    QProcess holder;
+    QString clientNamespace;
+};
+
+void TestFMainLeasesServer::initTestCase()
+{
+    for (const char *name : {"dhcpd", "dhclient", "ip", "unshare", "nsenter", "setpriv"})
+        QVERIFY2(!program(QLatin1String(name)).isEmpty(), name);
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &interface : interfaces)
+        QVERIFY2(interface.type() == QNetworkInterface::Loopback,
+                 "run this test in a network namespace of its own, as ctest does");
+    QVERIFY2(fixture.setUp(), "needs its own mount namespace and the stand-in systemctl");
+
+    holder.start(program(QStringLiteral("unshare")), {QStringLiteral("--net"), QStringLiteral("sh"),
+                                                      QStringLiteral("-c"), QStringLiteral("echo ready; read line")});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readAll(), QByteArray("ready\n"));
+    clientNamespace = QStringLiteral("--net=/proc/%1/ns/net").arg(holder.processId());
+    QVERIFY(run(QStringLiteral("ip"), {"link", "add", ServerLink, "type", "veth", "peer", "name", ClientLink}));
+    QVERIFY(run(QStringLiteral("ip"), {"addr", "add", "10.78.0.1/24", "dev", ServerLink}));
+    QVERIFY(run(QStringLiteral("ip"), {"link", "set", ServerLink, "up"}));
+    QVERIFY(run(QStringLiteral("ip"), {"link", "set", ClientLink, "netns", QString::number(holder.processId())}));
+    QVERIFY(run(QStringLiteral("nsenter"),
+                {clientNamespace, program(QStringLiteral("ip")), "link", "set", ClientLink, "up"}));
+}
+
+void TestFMainLeasesServer::cleanupTestCase()
+{
+    holder.closeWriteChannel();
+    if (!holder.waitForFinished(5000))
+        stop(holder);
+}
+
+void TestFMainLeasesServer::newLeaseShowsAfterTheServerRewrote()
+{
+    QVERIFY(fixture.resetFiles());
+    QVERIFY(TestFiles::writeAll(Dhcp::ConfigFile, ServerConfig));
+    // The leases a server of this subnet left behind.
+    QByteArray existing = TestFiles::readAll(TestFiles::dataPath(QStringLiteral("leases/dhcpd.leases.rewritten")));
+    existing.replace("10.213.7.", "10.78.0.");
+    QVERIFY(TestFiles::writeAll(Dhcp::LeasesFile, existing));
+
+    std::unique_ptr<FMain> window = fixture.makeWindow();
+    window->show();
+    window->findChild<QTabWidget *>(QStringLiteral("mainTabWidget"))->setCurrentIndex(1);
+    const QAbstractItemModel *table = window->findChild<QTableView *>(QStringLiteral("dhcpdLeaseTable"))->model();
+    const QAbstractItemModel *pools = window->findChild<QTreeView *>(QStringLiteral("poolTable"))->model();
+    QCOMPARE(table->rowCount(), 4);
+    QCOMPARE(pools->rowCount(), 1);
+    const QModelIndex rangeActive = pools->index(0, DhcpdPoolsModel::ActiveColumn, pools->index(0, 0));
+    QCOMPARE(rangeActive.siblingAtColumn(DhcpdPoolsModel::RangeColumn).data().toString(),
+             QStringLiteral("10.78.0.100 - 10.78.0.110"));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const quint64 before = inodeOf(Dhcp::LeasesFile);
+    QProcess server;
+    startKept(server, QStringLiteral("dhcpd"),
+              {"-4", "-f", "-d", "-cf", Dhcp::ConfigFile, "-lf", Dhcp::LeasesFile, "-pf",
+               dir.filePath(QStringLiteral("dhcpd.pid")), ServerLink});
+    QByteArray serverLog;
+    const auto serverReady = [&] {
+        serverLog += server.readAll();
+        return serverLog.contains("Server starting service.") || server.state() == QProcess::NotRunning;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(serverReady(), 20000);
+    QVERIFY2(server.state() == QProcess::Running, serverLog.constData());
+    // The server has rewritten its file: a new inode, the old one as dhcpd.leases~.
+    QVERIFY(inodeOf(Dhcp::LeasesFile) != before);
+    QCOMPARE(inodeOf(Dhcp::LeasesFile + QLatin1Char('~')), before);
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 4, 5000);
+    // Let the window settle on the new file before the client asks.
+    QTest::qWait(300);
+
+    const QString script = dir.filePath(QStringLiteral("script"));
+    QVERIFY(TestFiles::writeAll(script, "#!/bin/sh\nexit 0\n"));
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(TestFiles::writeAll(dir.filePath(QStringLiteral("dhclient.conf")), "request subnet-mask;\n"));
+    const QString clientLeases = dir.filePath(QStringLiteral("dhclient.leases"));
+    QProcess client;
+    startKept(client, QStringLiteral("nsenter"),
+              {clientNamespace, program(QStringLiteral("dhclient")), "-4", "-d", "-1", "-cf",
+               dir.filePath(QStringLiteral("dhclient.conf")), "-sf", script, "-lf", clientLeases, "-pf",
+               dir.filePath(QStringLiteral("dhclient.pid")), ClientLink});
+    QTRY_VERIFY_WITH_TIMEOUT(!clientAddress(clientLeases).isEmpty() || client.state() == QProcess::NotRunning,
+                             40000);
+    const QString address = clientAddress(clientLeases);
+    QVERIFY2(!address.isEmpty(), (serverLog + server.readAll() + "\n" + client.readAll()).constData());
+
+    // No click, no tab switch: the watch must be on the file the server writes now.
+    QTRY_VERIFY_WITH_TIMEOUT(rowOf(table, address) >= 0
+                                 && table->index(rowOf(table, address), DhcpdLeasesModel::StateColumn).data()
+                                     == QStringLiteral("active"),
+                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(rangeActive.data().toInt() >= 1, 5000);
+    stop(client);
+    stop(server);
+}
+
+QTEST_MAIN(TestFMainLeasesServer)
+#include "tst_fmainleasesserver.moc"

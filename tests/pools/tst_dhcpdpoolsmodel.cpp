@@ -1,0 +1,323 @@
+// The pools tree and its counts, judged against Debian's dhcpd-pools on the
+// same two files.
+#include "dhcpdconfigmodel.h"
+#include "dhcpdleasesmodel.h"
+#include "dhcpdpoolsmodel.h"
+#include "testfiles.h"
+
+#include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <random>
+
+namespace {
+
+const char *const States[] = {"active", "free", "backup", "expired", "released", "abandoned"};
+
+QByteArray dotted(quint32 address)
+{
+    return QByteArray::number(address >> 24) + '.' + QByteArray::number((address >> 16) & 0xff) + '.'
+        + QByteArray::number((address >> 8) & 0xff) + '.' + QByteArray::number(address & 0xff);
+}
+
+QByteArray block(quint32 address, const char *state, int serial)
+{
+    return "lease " + dotted(address) + " {\n  starts 5 2026/12/18 12:00:00;\n  ends 5 2026/12/18 13:00:00;\n"
+        + "  cltt 5 2026/12/18 12:00:00;\n  binding state " + state + ";\n  next binding state free;\n"
+        + "  hardware ethernet 02:00:5e:00:" + QByteArray::number(serial / 256 % 256, 16).rightJustified(2, '0')
+        + ':' + QByteArray::number(serial % 256, 16).rightJustified(2, '0') + ";\n}\n";
+}
+
+// A shared network of two subnets (one with a pool of two ranges), subnets
+// outside it on both sides of 128.0.0.0, a single-address range, and leases
+// in and around them, several blocks per address in every binding state.
+void generated(QByteArray *config, QByteArray *leases)
+{
+    *config = "ddns-update-style none;\n"
+              "shared-network campus {\n"
+              "  subnet 10.1.0.0 netmask 255.255.255.0 {\n    range 10.1.0.10 10.1.0.60;\n  }\n"
+              "  subnet 10.1.1.0 netmask 255.255.255.0 {\n"
+              "    pool {\n      range 10.1.1.10 10.1.1.20;\n      range 10.1.1.30 10.1.1.40;\n    }\n  }\n"
+              "}\n"
+              "subnet 192.168.5.0 netmask 255.255.255.0 {\n  range dynamic-bootp 192.168.5.100 192.168.5.199;\n"
+              "  range 192.168.5.7;\n}\n"
+              "subnet 100.64.0.0 netmask 255.255.254.0 {\n  range 100.64.0.200 100.64.1.50;\n}\n";
+    std::mt19937 random(20261218);
+    const quint32 spans[][2] = {{0x0a010000, 0x0a0100ff}, {0x0a010100, 0x0a0101ff}, {0xc0a80500, 0xc0a805ff},
+                                {0x64400000, 0x644001ff}};
+    *leases = "# The format of this file is documented in the dhcpd.leases(5) manual page.\n"
+              "authoring-byte-order little-endian;\n\n";
+    int serial = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (const auto &span : spans) {
+            for (quint32 address = span[0]; address <= span[1]; ++address) {
+                if (random() % 3 == 0)
+                    *leases += block(address, States[random() % 6], ++serial);
+            }
+        }
+    }
+}
+
+struct Counted
+{
+    qint64 size = 0;
+    qint64 active = 0;
+};
+
+// dhcpd-pools' "defined" and "used" of every range, by its "FIRST - LAST" text.
+QMap<QString, Counted> dhcpdPools(const QString &config, const QString &leases, QString *error)
+{
+    QProcess pools;
+    pools.start(QStringLiteral("/usr/bin/dhcpd-pools"), {"-c", config, "-l", leases, "-f", "j"});
+    if (!pools.waitForFinished(30000) || pools.exitCode() != 0) {
+        *error = QString::fromLocal8Bit(pools.readAllStandardError());
+        return {};
+    }
+    QMap<QString, Counted> ranges;
+    const QJsonArray subnets = QJsonDocument::fromJson(pools.readAllStandardOutput()).object()["subnets"].toArray();
+    for (const QJsonValue &subnet : subnets) {
+        const QJsonObject range = subnet.toObject();
+        ranges.insert(range["range"].toString(), {range["defined"].toVariant().toLongLong(),
+                                                  range["used"].toVariant().toLongLong()});
+    }
+    return ranges;
+}
+
+// Every row as "indentation name: size active backup free used".
+void describe(const QAbstractItemModel &model, const QModelIndex &parent, int depth, QStringList *rows)
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        QStringList cells;
+        for (int column = 1; column < model.columnCount(); ++column)
+            cells << model.index(row, column, parent).data().toString();
+        const QModelIndex name = model.index(row, 0, parent);
+        *rows << QString(depth * 2, QLatin1Char(' ')) + name.data().toString() + QStringLiteral(": ")
+                + cells.join(QLatin1Char(' '));
+        describe(model, name, depth + 1, rows);
+    }
+}
+
+void rangeCounts(const QAbstractItemModel &model, const QModelIndex &parent, QMap<QString, Counted> *ranges)
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex name = model.index(row, 0, parent);
+        if (name.data(DhcpdPoolsModel::KindRole).toInt() == DhcpdPoolsModel::RangeRow)
+            ranges->insert(name.data().toString(), {model.index(row, DhcpdPoolsModel::SizeColumn, parent).data().toLongLong(),
+                                                    model.index(row, DhcpdPoolsModel::ActiveColumn, parent).data().toLongLong()});
+        rangeCounts(model, name, ranges);
+    }
+}
+
+} // namespace
+
+class TestDhcpdPoolsModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void matchesDhcpdPools_data();
+    void matchesDhcpdPools();
+    void tree();
+    void usedPercent_data();
+    void usedPercent();
+    void followsTheLeases();
+    void deepNesting();
+
+private:
+    QString write(const QString &name, const QByteArray &content);
+    void load(DhcpdConfigModel &config, DhcpdLeasesModel &leases, DhcpdPoolsModel &pools,
+              const QByteArray &configText, const QByteArray &leasesText);
+
+    QTemporaryDir dir;
+};
+
+void TestDhcpdPoolsModel::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    QVERIFY2(QFile::exists(QStringLiteral("/usr/bin/dhcpd-pools")), "needs Debian's dhcpd-pools");
+}
+
+QString TestDhcpdPoolsModel::write(const QString &name, const QByteArray &content)
+{
+    const QString path = dir.filePath(name);
+    if (!TestFiles::writeAll(path, content))
+        QTest::qFail(qPrintable("cannot write " + path), __FILE__, __LINE__);
+    return path;
+}
+
+void TestDhcpdPoolsModel::load(DhcpdConfigModel &config, DhcpdLeasesModel &leases, DhcpdPoolsModel &pools,
+                               const QByteArray &configText, const QByteArray &leasesText)
+{
+    config.read(write(QStringLiteral("dhcpd.conf"), configText));
+    leases.reload(write(QStringLiteral("dhcpd.leases"), leasesText));
+    pools.setLeases(&leases);
+    pools.setConfiguration(config.statement(QModelIndex()));
+}
+
+void TestDhcpdPoolsModel::matchesDhcpdPools_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QByteArray>("leases");
+    QTest::addColumn<int>("ranges");
+
+    const auto fixture = [](const char *name) { return TestFiles::readAll(TestFiles::dataPath(QLatin1String(name))); };
+    QTest::newRow("server appending") << fixture("config/dhcpd.conf.simple") << fixture("leases/dhcpd.leases.appended")
+                                      << 1;
+    QTest::newRow("failover primary with backup leases")
+        << fixture("config/dhcpd.conf.failover") << fixture("leases/dhcpd.leases.failover") << 1;
+    QByteArray config;
+    QByteArray leases;
+    generated(&config, &leases);
+    QTest::newRow("shared network, pools, every binding state") << config << leases << 6;
+}
+
+void TestDhcpdPoolsModel::matchesDhcpdPools()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QByteArray, leases);
+    QFETCH(int, ranges);
+
+    DhcpdConfigModel configModel({QStringLiteral("Topology"), QStringLiteral("Value")});
+    DhcpdLeasesModel leasesModel;
+    DhcpdPoolsModel pools;
+    QAbstractItemModelTester tester(&pools, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    load(configModel, leasesModel, pools, config, leases);
+
+    QProcess check;
+    check.start(QStringLiteral("/usr/sbin/dhcpd"), {"-t", "-q", "-cf", dir.filePath(QStringLiteral("dhcpd.conf"))});
+    QVERIFY(check.waitForFinished(30000));
+    QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+
+    QString error;
+    const QMap<QString, Counted> theirs = dhcpdPools(dir.filePath(QStringLiteral("dhcpd.conf")),
+                                                     dir.filePath(QStringLiteral("dhcpd.leases")), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QMap<QString, Counted> ours;
+    rangeCounts(pools, QModelIndex(), &ours);
+    QCOMPARE(ours.size(), ranges);
+    QCOMPARE(ours.keys(), theirs.keys());
+    qint64 active = 0;
+    for (auto it = theirs.cbegin(); it != theirs.cend(); ++it) {
+        QCOMPARE(ours.value(it.key()).size, it->size);
+        QCOMPARE(ours.value(it.key()).active, it->active);
+        active += it->active;
+    }
+    QVERIFY(active > 0);
+}
+
+void TestDhcpdPoolsModel::tree()
+{
+    QByteArray config;
+    QByteArray leases;
+    generated(&config, &leases);
+    leases = block(0x0a01000a, "active", 1) + block(0x0a01000b, "backup", 2) + block(0x0a01000c, "active", 3)
+        + block(0x0a01000c, "free", 4) + block(0x0a01010a, "active", 5) + block(0x0a010150, "active", 6)
+        + block(0xc0a80507, "abandoned", 7) + block(0x644001ff, "active", 8) + block(0x64400032, "active", 9);
+    DhcpdConfigModel configModel({QStringLiteral("Topology"), QStringLiteral("Value")});
+    DhcpdLeasesModel leasesModel;
+    DhcpdPoolsModel pools;
+    QAbstractItemModelTester tester(&pools, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    load(configModel, leasesModel, pools, config, leases);
+
+    QStringList headers;
+    for (int section = 0; section < pools.columnCount(); ++section)
+        headers << pools.headerData(section, Qt::Horizontal).toString();
+    QCOMPARE(headers, QStringList({"Range", "Size", "Active", "Backup", "Free", "Used"}));
+
+    QStringList rows;
+    describe(pools, QModelIndex(), 0, &rows);
+    const QStringList expected{
+        "campus: 73 2 1 70 2.7 %",
+        "  10.1.0.0/24: 51 1 1 49 2.0 %",
+        "    10.1.0.10 - 10.1.0.60: 51 1 1 49 2.0 %",
+        "  10.1.1.0/24: 22 1 0 21 4.5 %",
+        "    10.1.1.10 - 10.1.1.20: 11 1 0 10 9.1 %",
+        "    10.1.1.30 - 10.1.1.40: 11 0 0 11 0.0 %",
+        "192.168.5.0/24: 101 0 0 101 0.0 %",
+        "  192.168.5.100 - 192.168.5.199: 100 0 0 100 0.0 %",
+        "  192.168.5.7 - 192.168.5.7: 1 0 0 1 0.0 %",
+        "100.64.0.0/23: 107 0 0 107 0.0 %",
+        "  100.64.0.200 - 100.64.1.50: 107 0 0 107 0.0 %",
+    };
+    QCOMPARE(rows, expected);
+}
+
+void TestDhcpdPoolsModel::usedPercent_data()
+{
+    QTest::addColumn<int>("active");
+    QTest::addColumn<double>("percent");
+    QTest::newRow("empty") << 0 << 0.0;
+    QTest::newRow("one of ten") << 1 << 10.0;
+    QTest::newRow("full") << 10 << 100.0;
+}
+
+void TestDhcpdPoolsModel::usedPercent()
+{
+    QFETCH(int, active);
+    QFETCH(double, percent);
+    QByteArray leases;
+    for (int i = 0; i < active; ++i)
+        leases += block(0x0a000001 + quint32(i), "active", i);
+    DhcpdConfigModel configModel({QStringLiteral("Topology"), QStringLiteral("Value")});
+    DhcpdLeasesModel leasesModel;
+    DhcpdPoolsModel pools;
+    load(configModel, leasesModel, pools,
+         "subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.1 10.0.0.10;\n}\n", leases);
+    const QModelIndex range = pools.index(0, DhcpdPoolsModel::UsedColumn, pools.index(0, 0));
+    QCOMPARE(range.data(DhcpdPoolsModel::UsedPercentRole).toDouble(), percent);
+    QCOMPARE(pools.index(0, DhcpdPoolsModel::UsedColumn).data(DhcpdPoolsModel::UsedPercentRole).toDouble(), percent);
+}
+
+// Appended leases are counted on recount(), which announces the changed cells.
+void TestDhcpdPoolsModel::followsTheLeases()
+{
+    DhcpdConfigModel configModel({QStringLiteral("Topology"), QStringLiteral("Value")});
+    DhcpdLeasesModel leasesModel;
+    DhcpdPoolsModel pools;
+    QAbstractItemModelTester tester(&pools, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    load(configModel, leasesModel, pools, "subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.1 10.0.0.10;\n}\n",
+         block(0x0a000001, "active", 1));
+    const QModelIndex active = pools.index(0, DhcpdPoolsModel::ActiveColumn, pools.index(0, 0));
+    QCOMPARE(active.data().toInt(), 1);
+
+    QFile file(dir.filePath(QStringLiteral("dhcpd.leases")));
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(block(0x0a000002, "active", 2) + block(0x0a000001, "free", 3) + block(0x0a000003, "backup", 4));
+    file.close();
+    leasesModel.reload(file.fileName());
+    QSignalSpy changes(&pools, &QAbstractItemModel::dataChanged);
+    pools.recount();
+    QVERIFY(!changes.isEmpty());
+    QCOMPARE(active.data().toInt(), 1);
+    QCOMPARE(active.siblingAtColumn(DhcpdPoolsModel::BackupColumn).data().toInt(), 1);
+    QCOMPARE(active.siblingAtColumn(DhcpdPoolsModel::FreeColumn).data().toInt(), 8);
+}
+
+// A hostile file nests blocks far deeper than any stack would take by recursion.
+void TestDhcpdPoolsModel::deepNesting()
+{
+    const int depth = 100000;
+    QByteArray config = "subnet 10.0.0.0 netmask 255.255.255.0 {\n";
+    for (int i = 0; i < depth; ++i)
+        config += "group {\n";
+    config += "range 10.0.0.1 10.0.0.4;\n";
+    for (int i = 0; i < depth; ++i)
+        config += "}\n";
+    config += "}\n";
+    DhcpdConfigModel configModel({QStringLiteral("Topology"), QStringLiteral("Value")});
+    DhcpdLeasesModel leasesModel;
+    DhcpdPoolsModel pools;
+    load(configModel, leasesModel, pools, config, block(0x0a000002, "active", 1));
+    QCOMPARE(pools.rowCount(), 1);
+    QCOMPARE(pools.index(0, DhcpdPoolsModel::SizeColumn).data().toInt(), 4);
+    QCOMPARE(pools.index(0, DhcpdPoolsModel::ActiveColumn).data().toInt(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestDhcpdPoolsModel)
+#include "tst_dhcpdpoolsmodel.moc"
