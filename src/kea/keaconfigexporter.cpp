@@ -7,6 +7,7 @@
 #include <QHostAddress>
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -68,20 +69,32 @@ QString addressText(quint32 address)
 }
 
 // Colon-separated hex bytes as Kea writes them ("0:0:c0" -> "00:00:c0"); empty when malformed.
+// Written out by hand: a configuration holds one per host.
 QString hexBytes(const QString &text, int maxBytes)
 {
-    const QStringList parts = text.split(QLatin1Char(':'));
-    if (parts.size() > maxBytes)
-        return QString();
-    QStringList bytes;
-    for (const QString &part : parts) {
-        bool ok = false;
-        const uint value = part.toUInt(&ok, 16);
-        if (!ok || part.isEmpty() || part.size() > 2)
+    QString out;
+    out.reserve(text.size() * 2);
+    int digits = 0;
+    int bytes = 1;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(':')) {
+            if (digits == 0 || ++bytes > maxBytes)
+                return QString();
+            if (digits == 1)
+                out.insert(out.size() - 1, QLatin1Char('0'));
+            out += c;
+            digits = 0;
+            continue;
+        }
+        if (c.unicode() > 0x7f || !isxdigit(c.unicode()) || ++digits > 2)
             return QString();
-        bytes.append(QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')));
+        out += c.toLower();
     }
-    return bytes.join(QLatin1Char(':'));
+    if (digits == 0)
+        return QString();
+    if (digits == 1)
+        out.insert(out.size() - 1, QLatin1Char('0'));
+    return out;
 }
 
 // A client identifier as dhcpd takes it (hex bytes or a quoted text) in Kea's hex form.

@@ -41,8 +41,16 @@ KeaExport::Result KeaExport::run(const DhcpdConfigModel &model)
     if (!topIndex.isValid() || !top->isDeclaration())
         return fail(tr("There is no configuration to export."));
 
-    const QHash<const DhcpdConfigStatement *, int> lines = lineMap(model);
-    KeaConfigExporter config(top, [&lines](const DhcpdConfigStatement *statement) { return lines.value(statement); });
+    // Rendering the text for the line numbers is left until a note needs one.
+    QHash<const DhcpdConfigStatement *, int> lines;
+    bool linesKnown = false;
+    KeaConfigExporter config(top, [&](const DhcpdConfigStatement *statement) {
+        if (!linesKnown) {
+            lines = lineMap(model);
+            linesKnown = true;
+        }
+        return lines.value(statement);
+    });
     DhcpServerManager service;
     service.readInterfaces(defaultsFile);
     const QMap<QString, bool> interfaces = service.interfaces();
