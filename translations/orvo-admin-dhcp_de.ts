@@ -934,6 +934,45 @@ Möchten Sie fortfahren?</translation>
         <source>The lines are those of the configuration as it would be saved.</source>
         <translation>Die Zeilen sind die der Konfiguration, wie sie gespeichert würde.</translation>
     </message>
+    <message>
+        <source>Check configuration</source>
+        <translation>Konfiguration prüfen</translation>
+    </message>
+    <message>
+        <source>Warnings:</source>
+        <translation>Warnungen:</translation>
+    </message>
+    <message>
+        <source>The DHCP server could not check the file: %1</source>
+        <translation>Der DHCP-Server konnte die Datei nicht prüfen: %1</translation>
+    </message>
+    <message>
+        <source>The DHCP server accepts the configuration</source>
+        <translation>Der DHCP-Server akzeptiert die Konfiguration</translation>
+    </message>
+    <message numerus="yes">
+        <source>The DHCP server accepts the configuration, with %n warning(s): Server - Check configuration lists them</source>
+        <translation>
+            <numerusform>Der DHCP-Server akzeptiert die Konfiguration, mit %n Warnung: Server - Konfiguration prüfen zeigt sie</numerusform>
+            <numerusform>Der DHCP-Server akzeptiert die Konfiguration, mit %n Warnungen: Server - Konfiguration prüfen zeigt sie</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The DHCP server refuses this configuration; it would not start with it.</source>
+        <translation>Der DHCP-Server lehnt diese Konfiguration ab; mit ihr würde er nicht starten.</translation>
+    </message>
+    <message>
+        <source>Save anyway</source>
+        <translation>Trotzdem speichern</translation>
+    </message>
+    <message>
+        <source>The DHCP server could not check the configuration: %1</source>
+        <translation>Der DHCP-Server konnte die Konfiguration nicht prüfen: %1</translation>
+    </message>
+    <message>
+        <source>The DHCP server accepts this configuration.</source>
+        <translation>Der DHCP-Server akzeptiert diese Konfiguration.</translation>
+    </message>
 </context>
 <context>
     <name>FileBackups</name>

@@ -83,6 +83,7 @@ FMain::FMain(QWidget *parent)
 
     connectActions();
     createMenus();
+    setUpConfigCheck();
 
     connect(form->topologyTree, &QTreeView::customContextMenuRequested, this,
             &FMain::handleTreeContextMenuRequested);
@@ -170,6 +171,8 @@ void FMain::save()
                          this);
     question.setDefaultButton(QMessageBox::Save);
     if (question.exec() != QMessageBox::Save)
+        return;
+    if (!checkBeforeSave())
         return;
     if (!configModel->write(Dhcp::ConfigFile))
         return;

@@ -7,12 +7,15 @@
 #include <QMainWindow>
 #include <QModelIndex>
 #include <QStringList>
+#include <QVector>
 
 class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QSortFilterProxyModel;
+class DhcpdCheckReport;
 class DhcpdConfigModel;
+class DhcpdConfigStatement;
 class DhcpdLeasesModel;
 class DhcpdPoolsModel;
 class LeaseFilterModel;
@@ -44,6 +47,7 @@ public slots:
 private slots:
     void getInterfaces();
     void exportForKea();
+    void checkConfiguration();
     void startStopServer();
     void handleServerStateChanged(DhcpServerManager::ServerStates state);
     void handleTreeContextMenuRequested(QPoint);
@@ -96,6 +100,13 @@ private:
     void setUpPoolsTab();
     void createMenus();
     void connectActions();
+    void setUpConfigCheck();
+
+    // The server's verdict on the tree as a save would write it (fmaincheck.cpp).
+    bool checkBeforeSave();
+    DhcpdCheckReport checkTree(QVector<const DhcpdConfigStatement *> *lineOwners, bool *rendered) const;
+    void showReportedNode(const DhcpdCheckReport &report, const QVector<const DhcpdConfigStatement *> &lineOwners);
+    QModelIndex indexOfStatement(const DhcpdConfigStatement *node) const;
 
     void expandTopology();
     void loadTopologyView();

@@ -126,6 +126,7 @@ void TestFMainLeasesServer::initTestCase()
         QVERIFY2(interface.type() == QNetworkInterface::Loopback,
                  "run this test in a network namespace of its own, as ctest does");
     QVERIFY2(fixture.setUp(), "needs its own mount namespace and the stand-in systemctl");
+    QVERIFY(fixture.setServerInstalled(true)); // this test runs the real server
 
     holder.start(program(QStringLiteral("unshare")), {QStringLiteral("--net"), QStringLiteral("sh"),
                                                       QStringLiteral("-c"), QStringLiteral("echo ready; read line")});

@@ -9,9 +9,12 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTest>
 #include <QTreeView>
+
+static const QString ServerProgram = QStringLiteral("/usr/sbin/dhcpd");
 
 bool WindowFixture::setUp()
 {
@@ -37,6 +40,9 @@ bool WindowFixture::setUp()
     if (!QDir().mkpath(bin) || !QDir().mkpath(serviceDir)
         || !QFile::copy(QStringLiteral(FAKE_SYSTEMCTL), QDir(bin).filePath(QStringLiteral("systemctl"))))
         return false;
+    if (!TestFiles::writeAll(QDir(sandbox.path()).filePath(QStringLiteral("no-dhcpd")), QByteArray())
+        || !setServerInstalled(false))
+        return false;
     qputenv("FAKE_SYSTEMCTL_DIR", QFile::encodeName(serviceDir));
     qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
     return true;
@@ -53,6 +59,17 @@ bool WindowFixture::resetFiles()
         && QFile::copy(TestFiles::dataPath(QStringLiteral("leases/dhcpd.leases.rewritten")), Dhcp::LeasesFile)
         && TestFiles::writeAll(Dhcp::DefaultsFile, "INTERFACESv4=\"\"\nINTERFACESv6=\"\"\n")
         && setServiceState(QStringLiteral("dead"));
+}
+
+bool WindowFixture::setServerInstalled(bool installed)
+{
+    if (installed == !serverHidden)
+        return true;
+    const QString noServer = QDir(sandbox.path()).filePath(QStringLiteral("no-dhcpd"));
+    if (installed ? !PrivateMounts::unmount(ServerProgram) : !PrivateMounts::bind(noServer, ServerProgram))
+        return false;
+    serverHidden = !installed;
+    return QFileInfo(ServerProgram).isExecutable() == installed;
 }
 
 std::unique_ptr<FMain> WindowFixture::makeWindow() const

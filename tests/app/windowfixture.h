@@ -26,6 +26,11 @@ public:
 
     std::unique_ptr<FMain> makeWindow() const;
 
+    // The window checks every save with /usr/sbin/dhcpd. The fixture's files
+    // are not all ones the server accepts, so by default the server is
+    // hidden (the window saves unchecked); true brings the real one back.
+    bool setServerInstalled(bool installed);
+
     // The stand-in systemctl's state: running, dead, failed, activating.
     bool setServiceState(const QString &state) const;
     // Writes one of the stand-in's control files (see tests/service/systemctl).
@@ -44,4 +49,5 @@ public:
 private:
     QTemporaryDir sandbox;
     QString serviceDir;
+    bool serverHidden = false;
 };

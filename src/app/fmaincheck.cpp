@@ -1,0 +1,178 @@
+// The server's check of the configuration: before every save, and on demand
+// from Server -> Check configuration.
+#include "fmain.h"
+#include "ui_fmain.h"
+
+#include "dhcpdcheckrunner.h"
+#include "dhcpdconfigdeclaration.h"
+#include "dhcpdconfigmodel.h"
+#include "dhcpdconfigstatement.h"
+#include "dhcpdconfigwarnings.h"
+#include "globals.h"
+#include "interfaceaddresses.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeView>
+
+namespace {
+
+// Long enough to be read after the save question has closed.
+const int StatusMessageTime = 20000;
+
+QString listHtml(const QVector<DhcpdCheckReport::Warning> &warnings)
+{
+    QString html = QStringLiteral("<ul>");
+    for (const DhcpdCheckReport::Warning &warning : warnings)
+        html += QStringLiteral("<li>") + warning.text.toHtmlEscaped() + QStringLiteral("</li>");
+    return html + QStringLiteral("</ul>");
+}
+
+// The server's own words in a fixed font, so its caret stays under the place it marks.
+QString reportHtml(const DhcpdCheckReport &report)
+{
+    QString html;
+    if (report.outcome() == DhcpdCheckReport::Refused)
+        html += QStringLiteral("<pre>") + report.errorText().toHtmlEscaped() + QStringLiteral("</pre>");
+    if (!report.warnings().isEmpty())
+        html += QStringLiteral("<p>") + FMain::tr("Warnings:").toHtmlEscaped() + QStringLiteral("</p>")
+            + listHtml(report.warnings());
+    return html;
+}
+
+void fillReportBox(QMessageBox *box, const QString &text, const DhcpdCheckReport &report)
+{
+    box->setTextFormat(Qt::RichText);
+    box->setText(QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>") + reportHtml(report));
+    if (!report.serverOutput().trimmed().isEmpty())
+        box->setDetailedText(report.serverOutput().trimmed());
+}
+
+} // namespace
+
+void FMain::setUpConfigCheck()
+{
+    connect(form->actionCheckConfiguration, &QAction::triggered, this, &FMain::checkConfiguration);
+}
+
+DhcpdCheckReport FMain::checkTree(QVector<const DhcpdConfigStatement *> *lineOwners, bool *rendered) const
+{
+    QByteArray bytes;
+    QString reason;
+    *rendered = configModel->render(&bytes, &reason, lineOwners);
+    if (!*rendered)
+        return DhcpdCheckReport::notChecked(reason);
+    DhcpdCheckReport report = DhcpdCheckRunner().checkBytes(bytes, Dhcp::ConfigFile);
+
+    QStringList listening;
+    const QMap<QString, bool> interfaces = serverManager->interfaces();
+    for (auto it = interfaces.cbegin(); it != interfaces.cend(); ++it) {
+        if (it.value())
+            listening << it.key();
+    }
+    DhcpdConfigWarnings warnings(InterfaceAddresses::current(), listening);
+    report.addWarnings(warnings.find(configModel->statement(QModelIndex())));
+    return report;
+}
+
+// Runs before the file is written: false keeps the file as it is.
+bool FMain::checkBeforeSave()
+{
+    QVector<const DhcpdConfigStatement *> lineOwners;
+    bool rendered = false;
+    const DhcpdCheckReport report = checkTree(&lineOwners, &rendered);
+    if (!rendered)
+        return true; // the write reports why it cannot write this tree
+    switch (report.outcome()) {
+    case DhcpdCheckReport::NotChecked:
+        form->statusBar->showMessage(tr("The DHCP server could not check the file: %1").arg(report.reason()),
+                                     StatusMessageTime);
+        return true;
+    case DhcpdCheckReport::Accepted:
+        if (report.warnings().isEmpty())
+            form->statusBar->showMessage(tr("The DHCP server accepts the configuration"), StatusMessageTime);
+        else
+            form->statusBar->showMessage(tr("The DHCP server accepts the configuration, with %n warning(s): "
+                                            "Server - Check configuration lists them",
+                                            nullptr, report.warnings().size()),
+                                         StatusMessageTime);
+        return true;
+    case DhcpdCheckReport::Refused:
+        break;
+    }
+
+    showReportedNode(report, lineOwners);
+    QMessageBox box(QMessageBox::Critical, tr("Error"), QString(), QMessageBox::NoButton, this);
+    fillReportBox(&box, tr("The DHCP server refuses this configuration; it would not start with it."), report);
+    QPushButton *saveAnyway = box.addButton(tr("Save anyway"), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == saveAnyway;
+}
+
+void FMain::checkConfiguration()
+{
+    QVector<const DhcpdConfigStatement *> lineOwners;
+    bool rendered = false;
+    const DhcpdCheckReport report = checkTree(&lineOwners, &rendered);
+    if (!rendered) {
+        QMessageBox::critical(this, tr("Error"), report.reason(), QMessageBox::Ok);
+        return;
+    }
+    showReportedNode(report, lineOwners);
+
+    QMessageBox box(QMessageBox::Information, tr("Check configuration"), QString(), QMessageBox::Ok, this);
+    switch (report.outcome()) {
+    case DhcpdCheckReport::Refused:
+        box.setIcon(QMessageBox::Critical);
+        fillReportBox(&box, tr("The DHCP server refuses this configuration; it would not start with it."), report);
+        break;
+    case DhcpdCheckReport::NotChecked:
+        box.setIcon(QMessageBox::Warning);
+        fillReportBox(&box, tr("The DHCP server could not check the configuration: %1").arg(report.reason()),
+                      report);
+        break;
+    case DhcpdCheckReport::Accepted:
+        if (!report.warnings().isEmpty())
+            box.setIcon(QMessageBox::Warning);
+        fillReportBox(&box, tr("The DHCP server accepts this configuration."), report);
+        break;
+    }
+    box.exec();
+}
+
+// The tree node the server's first complaint is about: the statement that
+// line was written from; without one, the subject of the first warning.
+void FMain::showReportedNode(const DhcpdCheckReport &report,
+                             const QVector<const DhcpdConfigStatement *> &lineOwners)
+{
+    const DhcpdConfigStatement *node = nullptr;
+    const int line = report.firstErrorLine();
+    if (line > 0 && line <= lineOwners.size())
+        node = lineOwners.at(line - 1);
+    for (int i = 0; !node && i < report.warnings().size(); ++i)
+        node = report.warnings().at(i).node;
+    const QModelIndex index = indexOfStatement(node);
+    if (!index.isValid())
+        return;
+    form->mainTabWidget->setCurrentIndex(0);
+    form->topologyTree->setCurrentIndex(index);
+    form->topologyTree->scrollTo(index);
+}
+
+QModelIndex FMain::indexOfStatement(const DhcpdConfigStatement *node) const
+{
+    const DhcpdConfigStatement *root = configModel->statement(QModelIndex());
+    QVector<int> rows;
+    for (const DhcpdConfigStatement *up = node; up && up != root; up = up->parent())
+        rows.prepend(up->row());
+    if (!node || rows.isEmpty())
+        return {};
+    QModelIndex index;
+    for (int row : qAsConst(rows))
+        index = configModel->index(row, 0, index);
+    return index;
+}

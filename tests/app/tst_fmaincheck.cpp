@@ -1,0 +1,300 @@
+#include "modalhelper.h"
+#include "testfiles.h"
+#include "windowfixture.h"
+
+#include "dhcpdconfigmodel.h"
+#include "dhcpdconfigstatement.h"
+#include "fmain.h"
+#include "globals.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QAction>
+#include <QDir>
+#include <QStatusBar>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+const QByteArray Office = "authoritative;\n"
+                          "ddns-update-style none;\n"
+                          "subnet 10.0.0.0 netmask 255.255.255.0 {\n"
+                          "    range 10.0.0.10 10.0.0.100;\n"
+                          "    host printer {\n"
+                          "        hardware ethernet 00:11:22:33:44:55;\n"
+                          "        fixed-address 10.0.0.5;\n"
+                          "    }\n"
+                          "}\n";
+
+// What the report box showed, and which tree node was current meanwhile.
+struct Seen {
+    QString title;
+    QString text;
+    QString detail;
+    QStringList currentWords;
+    QStringList buttons;
+    QString defaultButton;
+};
+
+QStringList currentWords(FMain *window)
+{
+    const QModelIndex index = WindowFixture::tree(window)->currentIndex();
+    return index.isValid() ? WindowFixture::model(window)->statement(index)->words() : QStringList();
+}
+
+// Fills `seen` from the next message box, then presses the button labelled
+// `press` ("" presses Return, so the default button answers).
+void answerReport(FMain *window, Seen *seen, const QString &press)
+{
+    ModalHelper::onNextModal([window, seen, press](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box) {
+            modal->close();
+            return;
+        }
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->detail = box->detailedText();
+        seen->currentWords = currentWords(window);
+        for (QAbstractButton *button : box->buttons()) {
+            if (box->buttonRole(button) == QMessageBox::ActionRole)
+                continue; // "Show Details..."
+            seen->buttons << button->text();
+            if (button == static_cast<QAbstractButton *>(box->defaultButton()))
+                seen->defaultButton = button->text();
+        }
+        if (press.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == press)
+                return button->click();
+        }
+        box->reject();
+    });
+}
+
+// Answers the save question with Save, then the report as above.
+void answerSaveThenReport(FMain *window, Seen *seen, const QString &press)
+{
+    ModalHelper::onNextModal([window, seen, press](QWidget *modal) {
+        auto *question = qobject_cast<QMessageBox *>(modal);
+        answerReport(window, seen, press);
+        if (question)
+            question->button(QMessageBox::Save)->click();
+    });
+}
+
+QStringList configDirEntries()
+{
+    return QDir(Dhcp::ConfigDir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// The line (from 1) of the rendered tree that holds `text`.
+int renderedLine(FMain *window, const QByteArray &text)
+{
+    QByteArray bytes;
+    QString reason;
+    if (!WindowFixture::model(window)->render(&bytes, &reason))
+        return -1;
+    return bytes.split('\n').indexOf(text) + 1;
+}
+
+} // namespace
+
+// The server's check of saves and of Server -> Check configuration, judged by
+// the real dhcpd. The test has a network namespace of its own (loopback
+// only), so no subnet is on a listening interface.
+class TestFMainCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void refusedSave_data();
+    void refusedSave();
+    void acceptedSave();
+    void saveWithoutServer();
+    void checkConfiguration_data();
+    void checkConfiguration();
+
+private:
+    std::unique_ptr<FMain> openOffice(const QByteArray &config = Office);
+    QString statusMessage(FMain *window) const;
+
+    WindowFixture fixture;
+};
+
+void TestFMainCheck::initTestCase()
+{
+    QVERIFY2(fixture.setUp(), "needs its own mount namespace and the stand-in systemctl");
+}
+
+void TestFMainCheck::init()
+{
+    QVERIFY(fixture.resetFiles());
+    QVERIFY2(fixture.setServerInstalled(true), "isc-dhcp-server is needed: the real dhcpd judges these tests");
+    ModalHelper::resetTimedOut();
+}
+
+void TestFMainCheck::cleanup()
+{
+    ModalHelper::cancelPending();
+    ModalHelper::closeAllModals();
+    QVERIFY2(!ModalHelper::timedOut(), "an expected dialog did not open");
+}
+
+std::unique_ptr<FMain> TestFMainCheck::openOffice(const QByteArray &config)
+{
+    if (!TestFiles::writeAll(Dhcp::ConfigFile, config))
+        return nullptr;
+    return fixture.makeWindow();
+}
+
+QString TestFMainCheck::statusMessage(FMain *window) const
+{
+    return window->findChild<QStatusBar *>(QStringLiteral("statusBar"))->currentMessage();
+}
+
+void TestFMainCheck::refusedSave_data()
+{
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("Return keeps the file (Cancel is the default)") << QString() << false;
+    QTest::newRow("Cancel") << QStringLiteral("Cancel") << false;
+    QTest::newRow("Save anyway") << QStringLiteral("Save anyway") << true;
+}
+
+void TestFMainCheck::refusedSave()
+{
+    QFETCH(QString, press);
+    QFETCH(bool, written);
+
+    auto window = openOffice();
+    DhcpdConfigModel *model = WindowFixture::model(window.get());
+    const QModelIndex subnet = WindowFixture::find(model, QStringLiteral("Subnet"));
+    QVERIFY(subnet.isValid());
+    QVERIFY(model->addArbitraryParam({QStringLiteral("option"), QStringLiteral("foo"), QStringLiteral("1")}, subnet));
+    const int line = renderedLine(window.get(), "    option foo 1;");
+    QVERIFY(line > 0);
+    WindowFixture::tree(window.get())->setCurrentIndex(model->index(0, 0));
+
+    Seen seen;
+    answerSaveThenReport(window.get(), &seen, press);
+    window->save();
+
+    QVERIFY2(seen.text.contains(QStringLiteral("/etc/dhcp/dhcpd.conf line %1: unknown option dhcp.foo").arg(line)),
+             qPrintable(seen.text));
+    QVERIFY(seen.text.contains(QLatin1String("    option foo 1;")));
+    QVERIFY(seen.detail.contains(QLatin1String("Configuration file errors encountered")));
+    QVERIFY2(!seen.text.contains(QLatin1String(".check-")), qPrintable(seen.text));
+    // The subnet is on no interface of this namespace: a warning in the same report.
+    QVERIFY2(seen.text.contains(QLatin1String("Subnet 10.0.0.0/24 is on none of the listening interfaces")),
+             qPrintable(seen.text));
+    QCOMPARE(seen.currentWords, (QStringList{"option", "foo", "1"}));
+    QCOMPARE(seen.buttons.size(), 2);
+    QVERIFY(seen.buttons.contains(QLatin1String("Save anyway")));
+    QCOMPARE(seen.defaultButton, QStringLiteral("Cancel"));
+
+    QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile).contains("option foo 1;"), written);
+    if (!written)
+        QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), Office);
+    QCOMPARE(model->isModified(), !written);
+    QCOMPARE(WindowFixture::action(window.get(), "aSave")->isEnabled(), !written);
+    QCOMPARE(configDirEntries(), QStringList{QStringLiteral("dhcpd.conf")});
+}
+
+void TestFMainCheck::acceptedSave()
+{
+    auto window = openOffice();
+    DhcpdConfigModel *model = WindowFixture::model(window.get());
+    QVERIFY(model->addHost(QStringLiteral("scanner"), QStringLiteral("00:11:22:33:44:66"), QStringLiteral("10.0.0.50"),
+                           model->index(0, 0)));
+    ModalHelper::answerMessageBox(QMessageBox::Save);
+    window->save();
+    QVERIFY(TestFiles::readAll(Dhcp::ConfigFile).contains("host scanner"));
+    QVERIFY(!model->isModified());
+    // The server's own note on the host inside the subnet, the fixed
+    // address in the range and the subnet without interface.
+    QCOMPARE(statusMessage(window.get()),
+             QStringLiteral("The DHCP server accepts the configuration, with 3 warning(s): "
+                            "Server - Check configuration lists them"));
+    QCOMPARE(configDirEntries(), QStringList{QStringLiteral("dhcpd.conf")});
+}
+
+void TestFMainCheck::saveWithoutServer()
+{
+    QVERIFY(fixture.setServerInstalled(false));
+    auto window = openOffice();
+    DhcpdConfigModel *model = WindowFixture::model(window.get());
+    const QModelIndex subnet = WindowFixture::find(model, QStringLiteral("Subnet"));
+    QVERIFY(model->addArbitraryParam({QStringLiteral("option"), QStringLiteral("foo"), QStringLiteral("1")}, subnet));
+    ModalHelper::answerMessageBox(QMessageBox::Save);
+    window->save();
+    QVERIFY(TestFiles::readAll(Dhcp::ConfigFile).contains("option foo 1;"));
+    QCOMPARE(statusMessage(window.get()),
+             QStringLiteral("The DHCP server could not check the file: /usr/sbin/dhcpd is not installed"));
+}
+
+void TestFMainCheck::checkConfiguration_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("current");
+
+    QTest::newRow("refused")
+        << Office + "option foo 1;\n" << true << "Check configuration"
+        << QStringList{"The DHCP server refuses this configuration",
+                       "/etc/dhcp/dhcpd.conf line 3: unknown option dhcp.foo"}
+        << QStringList{"option", "foo", "1"};
+    QTest::newRow("accepted with warnings")
+        << Office + "host copy {\n    hardware ethernet 00:11:22:33:44:55;\n}\n" << true << "Check configuration"
+        << QStringList{"The DHCP server accepts this configuration.", "Warnings:",
+                       "Hosts printer and copy have the same MAC address 00:11:22:33:44:55",
+                       "Subnet 10.0.0.0/24 is on none of the listening interfaces"}
+        << QStringList{"host", "copy"};
+    QTest::newRow("accepted") << QByteArray("authoritative;\n") << true << "Check configuration"
+                              << QStringList{"The DHCP server accepts this configuration."}
+                              << QStringList{"All network", ""};
+    QTest::newRow("server not installed")
+        << Office + "host copy {\n    hardware ethernet 00:11:22:33:44:55;\n}\n" << false << "Check configuration"
+        << QStringList{"The DHCP server could not check the configuration: /usr/sbin/dhcpd is not installed",
+                       "Hosts printer and copy have the same MAC address 00:11:22:33:44:55"}
+        << QStringList{"host", "copy"};
+}
+
+void TestFMainCheck::checkConfiguration()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(bool, installed);
+    QFETCH(QString, title);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, current);
+
+    QVERIFY(fixture.setServerInstalled(installed));
+    auto window = openOffice(config);
+    Seen seen;
+    answerReport(window.get(), &seen, QStringLiteral("OK"));
+    WindowFixture::action(window.get(), "actionCheckConfiguration")->trigger();
+
+    QCOMPARE(seen.title, title);
+    for (const QString &text : texts)
+        QVERIFY2(seen.text.contains(text), qPrintable(seen.text));
+    if (texts.size() == 1)
+        QVERIFY2(!seen.text.contains(QLatin1String("Warnings")), qPrintable(seen.text));
+    QCOMPARE(seen.currentWords, current);
+    // A check writes nothing and leaves the edits as they are.
+    QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), config);
+    QCOMPARE(configDirEntries(), QStringList{QStringLiteral("dhcpd.conf")});
+    QVERIFY(!WindowFixture::model(window.get())->isModified());
+}
+
+QTEST_MAIN(TestFMainCheck)
+#include "tst_fmaincheck.moc"
