@@ -47,6 +47,14 @@
         <source>Unable to open file &apos;%1&apos; for write</source>
         <translation>Datei &apos;%1&apos; kann nicht zum Schreiben geöffnet werden</translation>
     </message>
+    <message>
+        <source>DHCP-server status is unknown</source>
+        <translation>Status des DHCP-Servers ist unbekannt</translation>
+    </message>
+    <message>
+        <source>systemctl reported no known state</source>
+        <translation>systemctl hat keinen bekannten Zustand gemeldet</translation>
+    </message>
 </context>
 <context>
     <name>DhcpdCheckReport</name>

@@ -11,14 +11,21 @@
 void FMain::setUpServerManager()
 {
     serverManager = new DhcpServerManager();
+    // Plain text: the messages quote systemctl and interface names.
     connect(serverManager, &DhcpServerManager::error, this, [this](const QString &message) {
-        QMessageBox::critical(this, tr("Error"), message, QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Critical, tr("Error"), message, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     });
     connect(serverManager, &DhcpServerManager::information, this, [this](const QString &message) {
-        QMessageBox::information(this, tr("Information"), message, QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Information, tr("Information"), message, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     });
     connect(serverManager, &DhcpServerManager::serverStateChanged, this, &FMain::handleServerStateChanged);
     connect(form->actionRestart, &QAction::triggered, serverManager, &DhcpServerManager::restartServer);
+    // Busy until systemctl answers; the window does not wait for it.
+    handleServerStateChanged(serverManager->serverState());
     serverManager->checkRunning();
 }
 
@@ -37,6 +44,8 @@ void FMain::handleServerStateChanged(DhcpServerManager::ServerStates state)
         action->setToolTip(tr("Stop DHCP-server"));
         break;
     case DhcpServerManager::ServerStopped:
+    case DhcpServerManager::ServerUnknown:
+        // Unknown: starting is worth a try; the manager checks first.
         action->setEnabled(true);
         action->setIcon(QIcon::fromTheme(QStringLiteral("media-playback-start")));
         action->setText(tr("Start DHCP-server"));

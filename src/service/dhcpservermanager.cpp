@@ -1,9 +1,11 @@
 #include "dhcpservermanager.h"
 
+#include "externalcommand.h"
 #include "safefilewriter.h"
 
 #include <QFile>
 #include <QTextStream>
+#include <QTimer>
 
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -11,12 +13,8 @@
 
 namespace {
 
-const QString SystemCtl = QStringLiteral("systemctl");
 const QString ServiceName = QStringLiteral("isc-dhcp-server");
 const QString InterfacesKey = QStringLiteral("INTERFACESv4");
-
-// A killed systemctl is normally gone at once; this only bounds a stuck one.
-const int KillWait = 5000;
 
 // The names between the quotes of an INTERFACESv4 assignment. A line that
 // mentions the variable without "=" and a quoted value yields no names, so it
@@ -42,8 +40,13 @@ DhcpServerManager::DhcpServerManager(QObject *parent)
     connect(this, &DhcpServerManager::interfacesChanged, this,
             QOverload<const QString &>::of(&DhcpServerManager::writeDHCPServerConfig));
     readInterfaces();
-    process = new QProcess(this);
+    retryTimer = new QTimer(this);
+    retryTimer->setSingleShot(true);
+    retryTimer->setInterval(1000);
+    connect(retryTimer, &QTimer::timeout, this, &DhcpServerManager::startCheck);
 }
+
+DhcpServerManager::~DhcpServerManager() = default;
 
 QString DhcpServerManager::serverStateText() const
 {
@@ -54,6 +57,8 @@ QString DhcpServerManager::serverStateText() const
         return tr("DHCP-server is running");
     case ServerStopped:
         return tr("DHCP-server is stopped");
+    case ServerUnknown:
+        return tr("DHCP-server status is unknown");
     }
     return QString();
 }
@@ -63,14 +68,10 @@ bool DhcpServerManager::isRunning() const
     return state == ServerRunning;
 }
 
-int DhcpServerManager::statusTimeout() const
+void DhcpServerManager::setStatusRetry(int intervalMsecs, int limit)
 {
-    return statusWait;
-}
-
-void DhcpServerManager::setStatusTimeout(int msecs)
-{
-    statusWait = msecs;
+    retryTimer->setInterval(intervalMsecs);
+    retryLimit = limit;
 }
 
 void DhcpServerManager::setServerState(ServerStates newState)
@@ -81,125 +82,198 @@ void DhcpServerManager::setServerState(ServerStates newState)
 
 void DhcpServerManager::checkRunning()
 {
-    disconnectOperation();
-    process->start(SystemCtl, {QStringLiteral("status"), ServiceName});
-    if (!process->waitForFinished(statusWait)) {
-        // Not started, or still running after the bound: nothing is known.
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(KillWait);
-        }
+    if (step != Step::None || retryTimer->isActive())
         return;
-    }
-
-    if (process->exitStatus() == QProcess::CrashExit) {
-        const QString text = QString::fromUtf8(process->readAllStandardError());
-        emit error(tr("Checking DHCP-server status failed\n%1").arg(text));
-        return;
-    }
-
-    // systemctl status exits non-zero for a stopped unit, so only the text counts.
-    const QString output = QString::fromUtf8(process->readAllStandardOutput());
-    if (output.contains(QLatin1String("Active: inactive (dead)"), Qt::CaseInsensitive)
-        || output.contains(QLatin1String("Active: failed"), Qt::CaseInsensitive))
-        setServerState(ServerStopped);
-    if (output.contains(QLatin1String("Active: active (running)"), Qt::CaseInsensitive))
-        setServerState(ServerRunning);
-}
-
-// One command at a time: the busy state is the only guard.
-bool DhcpServerManager::refuseWhileBusy()
-{
-    if (state != ServerBusy)
-        return false;
-    emit error(tr("Some operation with DHCP-server already executes"));
-    return true;
+    retries = 0;
+    startCheck();
 }
 
 void DhcpServerManager::runServer()
 {
-    if (refuseWhileBusy())
-        return;
-    checkRunning();
-    if (state == ServerRunning) {
-        emit information(tr("DHCP-server already running"));
-        return;
-    }
-    startOperation(QStringLiteral("start"));
+    request(Operation::Start);
 }
 
 void DhcpServerManager::stopServer()
 {
-    if (refuseWhileBusy())
-        return;
-    checkRunning();
-    if (state == ServerStopped) {
-        emit information(tr("DHCP-server already stopped"));
-        return;
-    }
-    startOperation(QStringLiteral("stop"));
+    request(Operation::Stop);
 }
 
 void DhcpServerManager::restartServer()
 {
-    if (refuseWhileBusy())
-        return;
-    checkRunning();
-    if (state == ServerStopped) {
-        runServer();
+    request(Operation::Restart);
+}
+
+void DhcpServerManager::request(Operation wanted)
+{
+    if (operation != Operation::None) {
+        emit error(tr("Some operation with DHCP-server already executes"));
         return;
     }
-    startOperation(QStringLiteral("restart"));
-}
-
-void DhcpServerManager::startOperation(const QString &command)
-{
-    stateBeforeOperation = state;
-    setServerState(ServerBusy);
-    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &DhcpServerManager::handleProcessFinished, Qt::UniqueConnection);
-    connect(process, &QProcess::errorOccurred, this, &DhcpServerManager::handleProcessError,
-            Qt::UniqueConnection);
-    process->start(SystemCtl, {command, ServiceName});
-}
-
-void DhcpServerManager::disconnectOperation()
-{
-    disconnect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-               &DhcpServerManager::handleProcessFinished);
-    disconnect(process, &QProcess::errorOccurred, this, &DhcpServerManager::handleProcessError);
-}
-
-void DhcpServerManager::handleProcessFinished(int exitCode, QProcess::ExitStatus exitStatus)
-{
-    if (exitCode != 0 || exitStatus == QProcess::CrashExit) {
-        const QString text = QString::fromUtf8(process->readAllStandardError());
-        emit error(tr("Operation with DHCP-server failed\n%1").arg(text));
-    }
-    checkRunning();
-}
-
-// A command that could not be started never finishes, so without this the
-// state would stay busy and every later request would be refused.
-void DhcpServerManager::handleProcessError(QProcess::ProcessError processError)
-{
-    if (processError != QProcess::FailedToStart)
+    operation = wanted;
+    commandSent = false;
+    // A check already under way answers for this request too.
+    if (step == Step::Checking || retryTimer->isActive())
         return;
-    disconnectOperation();
-    // QProcess reports this from inside its own bookkeeping; the status check
-    // reuses the same process object, so it has to run after that returns.
-    const QString reason = process->errorString();
-    QMetaObject::invokeMethod(
-        this, [this, reason] { recoverFromFailedStart(reason); }, Qt::QueuedConnection);
+    retries = 0;
+    startCheck();
 }
 
-void DhcpServerManager::recoverFromFailedStart(const QString &reason)
+ExternalCommand *DhcpServerManager::startSystemCtl(const QString &verb, int timeout)
 {
-    emit error(tr("Operation with DHCP-server failed\n%1").arg(reason));
-    checkRunning();
-    // Nothing ran, so the state known before the command still holds.
-    if (state == ServerBusy)
-        setServerState(stateBeforeOperation);
+    // Called from the previous run's own finished signal, hence later.
+    if (current) {
+        current->disconnect(this);
+        current->deleteLater();
+    }
+    current = new ExternalCommand(ExternalCommand::SystemCtl, {verb, ServiceName}, this);
+    current->setTimeout(timeout);
+    current->start();
+    return current;
+}
+
+void DhcpServerManager::startCheck()
+{
+    retryTimer->stop();
+    step = Step::Checking;
+    if (state != ServerBusy)
+        setServerState(ServerBusy);
+    connect(startSystemCtl(QStringLiteral("status"), statusWait), &ExternalCommand::finished, this,
+            &DhcpServerManager::handleStatus);
+}
+
+// The first lines of what a program said, for a message.
+static QString excerpt(const QByteArray &text)
+{
+    const QStringList lines = QString::fromUtf8(text).trimmed().split(QLatin1Char('\n'));
+    return lines.mid(0, 10).join(QLatin1Char('\n'));
+}
+
+static QString detailsOf(const ExternalCommand::Result &result)
+{
+    if (result.outcome == ExternalCommand::Result::FailedToStart
+        || result.outcome == ExternalCommand::Result::TimedOut)
+        return result.errorString;
+    return excerpt(result.errorOutput);
+}
+
+void DhcpServerManager::handleStatus(const ExternalCommand::Result &result)
+{
+    step = Step::None;
+    Answer answer = Answer::Unknown;
+    QString problem;
+    // systemctl status exits non-zero for a stopped unit, so only the text counts.
+    const QString output = QString::fromUtf8(result.output);
+    if (result.outcome != ExternalCommand::Result::Finished) {
+        problem = detailsOf(result);
+    } else if (output.contains(QLatin1String("Active: active (running)"), Qt::CaseInsensitive)) {
+        answer = Answer::Running;
+    } else if (output.contains(QLatin1String("Active: inactive (dead)"), Qt::CaseInsensitive)
+               || output.contains(QLatin1String("Active: failed"), Qt::CaseInsensitive)) {
+        answer = Answer::Stopped;
+    } else if (output.contains(QLatin1String("Active: activating"), Qt::CaseInsensitive)
+               || output.contains(QLatin1String("Active: deactivating"), Qt::CaseInsensitive)
+               || output.contains(QLatin1String("Active: reloading"), Qt::CaseInsensitive)) {
+        answer = Answer::Changing;
+    } else {
+        problem = excerpt(result.errorOutput);
+        if (problem.isEmpty())
+            problem = excerpt(result.output);
+        if (problem.isEmpty())
+            problem = tr("systemctl reported no known state");
+    }
+    if (answer == Answer::Changing && (operation == Operation::None || commandSent)) {
+        // Ask again until the service settles.
+        if (retries < retryLimit) {
+            ++retries;
+            retryTimer->start();
+            return;
+        }
+        answer = Answer::Unknown;
+        problem = excerpt(result.output);
+    }
+    continueOperation(answer, problem);
+}
+
+DhcpServerManager::ServerStates DhcpServerManager::stateOf(Answer answer)
+{
+    switch (answer) {
+    case Answer::Running:
+        return ServerRunning;
+    case Answer::Stopped:
+        return ServerStopped;
+    case Answer::Changing:
+    case Answer::Unknown:
+        break;
+    }
+    return ServerUnknown;
+}
+
+// What the answer of a check means for the request under way, if any.
+void DhcpServerManager::continueOperation(Answer answer, const QString &problem)
+{
+    if (answer == Answer::Unknown) {
+        finish(ServerUnknown);
+        emit error(tr("Checking DHCP-server status failed\n%1").arg(problem));
+        return;
+    }
+    if (operation == Operation::None || commandSent) {
+        finish(stateOf(answer));
+        return;
+    }
+    stateBeforeCommand = stateOf(answer);
+    switch (operation) {
+    case Operation::Start:
+        if (answer == Answer::Running) {
+            finish(ServerRunning);
+            emit information(tr("DHCP-server already running"));
+            return;
+        }
+        sendCommand(QStringLiteral("start"));
+        return;
+    case Operation::Stop:
+        if (answer == Answer::Stopped) {
+            finish(ServerStopped);
+            emit information(tr("DHCP-server already stopped"));
+            return;
+        }
+        sendCommand(QStringLiteral("stop"));
+        return;
+    case Operation::Restart:
+        // Restarting a stopped service starts it.
+        sendCommand(answer == Answer::Stopped ? QStringLiteral("start") : QStringLiteral("restart"));
+        return;
+    case Operation::None:
+        break;
+    }
+}
+
+void DhcpServerManager::sendCommand(const QString &verb)
+{
+    step = Step::Commanding;
+    commandSent = true;
+    connect(startSystemCtl(verb, commandWait), &ExternalCommand::finished, this,
+            &DhcpServerManager::handleCommand);
+}
+
+void DhcpServerManager::handleCommand(const ExternalCommand::Result &result)
+{
+    step = Step::None;
+    if (!result.succeeded())
+        emit error(tr("Operation with DHCP-server failed\n%1").arg(detailsOf(result)));
+    // Nothing ran, so the state found before the command still holds.
+    if (result.outcome == ExternalCommand::Result::FailedToStart) {
+        finish(stateBeforeCommand);
+        return;
+    }
+    retries = 0;
+    startCheck();
+}
+
+void DhcpServerManager::finish(ServerStates newState)
+{
+    operation = Operation::None;
+    commandSent = false;
+    setServerState(newState);
 }
 
 QMap<QString, bool> DhcpServerManager::interfaces() const

@@ -1,16 +1,39 @@
 #pragma once
 
+#include "externalcommand.h"
 #include "globals.h"
 
 #include <QMap>
 #include <QObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
+
+class QTimer;
 
 // Watches, starts, stops and restarts the isc-dhcp-server service through
 // systemctl, and keeps the interfaces the server listens on (the INTERFACESv4
 // line of its defaults file).
+//
+// The service state is found asynchronously; the window never waits for
+// systemctl. What the state means:
+//   ServerBusy     a status check or a command is under way
+//   ServerRunning  the last check saw "Active: active (running)"
+//   ServerStopped  the last check saw "Active: inactive (dead)" or "Active: failed"
+//   ServerUnknown  the last check gave nothing that could be read (systemctl
+//                  missing, not answering, without systemd, other wording);
+//                  an error said why, and any command may be tried again
+//
+// One step runs at a time (`step`): a status check or a command. A request
+// (start, stop, restart) is the `operation` carried out in three steps:
+// check, then the command unless the check makes it needless, then a check
+// whose answer becomes the state.
+//   request while nothing runs        -> ServerBusy, check
+//   request while a plain check runs  -> kept, carried out on that check's answer
+//   request while an operation runs   -> refused: "Some operation with DHCP-server already executes"
+//   checkRunning() while a step runs  -> nothing more, the answer is coming
+// A service that is changing (activating, deactivating, reloading) is asked
+// again every `retryInterval` ms, up to `retryLimit` times, before its state
+// counts as unknown.
 class DhcpServerManager : public QObject
 {
     Q_OBJECT
@@ -20,13 +43,16 @@ public:
         ServerBusy = 0,
         ServerRunning = 1,
         ServerStopped = 2,
+        ServerUnknown = 3,
     };
     Q_ENUM(ServerStates)
 
     explicit DhcpServerManager(QObject *parent = nullptr);
+    ~DhcpServerManager() override;
 
     QString serverStateText() const;
     bool isRunning() const;
+    ServerStates serverState() const { return state; }
 
     QMap<QString, bool> interfaces() const;
     void setInterfaces(const QMap<QString, bool> &selection,
@@ -35,9 +61,13 @@ public:
     // Where a write keeps the version it replaces (none when empty).
     void setBackupDirectory(const QString &directory) { backupDirectory = directory; }
 
-    // How long the synchronous status check waits for systemctl.
-    int statusTimeout() const;
-    void setStatusTimeout(int msecs);
+    // How long a status check may take before its state counts as unknown.
+    int statusTimeout() const { return statusWait; }
+    void setStatusTimeout(int msecs) { statusWait = msecs; }
+    // How long start, stop and restart may take.
+    void setCommandTimeout(int msecs) { commandWait = msecs; }
+    // How a changing service is asked again.
+    void setStatusRetry(int intervalMsecs, int limit);
 
 signals:
     void information(const QString &message);
@@ -52,27 +82,43 @@ public slots:
     void checkRunning();
 
 private slots:
-    void handleProcessFinished(int exitCode, QProcess::ExitStatus exitStatus);
     void writeDHCPServerConfig(const QString &fn);
     void writeDHCPServerConfig();
 
 private:
+    enum class Step { None, Checking, Commanding };
+    enum class Operation { None, Start, Stop, Restart };
+    // What one status check saw.
+    enum class Answer { Running, Stopped, Changing, Unknown };
+
     void setServerState(ServerStates newState);
-    bool refuseWhileBusy();
-    void startOperation(const QString &command);
-    void disconnectOperation();
-    void handleProcessError(QProcess::ProcessError processError);
-    void recoverFromFailedStart(const QString &reason);
+    void request(Operation wanted);
+    void startCheck();
+    void handleStatus(const ExternalCommand::Result &result);
+    void continueOperation(Answer answer, const QString &problem);
+    void sendCommand(const QString &verb);
+    void handleCommand(const ExternalCommand::Result &result);
+    void finish(ServerStates newState);
+    static ServerStates stateOf(Answer answer);
+    ExternalCommand *startSystemCtl(const QString &verb, int timeout);
     void enumerateInterfaces();
     void readDHCPServerConfig(const QString &fileName);
     QString interfacesLine() const;
 
-    QProcess *process = nullptr;
     ServerStates state = ServerBusy;
-    // The state an operation started from, for when its command never ran.
-    ServerStates stateBeforeOperation = ServerBusy;
+    Step step = Step::None;
+    Operation operation = Operation::None;
+    bool commandSent = false;
+    // The state the check before the command found; it still holds when the
+    // command could not even be started.
+    ServerStates stateBeforeCommand = ServerBusy;
+    ExternalCommand *current = nullptr;
+    QTimer *retryTimer = nullptr;
+    int retries = 0;
+    int retryLimit = 10;
+    int statusWait = 10000;
+    int commandWait = 180000;
     QStringList configLines;
     QMap<QString, bool> interfaceMap;
-    int statusWait = 10000;
     QString backupDirectory;
 };

@@ -22,7 +22,7 @@ fi
 
 work=$(mktemp -d)
 chmod 755 "$work"
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null || true; umount -l "$work/overlay" 2>/dev/null || true; rm -rf "$work"' EXIT
 for dir in etc-dhcp var-lib-dhcp etc-default etc-bind run home root bin systemctl; do mkdir -p "$work/$dir"; done
 mount --bind "$work/etc-dhcp" /etc/dhcp
 mount --bind "$work/var-lib-dhcp" /var/lib/dhcp
@@ -34,10 +34,20 @@ mount --bind "$work/root" "$(getent passwd 0 | cut -d: -f6)"
 cp "$data/app/window.conf" /etc/dhcp/dhcpd.conf
 cp "$data/leases/dhcpd.leases.rewritten" /var/lib/dhcp/dhcpd.leases
 printf 'INTERFACESv4=""\nINTERFACESv6=""\n' > /etc/default/isc-dhcp-server
-cp "$here/../service/systemctl" "$work/bin/systemctl"
+# The stand-in systemctl where the program looks: over the real one, or in an
+# overlay of /usr/bin where there is none. It gets its state directory from
+# its own first lines, since the program runs it with a minimal environment.
+{ head -n 1 "$here/../service/systemctl"; echo "export FAKE_SYSTEMCTL_DIR='$work/systemctl'"
+  tail -n +2 "$here/../service/systemctl"; } > "$work/bin/systemctl"
+chmod 755 "$work/bin/systemctl"
+if [ -e /usr/bin/systemctl ]; then
+    mount --bind "$work/bin/systemctl" /usr/bin/systemctl
+else
+    mkdir -p "$work/overlay" && mount -t tmpfs tmpfs "$work/overlay" && mkdir "$work/overlay/upper" "$work/overlay/work"
+    mount -t overlay overlay -o "lowerdir=/usr/bin,upperdir=$work/overlay/upper,workdir=$work/overlay/work" /usr/bin
+    cp "$work/bin/systemctl" /usr/bin/systemctl
+fi
 echo dead > "$work/systemctl/state"
-export FAKE_SYSTEMCTL_DIR="$work/systemctl"
-export PATH="$work/bin:$PATH"
 
 # The starting user's HOME, kept by sudo -E: everything a root program would
 # write there leads through symlinks to files only root may touch.
@@ -49,6 +59,10 @@ ln -s "$work/secret" "$home/.config/Unknown Organization/orvo-admin-dhcp.conf"
 ln -s "$work/secret-dir" "$home/.config/orvo"
 ln -s "$work/secret-dir" "$home/.cache"
 ln -s "$work/secret-dir" "$home/.local"
+# A systemctl first on the user's PATH is what sudo -E would hand over.
+mkdir -p "$home/bin"
+printf '#!/bin/sh\ntouch %s\n' "$work/user-systemctl-ran" > "$home/bin/systemctl"
+chmod 755 "$home/bin/systemctl"
 chown -R -h 65534:65534 "$home"
 unset QT_QPA_PLATFORM
 
@@ -77,10 +91,13 @@ above() { # A B: is window A above window B?
 }
 
 # 1. As root with the user's HOME: the main window.
-HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" "$program" &
+HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" PATH="$home/bin:$PATH" "$program" &
 first=$!
 main=$(wait_for_window "Configure DHCP server") || fail "no main window"
 echo "main window: $main"
+for _ in $(seq 100); do grep -q '\[status\]' "$work/systemctl/calls" 2>/dev/null && break; sleep 0.1; done
+grep -q '\[status\]' "$work/systemctl/calls" || fail "/usr/bin/systemctl was not asked for the status"
+[ ! -e "$work/user-systemctl-ran" ] || fail "the systemctl on the user's PATH ran"
 
 # 2. Cover it, start again: the second process exits 1 at once and the first window comes back on top.
 xlogo -geometry 1280x800+0+0 &

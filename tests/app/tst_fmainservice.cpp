@@ -12,7 +12,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QStatusBar>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 // The window's service controls against the stand-in systemctl.
 class TestFMainService : public QObject
@@ -33,6 +35,8 @@ private slots:
     void restartIsAlwaysAvailable();
     void interfacesSaveQuestion_data();
     void interfacesSaveQuestion();
+    void windowAnswersWhileStatusStalls();
+    void unknownStatusIsNoDeadEnd();
 
 private:
     static QString status(FMain *window);
@@ -194,6 +198,55 @@ void TestFMainService::interfacesSaveQuestion()
         QVERIFY2(after.contains("INTERFACESv4=\"" + chosen.toUtf8() + "\""), after.constData());
     else
         QCOMPARE(after, before);
+}
+
+// The old window appeared only after systemctl answered; now it is there at
+// once, busy until the answer, and Restart waits for it instead of failing.
+void TestFMainService::windowAnswersWhileStatusStalls()
+{
+    QVERIFY(fixture.setServiceControl(QStringLiteral("status.delay"), "3\n"));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    auto window = fixture.makeWindow();
+    QVERIFY2(elapsed.elapsed() < 2000, QByteArray::number(elapsed.elapsed()).constData());
+    QAction *startStop = WindowFixture::action(window.get(), "actionStartStopServer");
+    QAction *restart = WindowFixture::action(window.get(), "actionRestart");
+    QCOMPARE(status(window.get()), QStringLiteral("Updating DHCP-server status..."));
+    QVERIFY(!startStop->isEnabled());
+    QVERIFY(restart->isEnabled());
+
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    ticker.start(50);
+    restart->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(startStop->text(), QStringLiteral("Stop DHCP-server"), 15000);
+    QVERIFY(startStop->isEnabled());
+    QCOMPARE(status(window.get()), QStringLiteral("DHCP-server is running"));
+    QVERIFY2(ticks >= 30, QByteArray::number(ticks).constData());
+    // One status check served the start-up and the restart.
+    QCOMPARE(fixture.serviceCalls(),
+             QStringLiteral("2 [status] [isc-dhcp-server]\n2 [start] [isc-dhcp-server]\n2 [status] [isc-dhcp-server]\n"));
+}
+
+void TestFMainService::unknownStatusIsNoDeadEnd()
+{
+    QVERIFY(fixture.setServiceControl(QStringLiteral("status.output"), "isc-dhcp-server: state=started\n"));
+    QString text, title;
+    ModalHelper::answerMessageBox(QMessageBox::Ok, &text, &title);
+    auto window = fixture.makeWindow();
+    QAction *startStop = WindowFixture::action(window.get(), "actionStartStopServer");
+    QTRY_COMPARE_WITH_TIMEOUT(title, QStringLiteral("Error"), 10000);
+    QCOMPARE(text, QStringLiteral("Checking DHCP-server status failed\nisc-dhcp-server: state=started"));
+    QTRY_COMPARE(status(window.get()), QStringLiteral("DHCP-server status is unknown"));
+    QVERIFY(startStop->isEnabled());
+    QCOMPARE(startStop->text(), QStringLiteral("Start DHCP-server"));
+
+    // systemctl answers properly again: the next command runs.
+    QVERIFY(QFile::remove(fixture.serviceControlPath(QStringLiteral("status.output"))));
+    startStop->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(startStop->text(), QStringLiteral("Stop DHCP-server"), 10000);
+    QCOMPARE(status(window.get()), QStringLiteral("DHCP-server is running"));
 }
 
 QTEST_MAIN(TestFMainService)

@@ -1,6 +1,7 @@
 #include "windowfixture.h"
 
 #include "privatemounts.h"
+#include "standins.h"
 #include "testfiles.h"
 
 #include "dhcpdconfigmodel.h"
@@ -38,14 +39,11 @@ bool WindowFixture::setUp()
     const QString bin = QDir(sandbox.path()).filePath(QStringLiteral("bin"));
     serviceDir = QDir(sandbox.path()).filePath(QStringLiteral("systemctl"));
     if (!QDir().mkpath(bin) || !QDir().mkpath(serviceDir)
-        || !QFile::copy(QStringLiteral(FAKE_SYSTEMCTL), QDir(bin).filePath(QStringLiteral("systemctl"))))
+        || !StandIns::install(QStringLiteral(FAKE_SYSTEMCTL), QStringLiteral("/usr/bin/systemctl"), bin,
+                              {{"FAKE_SYSTEMCTL_DIR", QFile::encodeName(serviceDir)}}))
         return false;
-    if (!TestFiles::writeAll(QDir(sandbox.path()).filePath(QStringLiteral("no-dhcpd")), QByteArray())
-        || !setServerInstalled(false))
-        return false;
-    qputenv("FAKE_SYSTEMCTL_DIR", QFile::encodeName(serviceDir));
-    qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
-    return true;
+    return TestFiles::writeAll(QDir(sandbox.path()).filePath(QStringLiteral("no-dhcpd")), QByteArray())
+        && setServerInstalled(false);
 }
 
 bool WindowFixture::resetFiles()
@@ -89,6 +87,11 @@ bool WindowFixture::setServiceState(const QString &state) const
 bool WindowFixture::setServiceControl(const QString &name, const QByteArray &content) const
 {
     return TestFiles::writeAll(QDir(serviceDir).filePath(name), content);
+}
+
+QString WindowFixture::serviceControlPath(const QString &name) const
+{
+    return QDir(serviceDir).filePath(name);
 }
 
 QString WindowFixture::serviceCalls() const

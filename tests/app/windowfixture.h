@@ -14,7 +14,7 @@ class QTreeView;
 
 // What every main-window test needs: the program's fixed paths bound to a
 // scratch directory (inside the test's private mount namespace), the
-// stand-in systemctl first on PATH, and fresh files and settings per test.
+// stand-in at /usr/bin/systemctl, and fresh files and settings per test.
 class WindowFixture
 {
 public:
@@ -35,6 +35,7 @@ public:
     bool setServiceState(const QString &state) const;
     // Writes one of the stand-in's control files (see tests/service/systemctl).
     bool setServiceControl(const QString &name, const QByteArray &content) const;
+    QString serviceControlPath(const QString &name) const;
     QString serviceCalls() const;
 
     static QByteArray windowConfig();

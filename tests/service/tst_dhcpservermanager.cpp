@@ -1,8 +1,10 @@
 #include "dhcpservermanager.h"
 #include "globals.h"
 #include "privatemounts.h"
+#include "standins.h"
 #include "testfiles.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMetaEnum>
@@ -28,18 +30,26 @@ const QString Restart = QStringLiteral("2 [restart] [isc-dhcp-server]");
 const QString Busy = QStringLiteral("state: ServerBusy");
 const QString Running = QStringLiteral("state: ServerRunning");
 const QString Stopped = QStringLiteral("state: ServerStopped");
+const QString Unknown = QStringLiteral("state: ServerUnknown");
 const QString AlreadyExecutes = QStringLiteral("error: Some operation with DHCP-server already executes");
 const QString OperationFailed = QStringLiteral("error: Operation with DHCP-server failed\n");
+const QString CheckFailed = QStringLiteral("error: Checking DHCP-server status failed\n");
+// An expected event ending in this matches any event that starts like it.
+const QString Any = QStringLiteral("…");
 
 const QString JobFailed = QStringLiteral(
     "Job for isc-dhcp-server.service failed because the control process exited with error code.\n"
     "See \"systemctl status isc-dhcp-server.service\" and \"journalctl -xeu isc-dhcp-server.service\" "
-    "for details.\n");
+    "for details.");
+const QString NoSystemd = QStringLiteral(
+    "System has not been booted with systemd as init system (PID 1). Can't operate.\n"
+    "Failed to connect to bus: Host is down");
 
 const int OperationWait = 15000;
 
 } // namespace
 
+// The manager against a stand-in at /usr/bin/systemctl (tests/service/systemctl).
 class TestDhcpServerManager : public QObject
 {
     Q_OBJECT
@@ -47,63 +57,59 @@ class TestDhcpServerManager : public QObject
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
 
     void startupCheck_data();
     void startupCheck();
     void statusOutput_data();
     void statusOutput();
-    void statusCrash_data();
+    void statusDoesNotBlock();
     void statusCrash();
     void statusTimeout();
+    void changingServiceIsAskedAgain();
     void operations_data();
     void operations();
     void secondRequestWhileBusy_data();
     void secondRequestWhileBusy();
+    void requestWaitsForTheCheck();
     void commandNotStarted();
-    void commandNotStartedThenStatusWorks();
+    void absolutePathAndMinimalEnvironment();
+    void destroyedWhileChecking();
 
 private:
     void watch(DhcpServerManager &manager);
+    void settle(DhcpServerManager &manager);
     void setFile(const QString &name, const QString &content);
     void applyKnobs(const QStringList &knobs);
     QStringList calls() const;
-    void clearCalls();
-    QString scriptPath() const { return binDir->filePath(QStringLiteral("systemctl")); }
+    bool eventsMatch(const QStringList &expected) const;
+    pid_t hungPid(const QString &command) const;
 
     QTemporaryDir etcDefault;
-    std::unique_ptr<QTemporaryDir> stateDir;
-    std::unique_ptr<QTemporaryDir> binDir;
+    QTemporaryDir stateDir;
+    QTemporaryDir scratch;
     QStringList events;
 };
 
 void TestDhcpServerManager::initTestCase()
 {
     // The manager reads the defaults file on construction; give it a copy.
-    QVERIFY(etcDefault.isValid());
+    QVERIFY(etcDefault.isValid() && stateDir.isValid() && scratch.isValid());
     QVERIFY(QFile::copy(TestFiles::dataPath(QStringLiteral("service/isc-dhcp-server")),
                         etcDefault.filePath(QStringLiteral("isc-dhcp-server"))));
     QVERIFY(PrivateMounts::bind(etcDefault.path(), QFileInfo(Dhcp::DefaultsFile).absolutePath()));
+    QVERIFY(StandIns::install(QStringLiteral(FAKE_SYSTEMCTL), QStringLiteral("/usr/bin/systemctl"), scratch.path(),
+                              {{"FAKE_SYSTEMCTL_DIR", QFile::encodeName(stateDir.path())}}));
 }
 
 void TestDhcpServerManager::init()
 {
-    stateDir = std::make_unique<QTemporaryDir>();
-    binDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(stateDir->isValid() && binDir->isValid());
-    QVERIFY(QFile::copy(QStringLiteral(FAKE_SYSTEMCTL), scriptPath()));
-    QVERIFY(QFile::setPermissions(scriptPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                    | QFile::ReadGroup | QFile::ExeGroup));
-    qputenv("FAKE_SYSTEMCTL_DIR", QFile::encodeName(stateDir->path()));
-    // The stand-in alone on PATH: the host's own systemctl is never reachable.
-    qputenv("PATH", QFile::encodeName(binDir->path()));
+    const QStringList leftovers = QDir(stateDir.path()).entryList(QDir::Files);
+    for (const QString &name : leftovers)
+        QVERIFY(QFile::remove(stateDir.filePath(name)));
+    QVERIFY(QFile::setPermissions(QStringLiteral("/usr/bin/systemctl"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                      | QFile::ExeOther));
     events.clear();
-}
-
-void TestDhcpServerManager::cleanup()
-{
-    stateDir.reset();
-    binDir.reset();
 }
 
 void TestDhcpServerManager::watch(DhcpServerManager &manager)
@@ -117,9 +123,19 @@ void TestDhcpServerManager::watch(DhcpServerManager &manager)
     });
 }
 
+// The first state of a fresh manager, then a clean record.
+void TestDhcpServerManager::settle(DhcpServerManager &manager)
+{
+    manager.checkRunning();
+    QTRY_VERIFY_WITH_TIMEOUT(manager.serverState() != DhcpServerManager::ServerBusy, OperationWait);
+    QTest::qWait(50); // a message that follows the state
+    events.clear();
+    QFile::remove(stateDir.filePath(QStringLiteral("calls")));
+}
+
 void TestDhcpServerManager::setFile(const QString &name, const QString &content)
 {
-    QVERIFY(TestFiles::writeAll(stateDir->filePath(name), content.toUtf8()));
+    QVERIFY(TestFiles::writeAll(stateDir.filePath(name), content.toUtf8()));
 }
 
 // Each knob is "file=content" for the stand-in's state directory.
@@ -134,55 +150,81 @@ void TestDhcpServerManager::applyKnobs(const QStringList &knobs)
 
 QStringList TestDhcpServerManager::calls() const
 {
-    const QString text = QString::fromUtf8(TestFiles::readAll(stateDir->filePath(QStringLiteral("calls"))));
+    const QString text = QString::fromUtf8(TestFiles::readAll(stateDir.filePath(QStringLiteral("calls"))));
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-void TestDhcpServerManager::clearCalls()
+bool TestDhcpServerManager::eventsMatch(const QStringList &expected) const
 {
-    QFile::remove(stateDir->filePath(QStringLiteral("calls")));
+    if (events.size() != expected.size())
+        return false;
+    for (int i = 0; i < expected.size(); ++i) {
+        const QString &want = expected.at(i);
+        const bool prefix = want.endsWith(Any);
+        if (prefix ? !(events.at(i).startsWith(want.chopped(1)) && events.at(i).size() >= want.size())
+                   : events.at(i) != want)
+            return false;
+    }
+    return true;
+}
+
+pid_t TestDhcpServerManager::hungPid(const QString &command) const
+{
+    const QByteArray text = TestFiles::readAll(stateDir.filePath(command + QStringLiteral(".pid"))).trimmed();
+    return pid_t(text.toInt());
 }
 
 void TestDhcpServerManager::startupCheck_data()
 {
-    QTest::addColumn<QString>("unitState");
-    QTest::addColumn<bool>("haveSystemctl");
+    QTest::addColumn<QStringList>("knobs");
+    QTest::addColumn<bool>("executable");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("running");
 
-    const QString updating = QStringLiteral("Updating DHCP-server status...");
-    QTest::newRow("running") << "running" << true << QStringList{Running}
-                             << "DHCP-server is running" << true;
-    QTest::newRow("stopped") << "dead" << true << QStringList{Stopped} << "DHCP-server is stopped" << false;
-    QTest::newRow("failed") << "failed" << true << QStringList{Stopped} << "DHCP-server is stopped" << false;
-    QTest::newRow("starting") << "activating" << true << QStringList() << updating << false;
-    QTest::newRow("unit not installed") << "missing" << true << QStringList() << updating << false;
-    QTest::newRow("no systemctl") << "running" << false << QStringList() << updating << false;
+    const QString unknown = QStringLiteral("DHCP-server status is unknown");
+    QTest::newRow("running") << QStringList{"state=running"} << true << QStringList{Running}
+                             << "DHCP-server is running";
+    QTest::newRow("stopped") << QStringList{"state=dead"} << true << QStringList{Stopped} << "DHCP-server is stopped";
+    QTest::newRow("failed") << QStringList{"state=failed"} << true << QStringList{Stopped}
+                            << "DHCP-server is stopped";
+    QTest::newRow("unit not installed")
+        << QStringList{"state=missing"} << true
+        << QStringList{Unknown, CheckFailed + "Unit isc-dhcp-server.service could not be found."} << unknown;
+    QTest::newRow("no systemd") << QStringList{"status.stderr=" + NoSystemd} << true
+                                << QStringList{Unknown, CheckFailed + NoSystemd} << unknown;
+    QTest::newRow("systemctl not executable") << QStringList() << false << QStringList{Unknown, CheckFailed + Any}
+                                              << unknown;
+    QTest::newRow("still starting") << QStringList{"state=activating"} << true
+                                    << QStringList{Unknown, CheckFailed + Any} << unknown;
 }
 
 void TestDhcpServerManager::startupCheck()
 {
-    QFETCH(QString, unitState);
-    QFETCH(bool, haveSystemctl);
+    QFETCH(QStringList, knobs);
+    QFETCH(bool, executable);
     QFETCH(QStringList, expected);
     QFETCH(QString, text);
-    QFETCH(bool, running);
 
-    setFile(QStringLiteral("state"), unitState);
-    if (!haveSystemctl)
-        QVERIFY(QFile::remove(scriptPath()));
+    applyKnobs(knobs);
+    if (!executable)
+        QVERIFY(QFile::setPermissions(QStringLiteral("/usr/bin/systemctl"), QFile::ReadOwner | QFile::WriteOwner));
 
     DhcpServerManager manager;
+    manager.setStatusRetry(20, 3);
     watch(manager);
     QCOMPARE(manager.serverStateText(), QStringLiteral("Updating DHCP-server status..."));
     QVERIFY(calls().isEmpty()); // construction does not ask the service
 
     manager.checkRunning();
-    QCOMPARE(events, expected);
+    QTRY_VERIFY2_WITH_TIMEOUT(eventsMatch(expected), qPrintable(events.join(QLatin1String(" | "))), OperationWait);
     QCOMPARE(manager.serverStateText(), text);
-    QCOMPARE(manager.isRunning(), running);
-    QCOMPARE(calls(), haveSystemctl ? QStringList{Status} : QStringList());
+    QCOMPARE(manager.isRunning(), text == QLatin1String("DHCP-server is running"));
+    // A changing service is asked again, up to the limit.
+    const int statusRuns = knobs.contains(QStringLiteral("state=activating")) ? 4 : executable ? 1 : 0;
+    QStringList expectedCalls;
+    for (int i = 0; i < statusRuns; ++i)
+        expectedCalls << Status;
+    QCOMPARE(calls(), expectedCalls);
 }
 
 void TestDhcpServerManager::statusOutput_data()
@@ -194,28 +236,28 @@ void TestDhcpServerManager::statusOutput_data()
                                         "     Loaded: loaded (/etc/init.d/isc-dhcp-server; generated)\n");
     const QString tail = QStringLiteral("       Docs: man:systemd-sysv-generator(8)\n");
     auto status = [&](const QString &active) { return head + "     " + active + "\n" + tail; };
+    const QStringList unknown{Unknown, CheckFailed + Any};
 
     QTest::newRow("running") << status("Active: active (running) since Thu 2024-12-19 10:15:02 UTC; 4min ago")
                              << QStringList{Running};
     QTest::newRow("dead") << status("Active: inactive (dead)") << QStringList{Stopped};
     QTest::newRow("failed") << status("Active: failed (Result: exit-code) since Thu 2024-12-19 10:15:02 UTC")
                             << QStringList{Stopped};
-    QTest::newRow("activating") << status("Active: activating (start) since Thu 2024-12-19 10:15:02 UTC")
-                                << QStringList();
-    QTest::newRow("deactivating") << status("Active: deactivating (stop-sigterm) since Thu 2024-12-19")
-                                  << QStringList();
-    QTest::newRow("exited") << status("Active: active (exited) since Thu 2024-12-19 10:15:02 UTC")
-                            << QStringList();
     QTest::newRow("capitals running") << status("ACTIVE: ACTIVE (RUNNING) since Thu 2024-12-19")
                                       << QStringList{Running};
     QTest::newRow("mixed case dead") << status("active: Inactive (Dead)") << QStringList{Stopped};
     QTest::newRow("mixed case failed") << status("ACTIVE: Failed (Result: timeout)") << QStringList{Stopped};
-    QTest::newRow("stopped and running") << status("Active: inactive (dead)") + status("Active: active (running)")
-                                         << QStringList{Stopped, Running};
-    QTest::newRow("running before failed") << status("Active: active (running)") + status("Active: failed")
-                                           << QStringList{Stopped, Running};
-    QTest::newRow("empty") << QString() << QStringList();
-    QTest::newRow("no Active line") << head + tail << QStringList();
+    QTest::newRow("activating") << status("Active: activating (start) since Thu 2024-12-19 10:15:02 UTC")
+                                << unknown;
+    QTest::newRow("deactivating") << status("Active: deactivating (stop-sigterm) since Thu 2024-12-19") << unknown;
+    QTest::newRow("exited") << status("Active: active (exited) since Thu 2024-12-19 10:15:02 UTC")
+                            << QStringList{Unknown, CheckFailed + head.trimmed() + "\n     Active: active (exited)"
+                                               + Any};
+    QTest::newRow("other wording") << QStringLiteral("isc-dhcp-server: state=started\n")
+                                   << QStringList{Unknown, CheckFailed + "isc-dhcp-server: state=started"};
+    QTest::newRow("empty") << QString()
+                           << QStringList{Unknown, CheckFailed + "systemctl reported no known state"};
+    QTest::newRow("no Active line") << head + tail << unknown;
 }
 
 void TestDhcpServerManager::statusOutput()
@@ -225,38 +267,49 @@ void TestDhcpServerManager::statusOutput()
 
     setFile(QStringLiteral("status.output"), output);
     DhcpServerManager manager;
+    manager.setStatusRetry(10, 2);
     watch(manager);
     manager.checkRunning();
-    QCOMPARE(events, expected);
+    QTRY_VERIFY2_WITH_TIMEOUT(eventsMatch(expected), qPrintable(events.join(QLatin1String(" | "))), OperationWait);
+    // Nothing else follows: the state is final.
+    QTest::qWait(100);
+    QVERIFY2(eventsMatch(expected), qPrintable(events.join(QLatin1String(" | "))));
 }
 
-void TestDhcpServerManager::statusCrash_data()
+// A stalled systemctl costs the window nothing: the check returns at once.
+void TestDhcpServerManager::statusDoesNotBlock()
 {
-    QTest::addColumn<QString>("unitState");
-    QTest::addColumn<QStringList>("before");
+    setFile(QStringLiteral("state"), QStringLiteral("running"));
+    setFile(QStringLiteral("status.delay"), QStringLiteral("1"));
+    DhcpServerManager manager;
+    watch(manager);
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    ticker.start(20);
 
-    QTest::newRow("while running") << "running" << QStringList{Running};
-    QTest::newRow("while stopped") << "dead" << QStringList{Stopped};
+    QElapsedTimer elapsed;
+    elapsed.start();
+    manager.checkRunning();
+    QVERIFY2(elapsed.elapsed() < 300, QByteArray::number(elapsed.elapsed()).constData());
+    QCOMPARE(manager.serverState(), DhcpServerManager::ServerBusy);
+    QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{Running}, OperationWait);
+    QVERIFY2(elapsed.elapsed() >= 1000, QByteArray::number(elapsed.elapsed()).constData());
+    QVERIFY2(ticks >= 20, QByteArray::number(ticks).constData());
 }
 
 void TestDhcpServerManager::statusCrash()
 {
-    QFETCH(QString, unitState);
-    QFETCH(QStringList, before);
-
-    setFile(QStringLiteral("state"), unitState);
+    setFile(QStringLiteral("state"), QStringLiteral("running"));
     DhcpServerManager manager;
     watch(manager);
-    manager.checkRunning();
-    QCOMPARE(events, before);
-    const QString text = manager.serverStateText();
+    settle(manager);
 
-    events.clear();
     setFile(QStringLiteral("status.crash"), QStringLiteral("Failed to connect to bus: Connection refused\n"));
     manager.checkRunning();
-    QCOMPARE(events, QStringList{QStringLiteral("error: Checking DHCP-server status failed\n"
-                                                "Failed to connect to bus: Connection refused\n")});
-    QCOMPARE(manager.serverStateText(), text);
+    QTRY_COMPARE_WITH_TIMEOUT(events,
+                              (QStringList{Busy, Unknown, CheckFailed + "Failed to connect to bus: Connection refused"}),
+                              OperationWait);
 }
 
 void TestDhcpServerManager::statusTimeout()
@@ -264,32 +317,40 @@ void TestDhcpServerManager::statusTimeout()
     setFile(QStringLiteral("state"), QStringLiteral("running"));
     DhcpServerManager manager;
     watch(manager);
-    manager.checkRunning();
-    QCOMPARE(events, QStringList{Running});
+    settle(manager);
 
-    events.clear();
     setFile(QStringLiteral("status.hang"), QString());
     manager.setStatusTimeout(300);
-    QElapsedTimer timer;
-    timer.start();
     manager.checkRunning();
-    QVERIFY2(timer.elapsed() < 5000, QByteArray::number(timer.elapsed()).constData());
-    QCOMPARE(events, QStringList());
-    QVERIFY(manager.isRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 3, OperationWait);
+    QCOMPARE(events.mid(0, 2), (QStringList{Busy, Unknown}));
+    QCOMPARE(events.at(2), CheckFailed + "/usr/bin/systemctl did not finish within 1 seconds");
 
     // The hanging systemctl was killed and reaped, not left behind.
-    const QByteArray pidText = TestFiles::readAll(stateDir->filePath(QStringLiteral("status.pid"))).trimmed();
-    bool ok = false;
-    const pid_t pid = pidText.toInt(&ok);
-    QVERIFY(ok && pid > 0);
-    QCOMPARE(::kill(pid, 0), -1);
-    QCOMPARE(errno, ESRCH);
+    const pid_t pid = hungPid(QStringLiteral("status"));
+    QVERIFY(pid > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) == -1 && errno == ESRCH, 5000);
 
-    // The process object serves the next commands as before.
-    QVERIFY(QFile::remove(stateDir->filePath(QStringLiteral("status.hang"))));
+    // Unknown is no dead end: the next request runs.
+    QVERIFY(QFile::remove(stateDir.filePath(QStringLiteral("status.hang"))));
     setFile(QStringLiteral("state"), QStringLiteral("dead"));
+    events.clear();
     manager.runServer();
-    QTRY_COMPARE_WITH_TIMEOUT(events, (QStringList{Stopped, Busy, Running}), OperationWait);
+    QTRY_COMPARE_WITH_TIMEOUT(events, (QStringList{Busy, Running}), OperationWait);
+}
+
+void TestDhcpServerManager::changingServiceIsAskedAgain()
+{
+    setFile(QStringLiteral("state"), QStringLiteral("activating"));
+    DhcpServerManager manager;
+    manager.setStatusRetry(50, 100);
+    watch(manager);
+    manager.checkRunning();
+    QTRY_VERIFY_WITH_TIMEOUT(calls().size() >= 2, OperationWait);
+    QVERIFY(events.isEmpty());
+    setFile(QStringLiteral("state"), QStringLiteral("running"));
+    QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{Running}, OperationWait);
+    QCOMPARE(manager.serverStateText(), QStringLiteral("DHCP-server is running"));
 }
 
 void TestDhcpServerManager::operations_data()
@@ -300,66 +361,63 @@ void TestDhcpServerManager::operations_data()
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QStringList>("expectedCalls");
 
-    const QString crash = QStringLiteral("Segmentation fault\n");
-    const QString notFound = QStringLiteral(
-        "Failed to start isc-dhcp-server.service: Unit isc-dhcp-server.service not found.\n");
+    const QString crash = QStringLiteral("Segmentation fault");
+    const QString notFound = QStringLiteral("Unit isc-dhcp-server.service could not be found.");
 
     QTest::newRow("start while stopped")
-        << "dead" << QStringList() << "run" << QStringList{Stopped, Busy, Running}
-        << QStringList{Status, Start, Status};
+        << "dead" << QStringList() << "run" << QStringList{Busy, Running} << QStringList{Status, Start, Status};
     QTest::newRow("start while failed")
-        << "failed" << QStringList() << "run" << QStringList{Stopped, Busy, Running}
-        << QStringList{Status, Start, Status};
+        << "failed" << QStringList() << "run" << QStringList{Busy, Running} << QStringList{Status, Start, Status};
     QTest::newRow("start while running")
         << "running" << QStringList() << "run"
-        << QStringList{Running, QStringLiteral("information: DHCP-server already running")}
+        << QStringList{Busy, Running, QStringLiteral("information: DHCP-server already running")}
         << QStringList{Status};
     QTest::newRow("start that fails")
         << "dead" << QStringList{"start.fail=" + JobFailed} << "run"
-        << QStringList{Stopped, Busy, OperationFailed + JobFailed, Stopped}
-        << QStringList{Status, Start, Status};
+        << QStringList{Busy, OperationFailed + JobFailed, Stopped} << QStringList{Status, Start, Status};
     QTest::newRow("start that crashes")
         << "dead" << QStringList{"start.crash=" + crash} << "run"
-        << QStringList{Stopped, Busy, OperationFailed + crash, Stopped} << QStringList{Status, Start, Status};
+        << QStringList{Busy, OperationFailed + crash, Stopped} << QStringList{Status, Start, Status};
     QTest::newRow("start of a removed unit")
-        << "dead" << QStringList{"state=missing"} << "run" << QStringList{Busy, OperationFailed + notFound}
-        << QStringList{Status, Start, Status};
+        << "dead" << QStringList{"state=missing"} << "run" << QStringList{Busy, Unknown, CheckFailed + notFound}
+        << QStringList{Status};
     QTest::newRow("stop while running")
-        << "running" << QStringList() << "stop" << QStringList{Running, Busy, Stopped}
-        << QStringList{Status, Stop, Status};
+        << "running" << QStringList() << "stop" << QStringList{Busy, Stopped} << QStringList{Status, Stop, Status};
     QTest::newRow("stop while stopped")
         << "dead" << QStringList() << "stop"
-        << QStringList{Stopped, QStringLiteral("information: DHCP-server already stopped")}
+        << QStringList{Busy, Stopped, QStringLiteral("information: DHCP-server already stopped")}
         << QStringList{Status};
     QTest::newRow("stop while failed")
         << "failed" << QStringList() << "stop"
-        << QStringList{Stopped, QStringLiteral("information: DHCP-server already stopped")}
+        << QStringList{Busy, Stopped, QStringLiteral("information: DHCP-server already stopped")}
         << QStringList{Status};
-    QTest::newRow("stop after an inconclusive check")
+    QTest::newRow("stop while starting")
         << "running" << QStringList{"state=activating"} << "stop" << QStringList{Busy, Stopped}
         << QStringList{Status, Stop, Status};
     QTest::newRow("stop that fails")
         << "running" << QStringList{"stop.fail=" + JobFailed} << "stop"
-        << QStringList{Running, Busy, OperationFailed + JobFailed, Running}
-        << QStringList{Status, Stop, Status};
+        << QStringList{Busy, OperationFailed + JobFailed, Running} << QStringList{Status, Stop, Status};
     QTest::newRow("restart while running")
-        << "running" << QStringList() << "restart" << QStringList{Running, Busy, Running}
+        << "running" << QStringList() << "restart" << QStringList{Busy, Running}
         << QStringList{Status, Restart, Status};
-    QTest::newRow("restart while stopped")
-        << "dead" << QStringList() << "restart" << QStringList{Stopped, Stopped, Busy, Running}
-        << QStringList{Status, Status, Start, Status};
+    QTest::newRow("restart while stopped starts")
+        << "dead" << QStringList() << "restart" << QStringList{Busy, Running} << QStringList{Status, Start, Status};
     QTest::newRow("restart that fails")
         << "running" << QStringList{"restart.fail=" + JobFailed} << "restart"
-        << QStringList{Running, Busy, OperationFailed + JobFailed, Stopped}
-        << QStringList{Status, Restart, Status};
+        << QStringList{Busy, OperationFailed + JobFailed, Stopped} << QStringList{Status, Restart, Status};
     QTest::newRow("restart that crashes")
         << "running" << QStringList{"restart.crash=" + crash} << "restart"
-        << QStringList{Running, Busy, OperationFailed + crash, Running}
+        << QStringList{Busy, OperationFailed + crash, Running} << QStringList{Status, Restart, Status};
+    // An unknown state is no dead end: every command is tried again.
+    QTest::newRow("start after an unknown start-up")
+        << "missing" << QStringList{"state=dead"} << "run" << QStringList{Busy, Running}
+        << QStringList{Status, Start, Status};
+    QTest::newRow("stop after an unknown start-up")
+        << "missing" << QStringList{"state=running"} << "stop" << QStringList{Busy, Stopped}
+        << QStringList{Status, Stop, Status};
+    QTest::newRow("restart after an unknown start-up")
+        << "missing" << QStringList{"state=running"} << "restart" << QStringList{Busy, Running}
         << QStringList{Status, Restart, Status};
-    for (const char *operation : {"run", "stop", "restart"}) {
-        QTest::addRow("%s after an inconclusive start-up", operation)
-            << "activating" << QStringList() << operation << QStringList{AlreadyExecutes} << QStringList();
-    }
 }
 
 void TestDhcpServerManager::operations()
@@ -373,13 +431,13 @@ void TestDhcpServerManager::operations()
     setFile(QStringLiteral("state"), unitState);
     DhcpServerManager manager;
     watch(manager);
-    manager.checkRunning();
-    events.clear();
-    clearCalls();
+    settle(manager);
     applyKnobs(knobs);
 
     QVERIFY(QMetaObject::invokeMethod(&manager, (operation + QStringLiteral("Server")).toLatin1().constData()));
     QTRY_COMPARE_WITH_TIMEOUT(events, expected, OperationWait);
+    QTest::qWait(50);
+    QCOMPARE(events, expected);
     QCOMPARE(calls(), expectedCalls);
 }
 
@@ -400,73 +458,101 @@ void TestDhcpServerManager::secondRequestWhileBusy()
     setFile(QStringLiteral("start.delay"), QStringLiteral("1"));
     DhcpServerManager manager;
     watch(manager);
-    manager.checkRunning();
-    events.clear();
-    clearCalls();
+    settle(manager);
 
     manager.runServer();
-    QCOMPARE(events, (QStringList{Stopped, Busy}));
+    QCOMPARE(events, QStringList{Busy});
+    QTRY_VERIFY_WITH_TIMEOUT(calls().contains(Start), OperationWait);
     QVERIFY(QMetaObject::invokeMethod(&manager, (second + QStringLiteral("Server")).toLatin1().constData()));
-    QCOMPARE(events, (QStringList{Stopped, Busy, AlreadyExecutes}));
+    QCOMPARE(events, (QStringList{Busy, AlreadyExecutes}));
 
-    QTRY_COMPARE_WITH_TIMEOUT(events, (QStringList{Stopped, Busy, AlreadyExecutes, Running}), OperationWait);
+    QTRY_COMPARE_WITH_TIMEOUT(events, (QStringList{Busy, AlreadyExecutes, Running}), OperationWait);
+    QCOMPARE(calls(), (QStringList{Status, Start, Status}));
+}
+
+// Restart stays available while the first check runs; it waits for its answer.
+void TestDhcpServerManager::requestWaitsForTheCheck()
+{
+    setFile(QStringLiteral("state"), QStringLiteral("dead"));
+    setFile(QStringLiteral("status.delay"), QStringLiteral("1"));
+    DhcpServerManager manager;
+    watch(manager);
+    manager.checkRunning();
+    manager.restartServer();
+    manager.checkRunning();
+    QVERIFY(events.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{Running}, OperationWait);
     QCOMPARE(calls(), (QStringList{Status, Start, Status}));
 }
 
 // systemctl goes missing between the check and the command: the command never
-// starts, and the state must not stay busy for good.
+// starts, and the state found before it holds.
 void TestDhcpServerManager::commandNotStarted()
 {
     setFile(QStringLiteral("state"), QStringLiteral("dead"));
     DhcpServerManager manager;
     watch(manager);
-    manager.checkRunning();
-    events.clear();
-    clearCalls();
+    settle(manager);
     setFile(QStringLiteral("status.breaks"), QString());
 
     manager.runServer();
-    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 4, OperationWait);
-    QCOMPARE(events.at(0), Stopped);
-    QCOMPARE(events.at(1), Busy);
-    QVERIFY2(events.at(2).startsWith(OperationFailed) && events.at(2).size() > OperationFailed.size(),
-             qPrintable(events.at(2)));
-    QCOMPARE(events.at(3), Stopped);
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 3, OperationWait);
+    QCOMPARE(events.at(0), Busy);
+    QVERIFY2(events.at(1).startsWith(OperationFailed) && events.at(1).size() > OperationFailed.size(),
+             qPrintable(events.at(1)));
+    QCOMPARE(events.at(2), Stopped);
     QCOMPARE(manager.serverStateText(), QStringLiteral("DHCP-server is stopped"));
     QCOMPARE(calls(), QStringList{Status});
 
     // A later request is tried again rather than refused as overlapping.
     events.clear();
     manager.runServer();
-    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 3, OperationWait);
-    QCOMPARE(events.at(0), Busy);
-    QVERIFY2(events.at(1).startsWith(OperationFailed), qPrintable(events.at(1)));
-    QCOMPARE(events.at(2), Stopped);
-    QVERIFY(!events.contains(AlreadyExecutes));
+    QTRY_VERIFY2_WITH_TIMEOUT(eventsMatch({Busy, Unknown, CheckFailed + Any}),
+                              qPrintable(events.join(QLatin1String(" | "))), OperationWait);
 }
 
-// When systemctl is back by the time of the following check, that check sets the state.
-void TestDhcpServerManager::commandNotStartedThenStatusWorks()
+// A systemctl first on the caller's PATH is never run, and the real one gets
+// an environment of its own.
+void TestDhcpServerManager::absolutePathAndMinimalEnvironment()
 {
-    setFile(QStringLiteral("state"), QStringLiteral("dead"));
+    QTemporaryDir hostile;
+    QVERIFY(hostile.isValid());
+    const QString marker = hostile.filePath(QStringLiteral("ran"));
+    QVERIFY(TestFiles::writeAll(hostile.filePath(QStringLiteral("systemctl")),
+                                "#!/bin/sh\ntouch " + QFile::encodeName(marker) + "\n"));
+    QVERIFY(QFile::setPermissions(hostile.filePath(QStringLiteral("systemctl")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(hostile.path()) + ':' + path);
+    qputenv("ORVO_FROM_THE_USER", "1");
+    qputenv("LANG", "de_DE.UTF-8");
+
+    setFile(QStringLiteral("state"), QStringLiteral("running"));
     DhcpServerManager manager;
     watch(manager);
     manager.checkRunning();
-    events.clear();
-    clearCalls();
-    setFile(QStringLiteral("status.breaks"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{Running}, OperationWait);
+    qputenv("PATH", path);
 
-    connect(&manager, &DhcpServerManager::error, this, [this] {
-        QFile::setPermissions(scriptPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        setFile(QStringLiteral("state"), QStringLiteral("running"));
-    });
-    manager.runServer();
-    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 4, OperationWait);
-    QCOMPARE(events.at(0), Stopped);
-    QCOMPARE(events.at(1), Busy);
-    QVERIFY2(events.at(2).startsWith(OperationFailed), qPrintable(events.at(2)));
-    QCOMPARE(events.at(3), Running);
-    QCOMPARE(calls(), (QStringList{Status, Status}));
+    QVERIFY(!QFile::exists(marker));
+    QCOMPARE(calls(), QStringList{Status});
+    QStringList environment = QString::fromUtf8(TestFiles::readAll(stateDir.filePath(QStringLiteral("env"))))
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // What the stand-in and its shell add themselves.
+    environment = environment.filter(QRegularExpression(QStringLiteral("^(?!FAKE_SYSTEMCTL_DIR=|PWD=)")));
+    environment.sort();
+    QCOMPARE(environment, (QStringList{"LC_ALL=C", "PATH=/usr/sbin:/usr/bin:/sbin:/bin"}));
+}
+
+void TestDhcpServerManager::destroyedWhileChecking()
+{
+    setFile(QStringLiteral("status.hang"), QString());
+    auto manager = std::make_unique<DhcpServerManager>();
+    manager->checkRunning();
+    QTRY_VERIFY_WITH_TIMEOUT(hungPid(QStringLiteral("status")) > 0, OperationWait);
+    const pid_t pid = hungPid(QStringLiteral("status"));
+    manager.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) == -1 && errno == ESRCH, 5000);
 }
 
 QTEST_GUILESS_MAIN(TestDhcpServerManager)
