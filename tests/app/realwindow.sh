@@ -123,10 +123,14 @@ if [ -n "$screenshot" ]; then
     timeout 20 import -window "$main" "$screenshot" && echo "screenshot: $screenshot"
 fi
 # File → Exit: the window stores its settings as it closes.
-xdotool windowfocus --sync "$main" key --clearmodifiers alt+f
-sleep 0.5
-xdotool key Up Return
-for _ in $(seq 100); do kill -0 "$first" 2>/dev/null || break; sleep 0.1; done
+# Tried again on a busy machine, where a key can come before the menu is open.
+for _ in $(seq 10); do
+    xdotool windowfocus --sync "$main" key --clearmodifiers Escape alt+f 2>/dev/null || true
+    sleep 0.5
+    xdotool key Up Return 2>/dev/null || true
+    for _ in $(seq 30); do kill -0 "$first" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$first" 2>/dev/null || break
+done
 kill -0 "$first" 2>/dev/null && { kill "$first"; fail "File → Exit did not close the window"; }
 wait "$first" || fail "the first instance did not end cleanly"
 [ "$(cat "$work/secret")" = "root only" ] || fail "the settings were written through the user's symlink"
