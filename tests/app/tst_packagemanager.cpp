@@ -1,9 +1,15 @@
 #include "packagemanager.h"
 
+#include "standins.h"
+#include "testfiles.h"
+
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
-// Runs against this machine's real package database.
+// Runs against this machine's real package database, then against a stand-in
+// at /usr/bin/dpkg-query (in the test's private mount namespace).
 class TestPackageManager : public QObject
 {
     Q_OBJECT
@@ -12,8 +18,30 @@ private slots:
     void installedPackage_data();
     void installedPackage();
     void missingPackage();
+    void notTakenFromPath();
+    void standInOutput();
     void withoutDpkgQuery();
+
+private:
+    QTemporaryDir scratch;
+    bool standIn = false;
+    QString standInScript() const { return scratch.filePath(QStringLiteral("stand-in")); }
+    QString envFile() const { return scratch.filePath(QStringLiteral("env")); }
+    bool installStandIn();
 };
+
+// Prints fixed lines in dpkg-query's format and records its environment.
+bool TestPackageManager::installStandIn()
+{
+    if (standIn)
+        return true;
+    const QByteArray script = "#!/bin/sh\n/usr/bin/env > \"$ENV_FILE\"\n"
+                              "printf 'installed 1.0-1\\nhalf-installed 2.0\\nnot-installed \\n installed 1.1 \\n'\n";
+    standIn = TestFiles::writeAll(standInScript(), script)
+        && StandIns::install(standInScript(), QStringLiteral("/usr/bin/dpkg-query"), scratch.path(),
+                             {{"ENV_FILE", QFile::encodeName(envFile())}});
+    return standIn;
+}
 
 void TestPackageManager::installedPackage_data()
 {
@@ -43,13 +71,40 @@ void TestPackageManager::missingPackage()
     QCOMPARE(OrvoAdmin::PackageManager::getInstalledPackagesVersions(QStringLiteral("--list")), QStringList());
 }
 
-void TestPackageManager::withoutDpkgQuery()
+// A dpkg-query first on the caller's PATH is never asked.
+void TestPackageManager::notTakenFromPath()
 {
+    QVERIFY(scratch.isValid());
+    const QString fake = scratch.filePath(QStringLiteral("dpkg-query"));
+    QVERIFY(TestFiles::writeAll(fake, "#!/bin/sh\necho 'installed 6.6.6'\n"));
+    QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QStringList real = OrvoAdmin::PackageManager::getInstalledPackagesVersions(QStringLiteral("coreutils"));
     const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QByteArray("/nonexistent"));
+    qputenv("PATH", QFile::encodeName(scratch.path()) + ':' + path);
     const QStringList versions = OrvoAdmin::PackageManager::getInstalledPackagesVersions(QStringLiteral("coreutils"));
     qputenv("PATH", path);
-    QCOMPARE(versions, QStringList());
+    QVERIFY(!real.isEmpty());
+    QCOMPARE(versions, real);
+}
+
+void TestPackageManager::standInOutput()
+{
+    QVERIFY(installStandIn());
+    qputenv("LANG", "de_DE.UTF-8");
+    QCOMPARE(OrvoAdmin::PackageManager::getInstalledPackagesVersions(QStringLiteral("isc-dhcp-server")),
+             (QStringList{"1.0-1", "1.1"}));
+    QStringList environment =
+        QString::fromUtf8(TestFiles::readAll(envFile())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    environment = environment.filter(QRegularExpression(QStringLiteral("^(?!ENV_FILE=|PWD=)")));
+    environment.sort();
+    QCOMPARE(environment, (QStringList{"LC_ALL=C", "PATH=/usr/sbin:/usr/bin:/sbin:/bin"}));
+}
+
+void TestPackageManager::withoutDpkgQuery()
+{
+    QVERIFY(installStandIn());
+    QVERIFY(QFile::setPermissions(QStringLiteral("/usr/bin/dpkg-query"), QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(OrvoAdmin::PackageManager::getInstalledPackagesVersions(QStringLiteral("coreutils")), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestPackageManager)
