@@ -1,4 +1,6 @@
 #include "modalhelper.h"
+#include "privatemounts.h"
+#include "standins.h"
 #include "testfiles.h"
 #include "windowfixture.h"
 
@@ -106,15 +108,13 @@ void TestFMainBind9::enabledOnlyWithBind9Installed()
         // CI installs bind9; this machine's package database decides.
         QVERIFY(WindowFixture::action(window.get(), "aAddDHCPDynamicUpdate")->isEnabled());
     }
-    // A package database without bind9.
+    // A package database without bind9: a stand-in over /usr/bin/dpkg-query.
     QTemporaryDir bin;
-    QVERIFY(TestFiles::writeAll(bin.filePath(QStringLiteral("dpkg-query")),
-                                "#!/bin/sh\necho \"dpkg-query: no packages found matching $4\" >&2\nexit 1\n"));
-    QVERIFY(QFile::setPermissions(bin.filePath(QStringLiteral("dpkg-query")), QFile::ReadOwner | QFile::ExeOwner));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    const QString script = bin.filePath(QStringLiteral("no-bind9"));
+    QVERIFY(TestFiles::writeAll(script, "#!/bin/sh\necho \"dpkg-query: no packages found matching $4\" >&2\nexit 1\n"));
+    QVERIFY(StandIns::install(script, QStringLiteral("/usr/bin/dpkg-query"), bin.path()));
     auto window = fixture.makeWindow();
-    qputenv("PATH", path);
+    QVERIFY(PrivateMounts::unmount(QStringLiteral("/usr/bin/dpkg-query")));
     QVERIFY(!WindowFixture::action(window.get(), "aAddDHCPDynamicUpdate")->isEnabled());
 }
 
