@@ -78,10 +78,6 @@
         <translation>%1 konnte nicht gestartet werden: %2</translation>
     </message>
     <message>
-        <source>%1 gave no answer within %2 seconds</source>
-        <translation>%1 hat innerhalb von %2 Sekunden nicht geantwortet</translation>
-    </message>
-    <message>
         <source>%1 crashed</source>
         <translation>%1 ist abgestürzt</translation>
     </message>

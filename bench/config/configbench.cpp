@@ -1,10 +1,13 @@
 // Times the configuration document for large files of host reservations:
 // reading into the model, showing it in a tree view as the main window does,
-// and writing it back; each figure also as a ratio to `dhcpd -t` on the same file.
+// and writing it back, also with the server's check a save makes first; each
+// figure also as a ratio to `dhcpd -t` on the same file.
 //
 //   bench_config [hosts ...]      (default: 10000 20000)
 
+#include "dhcpdcheckrunner.h"
 #include "dhcpdconfigmodel.h"
+#include "dhcpdconfigwarnings.h"
 #include "dhcpdconfigstatement.h"
 #include "hostsconfigfile.h"
 
@@ -117,6 +120,27 @@ int main(int argc, char **argv)
                 qFatal("write failed");
         });
 
+        // What a save does before it writes: the exact bytes, dhcpd's verdict
+        // on them and the warnings; then the write itself.
+        const QVector<InterfaceAddresses::Entry> interfaces = InterfaceAddresses::current();
+        const auto check = [&] {
+            QByteArray rendered;
+            QString reason;
+            QVector<const DhcpdConfigStatement *> owners;
+            if (!model->render(&rendered, &reason, &owners))
+                qFatal("render failed");
+            DhcpdCheckReport verdict = DhcpdCheckRunner().checkBytes(rendered, copy);
+            if (verdict.outcome() != DhcpdCheckReport::Accepted)
+                qFatal("the check refused the file: %s", qPrintable(verdict.errorText() + verdict.reason()));
+            verdict.addWarnings(DhcpdConfigWarnings(interfaces, {}).find(model->statement(QModelIndex())));
+        };
+        const double checked = timeIt([] {}, check);
+        const double checkedSave = timeIt([] {}, [&] {
+            check();
+            if (!model->write(copy))
+                qFatal("write failed");
+        });
+
         auto line = [&](const char *step, double seconds) {
             report << QString("%1  %2 %3   %4\n")
                           .arg(hosts, 5)
@@ -130,6 +154,8 @@ int main(int argc, char **argv)
         line("view: expandAll, resize, show", show);
         line("reload with the view", reload);
         line("serialize and write", write);
+        line("check: render, dhcpd -t, warnings", checked);
+        line("save with the check (< 0.3 s)", checkedSave);
         report << QString("%1  file size %2 bytes\n").arg(hosts, 5).arg(QFile(path).size());
         report.flush();
     }

@@ -2,17 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryFile>
-
-const QString DhcpdCheckRunner::ServerProgram = QStringLiteral("/usr/sbin/dhcpd");
-
-namespace {
-
-// A killed dhcpd is normally gone at once; this only bounds a stuck one.
-const int KillWait = 2000;
-
-} // namespace
 
 DhcpdCheckRunner::DhcpdCheckRunner(const QString &program)
     : program(program)
@@ -48,23 +38,20 @@ DhcpdCheckReport DhcpdCheckRunner::checkFile(const QString &path) const
 
 DhcpdCheckReport DhcpdCheckRunner::run(const QString &checkedPath, const QString &shownPath) const
 {
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, {QStringLiteral("-t"), QStringLiteral("-cf"), checkedPath});
-    if (!process.waitForStarted())
-        return DhcpdCheckReport::notChecked(tr("%1 could not be started: %2").arg(program, process.errorString()));
-    if (!process.waitForFinished(timeout)) {
-        process.kill();
-        process.waitForFinished(KillWait);
-        return DhcpdCheckReport::notChecked(tr("%1 gave no answer within %2 seconds").arg(program).arg(timeout / 1000));
-    }
-    if (process.exitStatus() == QProcess::CrashExit)
+    ExternalCommand command(program, {QStringLiteral("-t"), QStringLiteral("-cf"), checkedPath});
+    command.setTimeout(timeout);
+    const ExternalCommand::Result result = command.run();
+    switch (result.outcome) {
+    case ExternalCommand::Result::Finished:
+        break;
+    case ExternalCommand::Result::FailedToStart:
+        return DhcpdCheckReport::notChecked(tr("%1 could not be started: %2").arg(program, result.errorString));
+    case ExternalCommand::Result::TimedOut:
+        return DhcpdCheckReport::notChecked(result.errorString);
+    case ExternalCommand::Result::Crashed:
         return DhcpdCheckReport::notChecked(tr("%1 crashed").arg(program));
-    return DhcpdCheckReport::fromServerOutput(process.exitCode(), QString::fromUtf8(process.readAll()), checkedPath,
-                                              shownPath);
+    }
+    // dhcpd says everything on standard error.
+    return DhcpdCheckReport::fromServerOutput(result.exitCode, QString::fromUtf8(result.errorOutput + result.output),
+                                              checkedPath, shownPath);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dhcpdcheckreport.h"
+#include "externalcommand.h"
 #include "globals.h"
 
 #include <QByteArray>
@@ -15,9 +16,7 @@ class DhcpdCheckRunner
     Q_DECLARE_TR_FUNCTIONS(DhcpdCheckRunner)
 
 public:
-    static const QString ServerProgram; // /usr/sbin/dhcpd
-
-    explicit DhcpdCheckRunner(const QString &program = ServerProgram);
+    explicit DhcpdCheckRunner(const QString &program = ExternalCommand::Dhcpd);
 
     // False when the server is not installed: nothing can be checked.
     bool isAvailable() const;

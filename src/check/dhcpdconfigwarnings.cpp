@@ -22,14 +22,52 @@ QStringList values(const DhcpdConfigStatement *node, int from)
     return list;
 }
 
-// "0:1A:2b:3:4:5" and "00:1a:2b:03:04:05" are the same card.
-QString normalMac(const QString &text)
+int hexDigit(QChar c)
 {
-    QStringList octets = text.toLower().split(QLatin1Char(':'));
-    for (QString &octet : octets) {
-        if (octet.size() == 1)
-            octet.prepend(QLatin1Char('0'));
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// "0:1A:2b:3:4:5" and "00:1a:2b:03:04:05" are the same card; false for
+// anything that is not six hex octets.
+bool parseMac(const QString &text, quint64 *mac)
+{
+    quint64 value = 0;
+    quint32 octet = 0;
+    int octets = 0;
+    int digits = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(':')) {
+            if (digits == 0)
+                return false;
+            value = value << 8 | octet;
+            ++octets;
+            octet = 0;
+            digits = 0;
+            continue;
+        }
+        const int digit = hexDigit(c);
+        if (digit < 0 || ++digits > 2)
+            return false;
+        octet = octet << 4 | quint32(digit);
     }
+    if (digits == 0 || ++octets != 6)
+        return false;
+    *mac = value << 8 | octet;
+    return true;
+}
+
+QString macText(quint64 mac)
+{
+    QStringList octets;
+    for (int shift = 40; shift >= 0; shift -= 8)
+        octets << QStringLiteral("%1").arg((mac >> shift) & 0xff, 2, 16, QLatin1Char('0'));
     return octets.join(QLatin1Char(':'));
 }
 
@@ -43,6 +81,11 @@ int prefixLength(quint32 netmask)
 
 } // namespace
 
+QString DhcpdConfigWarnings::Host::name() const
+{
+    return node->word(1);
+}
+
 DhcpdConfigWarnings::DhcpdConfigWarnings(const QVector<InterfaceAddresses::Entry> &interfaces,
                                          const QStringList &listening)
     : interfaces(interfaces)
@@ -52,20 +95,30 @@ DhcpdConfigWarnings::DhcpdConfigWarnings(const QVector<InterfaceAddresses::Entry
 
 bool DhcpdConfigWarnings::parseAddress(const QString &text, quint32 *address)
 {
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
     quint32 value = 0;
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part.at(0) == QLatin1Char('0')))
+    uint octet = 0;
+    int digits = 0;
+    int dots = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.')) {
+            if (digits == 0 || ++dots > 3)
+                return false;
+            value = value << 8 | octet;
+            octet = 0;
+            digits = 0;
+            continue;
+        }
+        const ushort u = c.unicode();
+        // No leading zeros: "010" is octal to some readers and decimal to others.
+        if (u < '0' || u > '9' || (digits == 1 && octet == 0) || ++digits > 3)
             return false;
-        bool ok = false;
-        const uint octet = part.toUInt(&ok, 10);
-        if (!ok || octet > 255 || !part.at(0).isDigit())
+        octet = octet * 10 + (u - '0');
+        if (octet > 255)
             return false;
-        value = value << 8 | octet;
     }
-    *address = value;
+    if (digits == 0 || dots != 3)
+        return false;
+    *address = value << 8 | octet;
     return true;
 }
 
@@ -96,45 +149,36 @@ void DhcpdConfigWarnings::collect(const DhcpdConfigStatement *root)
         const DhcpdConfigStatement *sharedNetwork;
         Host host;
     };
-    QVector<Pending> pending{{root, nullptr, {nullptr, QString()}}};
+    const QString none;
+    QVector<Pending> pending{{root, nullptr, {nullptr}}};
     while (!pending.isEmpty()) {
         Pending item = pending.takeLast();
         const DhcpdConfigStatement *node = item.node;
-        if (node->isDeclaration() && node->isHost())
-            item.host = Host{node, node->word(1)};
-        if (node->isDeclaration() && node->isSharedNetwork())
-            item.sharedNetwork = node;
+        // Looked at once per node: a large file has tens of thousands.
+        const QString &keyword = node->words().isEmpty() ? none : node->words().first();
+        const auto is = [&keyword](const char *name) {
+            return DhcpdConfigStatement::sameKeyword(keyword, QLatin1String(name));
+        };
+        if (node->isParam()) {
+            if (item.host.node && is("hardware"))
+                addHostMac(item.host, node);
+            else if (is("ddns-update-style") && !DhcpdConfigStatement::sameKeyword(node->word(1), QLatin1String("none")))
+                dynamicUpdates = true;
+            continue;
+        }
 
-        if (node->isParam() && DhcpdConfigStatement::sameKeyword(node->keyword(), QLatin1String("ddns-update-style"))
-            && !DhcpdConfigStatement::sameKeyword(node->word(1), QLatin1String("none")))
-            dynamicUpdates = true;
-        if (node->isDeclaration() && (node->isKey() || node->isZone()) && !firstKeyOrZone)
-            firstKeyOrZone = node;
-        if (item.host.node && node->isFixedAddress())
+        if (is("host"))
+            item.host = Host{node};
+        else if (is("shared-network"))
+            item.sharedNetwork = node;
+        else if (item.host.node && is("fixed-address"))
             addHostAddress(item.host, node);
-        if (item.host.node && node->isParam() && node->isHardwareEthernet())
-            addHostMac(item.host, node);
-        if (node->isDeclaration() && node->isRange()) {
-            QStringList bounds = values(node, 1);
-            if (!bounds.isEmpty() && DhcpdConfigStatement::sameKeyword(bounds.first(), QLatin1String("dynamic-bootp")))
-                bounds.removeFirst();
-            Range range{node, 0, 0};
-            if (!bounds.isEmpty() && parseAddress(bounds.first(), &range.first)
-                && (bounds.size() < 2 || parseAddress(bounds.at(1), &range.last))) {
-                if (bounds.size() < 2)
-                    range.last = range.first;
-                if (range.first > range.last)
-                    std::swap(range.first, range.last);
-                ranges.append(range);
-            }
-        }
-        if (node->isDeclaration() && node->isSubnet()) {
-            Subnet subnet{node, item.sharedNetwork ? item.sharedNetwork : node, 0, 0};
-            if (parseAddress(node->word(1), &subnet.network)
-                && DhcpdConfigStatement::sameKeyword(node->word(2), QLatin1String("netmask"))
-                && parseAddress(node->word(3), &subnet.netmask))
-                subnets.append(subnet);
-        }
+        else if (is("range"))
+            addRange(node);
+        else if (is("subnet"))
+            addSubnet(node, item.sharedNetwork);
+        else if ((is("key") || is("zone")) && !firstKeyOrZone)
+            firstKeyOrZone = node;
 
         // Children in reverse, so they come off the stack in file order.
         for (int row = node->childCount() - 1; row >= 0; --row)
@@ -142,9 +186,36 @@ void DhcpdConfigWarnings::collect(const DhcpdConfigStatement *root)
     }
 }
 
+void DhcpdConfigWarnings::addRange(const DhcpdConfigStatement *node)
+{
+    QStringList bounds = values(node, 1);
+    if (!bounds.isEmpty() && DhcpdConfigStatement::sameKeyword(bounds.first(), QLatin1String("dynamic-bootp")))
+        bounds.removeFirst();
+    Range range{node, 0, 0};
+    if (bounds.isEmpty() || !parseAddress(bounds.first(), &range.first)
+        || (bounds.size() > 1 && !parseAddress(bounds.at(1), &range.last)))
+        return;
+    if (bounds.size() < 2)
+        range.last = range.first;
+    if (range.first > range.last)
+        std::swap(range.first, range.last);
+    ranges.append(range);
+}
+
+void DhcpdConfigWarnings::addSubnet(const DhcpdConfigStatement *node, const DhcpdConfigStatement *sharedNetwork)
+{
+    Subnet subnet{node, sharedNetwork ? sharedNetwork : node, 0, 0};
+    if (parseAddress(node->word(1), &subnet.network)
+        && DhcpdConfigStatement::sameKeyword(node->word(2), QLatin1String("netmask"))
+        && parseAddress(node->word(3), &subnet.netmask))
+        subnets.append(subnet);
+}
+
 void DhcpdConfigWarnings::addHostAddress(const Host &host, const DhcpdConfigStatement *fixedAddress)
 {
-    const QStringList addresses = values(fixedAddress, 1);
+    // Nearly every host has one address: no need to split it.
+    const bool single = fixedAddress->wordCount() == 2 && !fixedAddress->word(1).contains(QLatin1Char(','));
+    const QStringList addresses = single ? QStringList{fixedAddress->word(1)} : values(fixedAddress, 1);
     for (const QString &text : addresses) {
         quint32 address = 0;
         if (!parseAddress(text, &address))
@@ -154,20 +225,22 @@ void DhcpdConfigWarnings::addHostAddress(const Host &host, const DhcpdConfigStat
         if (owner == addressOwners.constEnd())
             addressOwners.insert(address, host);
         else if (owner->node != host.node)
-            warn(tr("Hosts %1 and %2 have the same fixed address %3").arg(owner->name, host.name, text), host.node);
+            warn(tr("Hosts %1 and %2 have the same fixed address %3").arg(owner->name(), host.name(), text), host.node);
     }
 }
 
 void DhcpdConfigWarnings::addHostMac(const Host &host, const DhcpdConfigStatement *hardware)
 {
-    const QString mac = normalMac(hardware->word(2));
-    if (mac.isEmpty())
+    quint64 mac = 0;
+    if (!DhcpdConfigStatement::sameKeyword(hardware->word(1), QLatin1String("ethernet"))
+        || !parseMac(hardware->word(2), &mac))
         return;
     const auto owner = macOwners.constFind(mac);
     if (owner == macOwners.constEnd())
         macOwners.insert(mac, host);
     else if (owner->node != host.node)
-        warn(tr("Hosts %1 and %2 have the same MAC address %3").arg(owner->name, host.name, mac), host.node);
+        warn(tr("Hosts %1 and %2 have the same MAC address %3").arg(owner->name(), host.name(), macText(mac)),
+             host.node);
 }
 
 // The server only logs "Dynamic and static leases present" when it hands
@@ -192,7 +265,7 @@ void DhcpdConfigWarnings::checkRanges()
         const Range &range = ranges.at(widest.at(last));
         if (range.last >= address)
             warn(tr("Host %1: fixed address %2 lies inside the dynamic range %3 - %4")
-                     .arg(fixed.first.name, addressText(address), addressText(range.first), addressText(range.last)),
+                     .arg(fixed.first.name(), addressText(address), addressText(range.first), addressText(range.last)),
                  fixed.first.node);
     }
 }

@@ -32,7 +32,7 @@ public:
 private:
     struct Host {
         const DhcpdConfigStatement *node;
-        QString name;
+        QString name() const;
     };
     struct Range {
         const DhcpdConfigStatement *node;
@@ -49,6 +49,8 @@ private:
     void collect(const DhcpdConfigStatement *root);
     void addHostAddress(const Host &host, const DhcpdConfigStatement *fixedAddress);
     void addHostMac(const Host &host, const DhcpdConfigStatement *hardware);
+    void addRange(const DhcpdConfigStatement *node);
+    void addSubnet(const DhcpdConfigStatement *node, const DhcpdConfigStatement *sharedNetwork);
     void checkRanges();
     void checkSubnetOverlaps();
     void checkInterfaces();
@@ -64,7 +66,7 @@ private:
     QVector<QPair<Host, quint32>> fixedAddresses;
     QVector<Range> ranges;
     QVector<Subnet> subnets;
-    QHash<QString, Host> macOwners;
+    QHash<quint64, Host> macOwners;
     QHash<quint32, Host> addressOwners;
     const DhcpdConfigStatement *firstKeyOrZone = nullptr;
     bool dynamicUpdates = false;

@@ -192,7 +192,7 @@ void TestDhcpdCheckRunner::stuckServerIsBounded()
     const DhcpdCheckReport report = runner.checkBytes("#\nsleep\n");
     QVERIFY(timer.elapsed() < 5000);
     QCOMPARE(report.outcome(), DhcpdCheckReport::NotChecked);
-    QVERIFY2(report.reason().contains(QLatin1String("no answer")), qPrintable(report.reason()));
+    QVERIFY2(report.reason().contains(QLatin1String("did not finish")), qPrintable(report.reason()));
     QVERIFY(entries().isEmpty());
 }
 
