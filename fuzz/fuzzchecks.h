@@ -19,8 +19,12 @@ QString checkConfig(const QByteArray &input);
 // back as a tree that saves as the same file.
 QString checkRewrite(DhcpdConfigModel &model);
 // dhcpd.leases: fed in arbitrary pieces the parser finds what it finds in one
-// piece; the leases model shows the same rows.
+// piece; the leases model shows the same rows, also when it read the file in
+// two parts, the second appended to the first.
 QString checkLeases(const QByteArray &input);
+// dhcpd.conf, a line "%%", dhcpd.leases: every range counted as a look at
+// every lease counts it, every other row the sum of its rows.
+QString checkPools(const QByteArray &input);
 // named.conf.local: the bind9 word list holds no separator, and the zones
 // and keys taken from it survive a save of the configuration.
 QString checkBind9(const QByteArray &input);

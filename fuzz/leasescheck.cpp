@@ -65,15 +65,70 @@ QString compare(const Leases &whole, const Leases &pieces)
     return QString();
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes, QIODevice::OpenMode mode)
+{
+    QFile file(path);
+    return file.open(mode) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+QStringList rowsOf(const DhcpdLeasesModel &model)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(); ++column)
+            cells << model.data(model.index(row, column)).toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    for (const DhcpdLeasesModel::FailoverPeer &peer : model.failoverPeers())
+        rows << QStringLiteral("peer %1 %2 %3 %4 %5")
+                    .arg(peer.name, peer.myState)
+                    .arg(peer.mySince)
+                    .arg(peer.partnerState)
+                    .arg(peer.partnerSince);
+    return rows;
+}
+
+// The server appends at any moment, so a read may end anywhere, even inside a
+// line: a model that read the first part and then only what was appended
+// shows what a model reading the whole file shows.
+QString checkAppended(const QByteArray &input, const QString &path)
+{
+    DhcpdLeasesModel whole;
+    whole.reload(path);
+    const QStringList expected = rowsOf(whole);
+    const int cut = int(qHash(input) % uint(input.size() + 1));
+    if (!writeFile(path, input.left(cut), QIODevice::WriteOnly | QIODevice::Truncate))
+        return QStringLiteral("cannot write ") + path;
+    DhcpdLeasesModel growing;
+    growing.reload(path);
+    int resets = 0;
+    QObject::connect(&growing, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    if (!writeFile(path, input.mid(cut), QIODevice::Append))
+        return QStringLiteral("cannot append to ") + path;
+    growing.reload(path);
+    if (resets != 0 && input.size() - cut < 64 * 1024)
+        return QStringLiteral("a file grown by %1 bytes at %2 was read whole").arg(input.size() - cut).arg(cut);
+    const QStringList shown = rowsOf(growing);
+    if (shown != expected) {
+        for (int i = 0; i < qMax(shown.size(), expected.size()); ++i) {
+            if (shown.value(i) != expected.value(i))
+                return QStringLiteral("read in two parts cut at %1, row %2 differs:\nwhole: %3\nparts: %4")
+                    .arg(cut)
+                    .arg(i)
+                    .arg(expected.value(i), shown.value(i));
+        }
+    }
+    return QString();
+}
+
 // The model takes the file the way the program does; every cell is shown.
 QString checkModel(const QByteArray &input, const Leases &leases)
 {
     static QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("dhcpd.leases"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size() || !file.flush())
+    if (!writeFile(path, input, QIODevice::WriteOnly | QIODevice::Truncate))
         return QStringLiteral("cannot write ") + path;
-    file.close();
 
     DhcpdLeasesModel model;
     model.reload(path);
@@ -86,7 +141,7 @@ QString checkModel(const QByteArray &input, const Leases &leases)
         for (int column = 0; column < model.columnCount(); ++column)
             model.data(model.index(row, column));
     }
-    return QString();
+    return checkAppended(input, path);
 }
 
 } // namespace

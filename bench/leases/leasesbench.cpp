@@ -1,6 +1,8 @@
 // Times DhcpdLeasesModel::reload on a large lease file in the server's own format
 // and compares it, in the same run, with the lease readers an administrator
 // would otherwise use on that file: dhcpd-pools and Python's isc_dhcp_leases.
+// Also times a reload after the server appended one block, and the pools
+// counts of 1,000 ranges over those leases beside dhcpd-pools on the same files.
 //
 //   bench_leases            run everything and print the figures
 //   bench_leases --generate FILE
@@ -8,7 +10,9 @@
 //   bench_leases --reload-only FILE
 //                           reload FILE once and exit (measured under /usr/bin/time -v)
 
+#include "dhcpdconfigmodel.h"
 #include "dhcpdleasesmodel.h"
+#include "dhcpdpoolsmodel.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -36,7 +40,9 @@ struct Subnet
 };
 
 // Two networks below 128.0.0.0 and two above, so both halves of the signed order are filled.
-const Subnet Subnets[] = {{0x0a140000, 18}, {0x64400000, 18}, {0xac100000, 18}, {0xc0a80000, 18}};
+const Subnet Subnets[] = {{0x0a140000, 17}, {0x64400000, 17}, {0xac100000, 17}, {0xc0a80000, 17}};
+// Each subnet's hosts in ranges of this many addresses.
+const int RangeSize = 100;
 const qint64 FirstStart = 1797597718; // 2026/12/18 12:41:58 UTC, as in the template file
 
 QByteArray dotted(quint32 address)
@@ -155,22 +161,59 @@ bool writeLeases(const QString &path, const Template &shape, int blockCount, int
     return file.write(out) == out.size();
 }
 
-// dhcpd-pools needs the subnets and ranges the leases belong to.
+// dhcpd-pools needs the subnets and ranges the leases belong to: each
+// subnet's hosts cut into ranges of RangeSize addresses.
 bool writeConfig(const QString &path, int addressCount)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     QTextStream out(&file);
-    const std::vector<quint32> all = addresses(addressCount);
+    const int perSubnet = addressCount / 4;
     for (int s = 0; s < 4; ++s) {
         const Subnet &subnet = Subnets[s];
         const quint32 mask = ~quint32(0) << (32 - subnet.prefix);
-        const quint32 last = all[all.size() - 4 + size_t(s)];
-        out << "subnet " << dotted(subnet.network) << " netmask " << dotted(mask) << " {\n"
-            << "  range " << dotted(subnet.network + 10) << ' ' << dotted(last) << ";\n}\n";
+        out << "subnet " << dotted(subnet.network) << " netmask " << dotted(mask) << " {\n";
+        for (int first = 0; first < perSubnet; first += RangeSize) {
+            const quint32 start = subnet.network + 10 + quint32(first);
+            out << "  range " << dotted(start) << ' ' << dotted(start + quint32(qMin(RangeSize, perSubnet - first)) - 1)
+                << ";\n";
+        }
+        out << "}\n";
     }
     return out.status() == QTextStream::Ok;
+}
+
+// One block appended as the server appends it; `fresh` for an address the file does not hold yet.
+bool appendBlock(const QString &path, quint32 address, int serial)
+{
+    QFile file(path);
+    const QByteArray block = "lease " + dotted(address) + " {\n  starts 5 2026/12/18 13:00:00;\n"
+        + "  ends 5 2026/12/18 13:10:00;\n  cltt 5 2026/12/18 13:00:00;\n  binding state active;\n"
+        + "  next binding state free;\n  rewind binding state free;\n  hardware ethernet 02:00:5e:ff:"
+        + QByteArray::number(serial / 256 % 256, 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(serial % 256, 16).rightJustified(2, '0') + ";\n  client-hostname \"appended-"
+        + QByteArray::number(serial) + "\";\n}\n";
+    return file.open(QIODevice::Append) && file.write(block) == block.size();
+}
+
+// Median and longest time of a reload after one appended block, in seconds.
+QPair<double, double> appendedReload(const QString &path, bool fresh, int runs)
+{
+    DhcpdLeasesModel model;
+    model.reload(path);
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        const quint32 address = fresh ? 0x0b000000 + quint32(run) : addresses(4)[size_t(run % 4)];
+        if (!appendBlock(path, address, run))
+            return {-1, -1};
+        QElapsedTimer timer;
+        timer.start();
+        model.reload(path);
+        times.push_back(timer.nsecsElapsed() / 1e9);
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
 }
 
 double reloadSeconds(const QString &path, int runs)
@@ -248,8 +291,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot read %s or create a temporary directory\n", LEASES_TEMPLATE);
         return 2;
     }
-    const int blocks = 200000;
-    const int leased = 50000;
+    const int blocks = 300000;
+    const int leased = 100000;
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--generate")) {
         const QString path = arguments.at(2);
         return writeLeases(path, shape, blocks, leased) && writeConfig(path + QStringLiteral(".conf"), leased) ? 0 : 2;
@@ -283,6 +326,44 @@ int main(int argc, char *argv[])
         std::printf("every cell of the %d rows      %8.3f s the first time, %.3f s again\n", model.rowCount(), first,
                     timer.nsecsElapsed() / 1e9);
     }
+    {
+        // Pools: the counts of every range (what the Pools tab does after each read).
+        DhcpdLeasesModel leasesModel;
+        leasesModel.reload(leases);
+        DhcpdConfigModel configModel({QStringLiteral("Topology"), QStringLiteral("Value")});
+        configModel.read(config);
+        DhcpdPoolsModel pools;
+        pools.setLeases(&leasesModel);
+        QElapsedTimer timer;
+        timer.start();
+        pools.setConfiguration(configModel.statement(QModelIndex()));
+        const double built = timer.nsecsElapsed() / 1e9;
+        double counted = 1e9;
+        for (int run = 0; run < 5; ++run) {
+            timer.restart();
+            pools.recount();
+            counted = qMin(counted, timer.nsecsElapsed() / 1e9);
+        }
+        int ranges = 0;
+        for (int row = 0; row < pools.rowCount(); ++row)
+            ranges += pools.rowCount(pools.index(row, 0));
+        const bool ok = counted <= 0.050 && built <= 0.050;
+        met = met && ok;
+        std::printf("pools of %d ranges: rows made and counted %.4f s, counted again %.4f s (target <= 0.050)   %s\n",
+                    ranges, built, counted, ok ? "met" : "MISSED");
+    }
+    {
+        const QString grown = dir.filePath(QStringLiteral("grown.leases"));
+        QFile::copy(leases, grown);
+        const QPair<double, double> renewal = appendedReload(grown, false, 50);
+        const QPair<double, double> fresh = appendedReload(grown, true, 50);
+        const bool ok = renewal.second >= 0 && renewal.first <= 0.002 && fresh.first <= 0.002;
+        met = met && ok;
+        std::printf("reload after one appended block: renewal median %.5f s (longest %.5f), new address median "
+                    "%.5f s (longest %.5f) (target <= 0.002)   %s\n",
+                    renewal.first, renewal.second, fresh.first, fresh.second, ok ? "met" : "MISSED");
+        QFile::remove(grown);
+    }
     const double cat = programSeconds(QStringLiteral("cat"), {leases}, 3);
     std::printf("cat                            %8.3f s\n", cat);
 
@@ -293,9 +374,9 @@ int main(int argc, char *argv[])
                     poolsError.constData());
         met = false;
     } else {
-        const bool ok = ours <= pools;
+        const bool ok = ours <= pools / 2;
         met = met && ok;
-        std::printf("dhcpd-pools                    %8.3f s   ours/its time %.2f, %.2fx as fast (target >= 1)   %s\n",
+        std::printf("dhcpd-pools                    %8.3f s   ours/its time %.2f, %.2fx as fast (target >= 2)   %s\n",
                     pools, ours / pools, pools / ours, ok ? "met" : "MISSED");
     }
 

@@ -2,10 +2,12 @@
 // usable after switching to it, and the longest pause of the event loop while
 // a writer appends a lease every 10 ms for 30 s (as a busy server does).
 //
-//   bench_leasestab [seconds]      (as root; runs itself in a private mount namespace)
+//   bench_leasestab [seconds [tab]]   (as root; runs itself in a private mount namespace)
+//                                     tab 2 keeps the Pools tab shown while the writer runs
 #include "privatemounts.h"
 #include "testfiles.h"
 
+#include "dhcpdleasesmodel.h"
 #include "fmain.h"
 #include "globals.h"
 
@@ -21,6 +23,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 static bool prepareSystemPaths(const QTemporaryDir &sandbox)
@@ -92,7 +95,11 @@ int main(int argc, char *argv[])
     std::printf("switch to the Leases tab until its first rows are drawn: %.3f s (%d rows)\n",
                 clock.nsecsElapsed() / 1e9, filter->rowCount());
 
-    QSignalSpy reloads(filter->sourceModel(), &QAbstractItemModel::modelReset);
+    const int shownTab = argc > 2 ? QByteArray(argv[2]).toInt() : 1;
+    tabs->setCurrentIndex(shownTab);
+    app.processEvents();
+    QSignalSpy resets(filter->sourceModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy reads(qobject_cast<DhcpdLeasesModel *>(filter->sourceModel()), &DhcpdLeasesModel::leasesChanged);
     const QString script = QStringLiteral(
         "end=$(( $(date +%s) + %1 )); n=0\n"
         "while [ $(date +%s) -lt $end ]; do\n"
@@ -104,14 +111,29 @@ int main(int argc, char *argv[])
     QProcess writer;
     writer.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
 
+    // The machine may be busy with other work: the time the window's thread
+    // itself spent between two ticks tells its own pauses from waits for a CPU.
+    const auto threadMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+    };
     QElapsedTimer sinceTick;
     qint64 longestGap = 0;
+    double longestBusy = 0;
+    double busyAtTick = threadMs();
     int ticks = 0;
+    // A fine timer: any pause of the event loop longer than a tick shows.
     QTimer ticker;
-    ticker.setInterval(50);
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(5);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (ticks++ > 0)
+        const double busy = threadMs();
+        if (ticks++ > 0) {
             longestGap = qMax(longestGap, sinceTick.elapsed());
+            longestBusy = qMax(longestBusy, busy - busyAtTick);
+        }
+        busyAtTick = busy;
         sinceTick.restart();
     });
     ticker.start();
@@ -119,8 +141,11 @@ int main(int argc, char *argv[])
     QObject::connect(&writer, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &app, &QApplication::quit);
     app.exec();
 
-    std::printf("writer appending a lease every 10 ms for %d s: %d re-reads, %d timer ticks of 50 ms, "
-                "longest gap between two ticks %lld ms\n",
-                seconds, reloads.count(), ticks, longestGap);
+    std::printf("%s tab shown, ", qPrintable(tabs->tabText(shownTab)));
+    std::printf("writer appending a lease every 10 ms for %d s: %d reads (%d of the whole file), %d timer ticks "
+                "of 5 ms, longest gap between two ticks %lld ms (target <= 50)   %s; most CPU time of the "
+                "window's thread between two ticks %.1f ms\n",
+                seconds, reads.count(), resets.count(), ticks, longestGap, longestGap <= 50 ? "met" : "MISSED",
+                longestBusy);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QModelIndex>
 #include <QStringList>
+#include <QTimer>
 #include <QVector>
 
 class QFileSystemWatcher;
@@ -168,8 +169,10 @@ private:
     bool leaseReloadPending = false;
     bool poolsRebuildPending = false;
     bool poolsRecountPending = false;
+    QTimer poolsRecountTimer;
     // The lease file the watcher follows; the server renames a new one over it.
     quint64 watchedLeaseInode = 0;
 
     static constexpr int ExpandedLevels = 63;
+    static constexpr int PoolsRecountDelay = 200; // ms
 };

@@ -20,6 +20,9 @@ void FMain::setUpPoolsTab()
     form->poolTable->setItemDelegateForColumn(DhcpdPoolsModel::UsedColumn, new PoolUsageDelegate(this));
     form->poolTable->header()->setStretchLastSection(true);
     form->failoverTable->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // A server has a failover peer or two: the pools get the room.
+    form->poolsLayout->setStretch(0, 4);
+    form->poolsLayout->setStretch(1, 1);
 
     // Every change of the configuration, however small, can add or drop a range.
     connect(configModel, &QAbstractItemModel::dataChanged, this, &FMain::schedulePoolsRebuild);
@@ -27,6 +30,13 @@ void FMain::setUpPoolsTab()
     connect(configModel, &QAbstractItemModel::rowsInserted, this, &FMain::schedulePoolsRebuild);
     connect(configModel, &QAbstractItemModel::rowsRemoved, this, &FMain::schedulePoolsRebuild);
     connect(leasesModel, &DhcpdLeasesModel::leasesChanged, this, &FMain::schedulePoolsRecount);
+    poolsRecountTimer.setSingleShot(true);
+    poolsRecountTimer.setInterval(PoolsRecountDelay);
+    connect(&poolsRecountTimer, &QTimer::timeout, this, &FMain::recountPools);
+    connect(form->mainTabWidget, &QTabWidget::currentChanged, this, [this] {
+        if (form->mainTabWidget->currentWidget() == form->poolsTab)
+            recountPools();
+    });
     rebuildPools();
 }
 
@@ -38,17 +48,19 @@ void FMain::schedulePoolsRebuild()
     QMetaObject::invokeMethod(this, &FMain::rebuildPools, Qt::QueuedConnection);
 }
 
+// A busy server appends many leases a second; the counts of a hidden tab
+// wait until it is shown, those of the shown tab are made a few times a second.
 void FMain::schedulePoolsRecount()
 {
-    if (poolsRecountPending)
-        return;
     poolsRecountPending = true;
-    QMetaObject::invokeMethod(this, &FMain::recountPools, Qt::QueuedConnection);
+    if (form->mainTabWidget->currentWidget() == form->poolsTab && !poolsRecountTimer.isActive())
+        poolsRecountTimer.start();
 }
 
 void FMain::rebuildPools()
 {
     poolsRebuildPending = false;
+    poolsRecountPending = false;
     poolsModel->setConfiguration(configModel->statement(QModelIndex()));
     form->poolTable->expandAll();
     for (int column = 0; column < DhcpdPoolsModel::UsedColumn; ++column)
@@ -58,6 +70,8 @@ void FMain::rebuildPools()
 
 void FMain::recountPools()
 {
+    if (!poolsRecountPending)
+        return;
     poolsRecountPending = false;
     poolsModel->recount();
     showFailoverPeers();

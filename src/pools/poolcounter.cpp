@@ -11,8 +11,16 @@ PoolCounter::PoolCounter(const DhcpdLeasesModel &leases)
     packed.reserve(size_t(leases.leaseCount()));
     for (int i = 0; i < leases.leaseCount(); ++i)
         packed.push_back(quint64(leases.leaseAddress(i)) << 8 | quint64(leases.leaseBinding(i)));
-    if (!std::is_sorted(packed.cbegin(), packed.cend()))
-        std::sort(packed.begin(), packed.end());
+    // The lease model keeps its leases ascending by the address as a signed
+    // value, the few appended since its last whole read behind them: turning
+    // the sorted part to unsigned order is a rotation, not a sort.
+    const auto signedLess = [](quint64 a, quint64 b) { return qint32(a >> 8) < qint32(b >> 8); };
+    const auto sortedEnd = std::is_sorted_until(packed.begin(), packed.end(), signedLess);
+    std::rotate(packed.begin(),
+                std::partition_point(packed.begin(), sortedEnd, [](quint64 lease) { return lease >> 39; }),
+                sortedEnd);
+    std::sort(sortedEnd, packed.end());
+    std::inplace_merge(packed.begin(), sortedEnd, packed.end());
 
     addresses.reserve(packed.size());
     activeBefore.reserve(packed.size() + 1);

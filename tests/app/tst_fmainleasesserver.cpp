@@ -159,7 +159,8 @@ void TestFMainLeasesServer::newLeaseShowsAfterTheServerRewrote()
 
     std::unique_ptr<FMain> window = fixture.makeWindow();
     window->show();
-    window->findChild<QTabWidget *>(QStringLiteral("mainTabWidget"))->setCurrentIndex(1);
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("mainTabWidget"));
+    tabs->setCurrentIndex(1);
     const QAbstractItemModel *table = window->findChild<QTableView *>(QStringLiteral("dhcpdLeaseTable"))->model();
     const QAbstractItemModel *pools = window->findChild<QTreeView *>(QStringLiteral("poolTable"))->model();
     QCOMPARE(table->rowCount(), 4);
@@ -209,6 +210,8 @@ void TestFMainLeasesServer::newLeaseShowsAfterTheServerRewrote()
                                  && table->index(rowOf(table, address), DhcpdLeasesModel::StateColumn).data()
                                      == QStringLiteral("active"),
                              10000);
+    // The Pools tab counts it once shown, and keeps counting while it is.
+    tabs->setCurrentIndex(2);
     QTRY_VERIFY_WITH_TIMEOUT(rangeActive.data().toInt() >= 1, 5000);
     stop(client);
     stop(server);
