@@ -117,7 +117,7 @@ QString statementText(const DhcpdConfigStatement *statement)
     QString text = wordsOf(statement).join(QLatin1Char(' '));
     const auto *declaration = statement->isDeclaration() ? static_cast<const DhcpdConfigDeclaration *>(statement)
                                                          : nullptr;
-    text += declaration && !declaration->isOneLine() ? QLatin1String(" { … }") : QLatin1String(";");
+    text += declaration && !declaration->isOneLine() ? QStringLiteral(" { \u2026 }") : QStringLiteral(";");
     if (text.size() > NoteTextLimit)
         text = text.left(NoteTextLimit) + QChar(0x2026);
     return text;

@@ -15,6 +15,7 @@ private slots:
     void carries();
     void namesWhatIsNotCarried_data();
     void namesWhatIsNotCarried();
+    void noteShowsTheStatement();
     void interfaces();
     void subnetIdOfAddress();
     void leaseFileNamed();
@@ -288,6 +289,15 @@ void TestKeaConfigExporter::namesWhatIsNotCarried()
     QVERIFY2(result.notes.first().reason.contains(reason), qPrintable(notesText(result.notes)));
     if (!path.isEmpty())
         QCOMPARE(compact(at(result.json, path)), expected.isEmpty() ? QStringLiteral("null") : expected);
+}
+
+// A block as its first line with the body elided, a statement with its semicolon.
+void TestKeaConfigExporter::noteShowsTheStatement()
+{
+    const Export result(QStringLiteral("ping-check  true;\nclass \"foo\" {\n  match hardware;\n}\n"));
+    QCOMPARE(result.notes.size(), 2);
+    QCOMPARE(result.notes.at(0).statement, QStringLiteral("ping-check true;"));
+    QCOMPARE(result.notes.at(1).statement, QString::fromUtf8("class \"foo\" { \u2026 }"));
 }
 
 void TestKeaConfigExporter::interfaces()
