@@ -2,6 +2,7 @@
 // rewrites it (a new file renamed into place, the old one kept as
 // dhcpd.leases~), then a real dhclient in another network namespace takes a
 // lease, which must show in the lease table and the pools without a click.
+#include "peerprocess.h"
 #include "testfiles.h"
 #include "windowfixture.h"
 
@@ -11,9 +12,7 @@
 #include "globals.h"
 
 #include <QAbstractItemModel>
-#include <QNetworkInterface>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -34,44 +33,6 @@ const char ServerConfig[] = "default-lease-time 600;\n"
                             "subnet 10.78.0.0 netmask 255.255.255.0 {\n"
                             "  range 10.78.0.100 10.78.0.110;\n"
                             "}\n";
-
-QString program(const QString &name)
-{
-    return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
-                                                 QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
-}
-
-bool run(const QString &name, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program(name), arguments);
-    const bool done = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
-    if (!done)
-        qWarning("%s %s: %s", qPrintable(name), qPrintable(arguments.join(QLatin1Char(' '))),
-                 process.readAll().constData());
-    return done;
-}
-
-// A helper that outlives a failed or crashed test is killed with it.
-void startKept(QProcess &process, const QString &name, const QStringList &arguments)
-{
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program(QStringLiteral("setpriv")),
-                  QStringList{QStringLiteral("--pdeathsig"), QStringLiteral("KILL"), program(name)} + arguments);
-}
-
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
 
 quint64 inodeOf(const QString &path)
 {
@@ -101,51 +62,29 @@ int rowOf(const QAbstractItemModel *model, const QString &address)
 
 } // namespace
 
+using namespace PeerProcess;
+
 class TestFMainLeasesServer : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void newLeaseShowsAfterTheServerRewrote();
 
 private:
     WindowFixture fixture;
-    // Keeps the client's network namespace alive; it ends when its input closes.
-    QProcess holder;
-    QString clientNamespace;
+    PeerNetwork network;
 };
 
 void TestFMainLeasesServer::initTestCase()
 {
     for (const char *name : {"dhcpd", "dhclient", "ip", "unshare", "nsenter", "setpriv"})
         QVERIFY2(!program(QLatin1String(name)).isEmpty(), name);
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &interface : interfaces)
-        QVERIFY2(interface.type() == QNetworkInterface::Loopback,
-                 "run this test in a network namespace of its own, as ctest does");
     QVERIFY2(fixture.setUp(), "needs its own mount namespace and the stand-in systemctl");
     QVERIFY(fixture.setServerInstalled(true)); // this test runs the real server
 
-    holder.start(program(QStringLiteral("unshare")), {QStringLiteral("--net"), QStringLiteral("sh"),
-                                                      QStringLiteral("-c"), QStringLiteral("echo ready; read line")});
-    QVERIFY(holder.waitForReadyRead(10000));
-    QCOMPARE(holder.readAll(), QByteArray("ready\n"));
-    clientNamespace = QStringLiteral("--net=/proc/%1/ns/net").arg(holder.processId());
-    QVERIFY(run(QStringLiteral("ip"), {"link", "add", ServerLink, "type", "veth", "peer", "name", ClientLink}));
-    QVERIFY(run(QStringLiteral("ip"), {"addr", "add", "10.78.0.1/24", "dev", ServerLink}));
-    QVERIFY(run(QStringLiteral("ip"), {"link", "set", ServerLink, "up"}));
-    QVERIFY(run(QStringLiteral("ip"), {"link", "set", ClientLink, "netns", QString::number(holder.processId())}));
-    QVERIFY(run(QStringLiteral("nsenter"),
-                {clientNamespace, program(QStringLiteral("ip")), "link", "set", ClientLink, "up"}));
-}
-
-void TestFMainLeasesServer::cleanupTestCase()
-{
-    holder.closeWriteChannel();
-    if (!holder.waitForFinished(5000))
-        stop(holder);
+    QVERIFY2(network.setUp(ServerLink, QStringLiteral("10.78.0.1/24"), ClientLink), qPrintable(network.errorText()));
 }
 
 void TestFMainLeasesServer::newLeaseShowsAfterTheServerRewrote()
@@ -197,7 +136,7 @@ void TestFMainLeasesServer::newLeaseShowsAfterTheServerRewrote()
     const QString clientLeases = dir.filePath(QStringLiteral("dhclient.leases"));
     QProcess client;
     startKept(client, QStringLiteral("nsenter"),
-              {clientNamespace, program(QStringLiteral("dhclient")), "-4", "-d", "-1", "-cf",
+              {network.clientNamespace(), program(QStringLiteral("dhclient")), "-4", "-d", "-1", "-cf",
                dir.filePath(QStringLiteral("dhclient.conf")), "-sf", script, "-lf", clientLeases, "-pf",
                dir.filePath(QStringLiteral("dhclient.pid")), ClientLink});
     QTRY_VERIFY_WITH_TIMEOUT(!clientAddress(clientLeases).isEmpty() || client.state() == QProcess::NotRunning,

@@ -1,14 +1,15 @@
 // The route options as a client receives them: the server runs in this test's network
 // namespace, a client in another one, linked by a veth pair.
 #include "routeconfigfile.h"
+#include "peerprocess.h"
 #include "routevaluecodec.h"
 
 #include <QFile>
-#include <QNetworkInterface>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace PeerProcess;
 
 class TestRouteValuePeer : public QObject
 {
@@ -16,18 +17,11 @@ class TestRouteValuePeer : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void clientReceivesRoutes_data();
     void clientReceivesRoutes();
 
 private:
-    QString program(const QString &name);
-    bool run(const QString &name, const QStringList &arguments);
-    void startKept(QProcess &process, const QString &name, const QStringList &arguments);
-
-    // Keeps the client's network namespace alive; it ends when its input closes.
-    QProcess holder;
-    QString clientNamespace;
+    PeerNetwork network;
 };
 
 namespace {
@@ -68,77 +62,13 @@ QString leaseValue(const QByteArray &lease, const QByteArray &name)
     return QString::fromLatin1(lease.mid(start + key.size(), end - start - key.size()));
 }
 
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
-
 } // namespace
-
-QString TestRouteValuePeer::program(const QString &name)
-{
-    return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
-                                                 QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
-}
-
-bool TestRouteValuePeer::run(const QString &name, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program(name), arguments);
-    const bool done = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
-    if (!done)
-        qWarning("%s %s: %s", qPrintable(name), qPrintable(arguments.join(QLatin1Char(' '))),
-                 process.readAll().constData());
-    return done;
-}
-
-// A helper that outlives a failed or crashed test is killed with it.
-void TestRouteValuePeer::startKept(QProcess &process, const QString &name, const QStringList &arguments)
-{
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program(QStringLiteral("setpriv")),
-                  QStringList{QStringLiteral("--pdeathsig"), QStringLiteral("KILL"), program(name)} + arguments);
-}
 
 void TestRouteValuePeer::initTestCase()
 {
     for (const char *name : {"dhcpd", "dhclient", "ip", "unshare", "nsenter", "setpriv"})
         QVERIFY2(!program(QLatin1String(name)).isEmpty(), name);
-
-    // The links must not appear on the machine itself.
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &interface : interfaces)
-        QVERIFY2(interface.type() == QNetworkInterface::Loopback,
-                 "run this test in a network namespace of its own, as ctest does");
-
-    holder.start(program(QStringLiteral("unshare")),
-                 {QStringLiteral("--net"), QStringLiteral("sh"), QStringLiteral("-c"),
-                  QStringLiteral("echo ready; read line")});
-    QVERIFY(holder.waitForReadyRead(10000));
-    QCOMPARE(holder.readAll(), QByteArray("ready\n"));
-    clientNamespace = QStringLiteral("--net=/proc/%1/ns/net").arg(holder.processId());
-
-    QVERIFY(run(QStringLiteral("ip"), {"link", "add", ServerLink, "type", "veth", "peer", "name", ClientLink}));
-    QVERIFY(run(QStringLiteral("ip"), {"addr", "add", "10.77.0.1/24", "dev", ServerLink}));
-    QVERIFY(run(QStringLiteral("ip"), {"link", "set", ServerLink, "up"}));
-    QVERIFY(run(QStringLiteral("ip"), {"link", "set", ClientLink, "netns", QString::number(holder.processId())}));
-    QVERIFY(run(QStringLiteral("nsenter"), {clientNamespace, program(QStringLiteral("ip")), "link", "set",
-                                            ClientLink, "up"}));
-}
-
-void TestRouteValuePeer::cleanupTestCase()
-{
-    holder.closeWriteChannel();
-    if (!holder.waitForFinished(5000))
-        stop(holder);
+    QVERIFY2(network.setUp(ServerLink, QStringLiteral("10.77.0.1/24"), ClientLink), qPrintable(network.errorText()));
 }
 
 void TestRouteValuePeer::clientReceivesRoutes_data()
@@ -203,7 +133,7 @@ void TestRouteValuePeer::clientReceivesRoutes()
 
     QProcess client;
     startKept(client, QStringLiteral("nsenter"),
-              {clientNamespace, program(QStringLiteral("dhclient")), "-4", "-d", "-1", "-cf",
+              {network.clientNamespace(), program(QStringLiteral("dhclient")), "-4", "-d", "-1", "-cf",
                dir.filePath(QStringLiteral("dhclient.conf")), "-sf", script, "-lf",
                dir.filePath(QStringLiteral("dhclient.leases")), "-pf", dir.filePath(QStringLiteral("dhclient.pid")),
                ClientLink});

@@ -1,14 +1,14 @@
 // Kea is the judge: every configuration fixture that dhcpd accepts must give
 // an export that `kea-dhcp4 -t` accepts.
 #include "keaexport.h"
-#include "keatestsupport.h"
+#include "peerprocess.h"
 
 #include <QDir>
 #include <QNetworkInterface>
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace KeaTestSupport;
+using namespace PeerProcess;
 
 class TestKeaCheck : public QObject
 {
@@ -19,6 +19,16 @@ private slots:
     void keaAcceptsExport_data();
     void keaAcceptsExport();
 };
+
+namespace {
+
+// Kea's pid and lock files go to `dir`, not to /run/kea.
+QStringList keaEnvironment(const QString &dir)
+{
+    return {QStringLiteral("KEA_PIDFILE_DIR=") + dir, QStringLiteral("KEA_LOCKFILE_DIR=") + dir};
+}
+
+} // namespace
 
 void TestKeaCheck::initTestCase()
 {
@@ -31,7 +41,7 @@ void TestKeaCheck::initTestCase()
     for (const QNetworkInterface &interface : interfaces)
         QVERIFY2(interface.type() == QNetworkInterface::Loopback,
                  "run this test in a network namespace of its own, as ctest does");
-    const Run add = run(QStringLiteral("ip"), {"link", "add", "eth0", "type", "veth", "peer", "name", "eth1"});
+    const Result add = run(QStringLiteral("ip"), {"link", "add", "eth0", "type", "veth", "peer", "name", "eth1"});
     QVERIFY2(add.exitCode == 0, add.output.constData());
 }
 
@@ -73,7 +83,7 @@ void TestKeaCheck::keaAcceptsExport()
     const KeaExport::Result result = exporter.run();
     QVERIFY2(result != KeaExport::Failed, qPrintable(exporter.errorText()));
 
-    const Run check = run(QStringLiteral("kea-dhcp4"), {"-t", exporter.output}, keaEnvironment(dir.path()));
+    const Result check = run(QStringLiteral("kea-dhcp4"), {"-t", exporter.output}, keaEnvironment(dir.path()));
     QVERIFY2(check.exitCode == 0, check.output.constData());
 }
 

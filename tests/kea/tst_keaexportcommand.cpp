@@ -1,7 +1,7 @@
 // `orvo-admin-dhcp --export-kea` as an administrator runs it: no display, no
 // window, exit code 0 / 1 / 2, what was not carried on stderr with its line.
 #include "kealeaseexporter.h"
-#include "keatestsupport.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -36,12 +36,6 @@ namespace {
 QString data(const char *relative)
 {
     return QStringLiteral(TEST_DATA_DIR "/") + QLatin1String(relative);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -101,7 +95,7 @@ void TestKeaExportCommand::exitCode()
         QVERIFY2(result.err.isEmpty(), result.err.constData());
     if (exitCode != 2) {
         QJsonParseError parseError{};
-        const QJsonDocument json = QJsonDocument::fromJson(readFile(target), &parseError);
+        const QJsonDocument json = QJsonDocument::fromJson(TestFiles::readAll(target), &parseError);
         QVERIFY2(parseError.error == QJsonParseError::NoError, qPrintable(parseError.errorString()));
         QVERIFY(json.object().contains(QStringLiteral("Dhcp4")));
     }
@@ -149,17 +143,17 @@ void TestKeaExportCommand::exportsLeases()
     QVERIFY2(result.exitCode == 1, result.err.constData());
     // 10.213.7.0/24 is no subnet of that configuration.
     QVERIFY2(result.err.contains("lease 10.213.7.120"), result.err.constData());
-    QCOMPARE(readFile(csv), KeaLeaseExporter::header());
+    QCOMPARE(TestFiles::readAll(csv), KeaLeaseExporter::header());
 
     const Result simple = run({"--export-kea", json, "--config", data("config/dhcpd.conf.simple"), "--leases",
                                leases, "--leases-output", csv});
     QCOMPARE(simple.exitCode, 1); // the "set" statement
-    const QList<QByteArray> rows = readFile(csv).split('\n');
+    const QList<QByteArray> rows = TestFiles::readAll(csv).split('\n');
     QCOMPARE(rows.size(), 3);
     QVERIFY2(rows.at(1).startsWith("10.213.7.120,02:00:5e:10:00:02,,"), rows.at(1).constData());
     QVERIFY2(rows.at(1).endsWith(QByteArray(",") + QByteArray::number(0x0ad50700) + ",0,0,bravo,0,"),
              rows.at(1).constData());
-    const QJsonDocument config = QJsonDocument::fromJson(readFile(json));
+    const QJsonDocument config = QJsonDocument::fromJson(TestFiles::readAll(json));
     QCOMPARE(config.object().value("Dhcp4").toObject().value("lease-database").toObject().value("name").toString(), csv);
 }
 
@@ -169,14 +163,14 @@ void TestKeaExportCommand::refusesToOverwriteItsInput()
     QVERIFY(dir.isValid());
     const QString config = dir.filePath(QStringLiteral("dhcpd.conf"));
     QVERIFY(QFile::copy(data("kea/routes.conf"), config));
-    const QByteArray before = readFile(config);
+    const QByteArray before = TestFiles::readAll(config);
     for (const QStringList &arguments : {QStringList{"--export-kea", config, "--config", config},
                                          QStringList{"--export-kea", dir.filePath("k.json"), "--config", config,
                                                      "--leases-output", config}}) {
         const Result result = run(arguments);
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.contains("is a file the export reads"), result.err.constData());
-        QCOMPARE(readFile(config), before);
+        QCOMPARE(TestFiles::readAll(config), before);
     }
     const Result usage = run({"--export-kea", dir.filePath("k.json"), "--leases", config});
     QCOMPARE(usage.exitCode, 2);

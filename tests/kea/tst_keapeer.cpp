@@ -3,18 +3,18 @@
 // The server runs in this test's network namespace, the client in another
 // one, linked by a veth pair.
 #include "keaexport.h"
-#include "keatestsupport.h"
+#include "peerprocess.h"
+#include "testfiles.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QNetworkInterface>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace KeaTestSupport;
+using namespace PeerProcess;
 
 class TestKeaPeer : public QObject
 {
@@ -22,7 +22,6 @@ class TestKeaPeer : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void reservationKeepsItsAddress();
     void leaseKeepsItsAddress();
 
@@ -32,9 +31,7 @@ private:
     QString addressFromDhcpd(const QString &dir, const QByteArray &config, const QByteArray &leases, QByteArray *log);
     QString addressFromKea(const QString &dir, KeaExport &exporter, QByteArray *log);
 
-    // Keeps the client's network namespace alive; it ends when its input closes.
-    QProcess holder;
-    QString clientNamespace;
+    PeerNetwork network;
 };
 
 namespace {
@@ -43,16 +40,10 @@ const QString ServerLink = QStringLiteral("kpsrv");
 const QString ClientLink = QStringLiteral("kpcli");
 const char ClientMac[] = "02:00:5e:79:00:01";
 
-bool writeFile(const QString &path, const QByteArray &content)
+// Kea's pid and lock files go to `dir`, not to /run/kea.
+QStringList keaEnvironment(const QString &dir)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return {QStringLiteral("KEA_PIDFILE_DIR=") + dir, QStringLiteral("KEA_LOCKFILE_DIR=") + dir};
 }
 
 bool ready(QProcess &process, QByteArray *log, const char *marker)
@@ -67,35 +58,8 @@ void TestKeaPeer::initTestCase()
 {
     for (const char *name : {"dhcpd", "dhclient", "kea-dhcp4", "ip", "unshare", "nsenter", "setpriv"})
         QVERIFY2(!program(QLatin1String(name)).isEmpty(), name);
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &interface : interfaces)
-        QVERIFY2(interface.type() == QNetworkInterface::Loopback,
-                 "run this test in a network namespace of its own, as ctest does");
-
-    holder.start(program(QStringLiteral("unshare")), {QStringLiteral("--net"), QStringLiteral("sh"),
-                                                       QStringLiteral("-c"), QStringLiteral("echo ready; read line")});
-    QVERIFY(holder.waitForReadyRead(10000));
-    QCOMPARE(holder.readAll(), QByteArray("ready\n"));
-    clientNamespace = QStringLiteral("--net=/proc/%1/ns/net").arg(holder.processId());
-
-    const QString pid = QString::number(holder.processId());
-    for (const QStringList &arguments :
-         {QStringList{"link", "add", ServerLink, "type", "veth", "peer", "name", ClientLink, "address", ClientMac},
-          QStringList{"addr", "add", "10.79.0.1/24", "dev", ServerLink}, QStringList{"link", "set", ServerLink, "up"},
-          QStringList{"link", "set", ClientLink, "netns", pid}}) {
-        const Run ip = run(QStringLiteral("ip"), arguments);
-        QVERIFY2(ip.exitCode == 0, ip.output.constData());
-    }
-    const Run up = run(QStringLiteral("nsenter"),
-                       {clientNamespace, program(QStringLiteral("ip")), "link", "set", ClientLink, "up"});
-    QVERIFY2(up.exitCode == 0, up.output.constData());
-}
-
-void TestKeaPeer::cleanupTestCase()
-{
-    holder.closeWriteChannel();
-    if (!holder.waitForFinished(5000))
-        stop(holder);
+    QVERIFY2(network.setUp(ServerLink, QStringLiteral("10.79.0.1/24"), ClientLink, QLatin1String(ClientMac)),
+             qPrintable(network.errorText()));
 }
 
 QString TestKeaPeer::obtainAddress(const QString &dir, const QString &name, QByteArray *log)
@@ -103,10 +67,10 @@ QString TestKeaPeer::obtainAddress(const QString &dir, const QString &name, QByt
     // A fresh lease file: the client asks for no address it knew before.
     const QString leases = dir + QLatin1Char('/') + name + QLatin1String(".leases");
     QFile::remove(leases);
-    writeFile(dir + QLatin1String("/dhclient.conf"), "timeout 30;\n");
+    TestFiles::writeAll(dir + QLatin1String("/dhclient.conf"), "timeout 30;\n");
     QProcess client;
     startKept(client, QStringLiteral("nsenter"),
-              {clientNamespace, program(QStringLiteral("dhclient")), "-4", "-d", "-1", "-cf",
+              {network.clientNamespace(), program(QStringLiteral("dhclient")), "-4", "-d", "-1", "-cf",
                dir + QLatin1String("/dhclient.conf"), "-sf", program(QStringLiteral("true")), "-lf", leases, "-pf",
                dir + QLatin1Char('/') + name + QLatin1String(".pid"), ClientLink});
     static const QRegularExpression fixed(QStringLiteral("fixed-address ([0-9.]+);"));
@@ -114,7 +78,7 @@ QString TestKeaPeer::obtainAddress(const QString &dir, const QString &name, QByt
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 40000 && client.state() != QProcess::NotRunning) {
-        match = fixed.match(QString::fromLatin1(readFile(leases)));
+        match = fixed.match(QString::fromLatin1(TestFiles::readAll(leases)));
         if (match.hasMatch())
             break;
         client.waitForReadyRead(200);
@@ -128,8 +92,8 @@ QString TestKeaPeer::addressFromDhcpd(const QString &dir, const QByteArray &conf
                                       QByteArray *log)
 {
     const QString conf = dir + QLatin1String("/dhcpd.conf");
-    writeFile(conf, config);
-    writeFile(dir + QLatin1String("/dhcpd.leases"), leases);
+    TestFiles::writeAll(conf, config);
+    TestFiles::writeAll(dir + QLatin1String("/dhcpd.leases"), leases);
     QProcess server;
     startKept(server, QStringLiteral("dhcpd"),
               {"-4", "-f", "-d", "-cf", conf, "-lf", dir + QLatin1String("/dhcpd.leases"), "-pf",
@@ -145,7 +109,7 @@ QString TestKeaPeer::addressFromDhcpd(const QString &dir, const QByteArray &conf
 
 QString TestKeaPeer::addressFromKea(const QString &dir, KeaExport &exporter, QByteArray *log)
 {
-    writeFile(dir + QLatin1String("/isc-dhcp-server"), "INTERFACESv4=\"" + ServerLink.toLatin1() + "\"\n");
+    TestFiles::writeAll(dir + QLatin1String("/isc-dhcp-server"), "INTERFACESv4=\"" + ServerLink.toLatin1() + "\"\n");
     exporter.configFile = dir + QLatin1String("/dhcpd.conf");
     exporter.defaultsFile = dir + QLatin1String("/isc-dhcp-server");
     exporter.output = dir + QLatin1String("/kea-dhcp4.conf");
@@ -181,10 +145,10 @@ void TestKeaPeer::reservationKeepsItsAddress()
     // No lease to carry: the reservation alone must give the address.
     KeaExport exporter;
     exporter.leasesFile = dir.filePath(QStringLiteral("none.leases"));
-    QVERIFY(writeFile(exporter.leasesFile, QByteArray()));
+    QVERIFY(TestFiles::writeAll(exporter.leasesFile, QByteArray()));
     const QString underKea = addressFromKea(dir.path(), exporter, &log);
     QCOMPARE(exporter.leaseCount(), 0);
-    QVERIFY2(underKea == underDhcpd, (log + readFile(exporter.output)).constData());
+    QVERIFY2(underKea == underDhcpd, (log + TestFiles::readAll(exporter.output)).constData());
 }
 
 void TestKeaPeer::leaseKeepsItsAddress()
@@ -211,7 +175,7 @@ void TestKeaPeer::leaseKeepsItsAddress()
     exporter.leasesFile = dir.filePath(QStringLiteral("dhcpd.leases"));
     const QString underKea = addressFromKea(dir.path(), exporter, &log);
     QCOMPARE(exporter.leaseCount(), 1);
-    QVERIFY2(underKea == underDhcpd, (log + readFile(exporter.leasesOutput)).constData());
+    QVERIFY2(underKea == underDhcpd, (log + TestFiles::readAll(exporter.leasesOutput)).constData());
 }
 
 QTEST_GUILESS_MAIN(TestKeaPeer)

@@ -1,0 +1,119 @@
+#include "peerprocess.h"
+
+#include <QNetworkInterface>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+namespace PeerProcess {
+
+namespace {
+
+QProcessEnvironment withEnvironment(const QStringList &environment)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &entry : environment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    return env;
+}
+
+} // namespace
+
+QString program(const QString &name)
+{
+    return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
+                                                 QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+}
+
+Result run(const QString &name, const QStringList &arguments, const QStringList &environment, int timeout)
+{
+    Result result;
+    QProcess process;
+    process.setProcessEnvironment(withEnvironment(environment));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program(name), arguments);
+    result.started = process.waitForStarted(timeout);
+    if (result.started && !process.waitForFinished(timeout)) {
+        process.kill();
+        process.waitForFinished(5000);
+        result.output = process.readAll();
+        return result;
+    }
+    result.output = process.readAll();
+    result.exitCode = result.started && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return result;
+}
+
+bool succeeds(const QString &name, const QStringList &arguments)
+{
+    const Result result = run(name, arguments, QStringList(), 30000);
+    if (result.exitCode != 0)
+        qWarning("%s %s: %s", qPrintable(name), qPrintable(arguments.join(QLatin1Char(' '))), result.output.constData());
+    return result.exitCode == 0;
+}
+
+void startKept(QProcess &process, const QString &name, const QStringList &arguments, const QStringList &environment)
+{
+    process.setProcessEnvironment(withEnvironment(environment));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program(QStringLiteral("setpriv")),
+                  QStringList{QStringLiteral("--pdeathsig"), QStringLiteral("KILL"), program(name)} + arguments);
+}
+
+void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+} // namespace PeerProcess
+
+using namespace PeerProcess;
+
+PeerNetwork::~PeerNetwork()
+{
+    holder.closeWriteChannel();
+    if (!holder.waitForFinished(5000))
+        stop(holder);
+}
+
+bool PeerNetwork::fail(const QString &reason)
+{
+    error = reason;
+    return false;
+}
+
+bool PeerNetwork::setUp(const QString &serverLink, const QString &serverAddress, const QString &clientLink,
+                        const QString &clientMac)
+{
+    // The links must not appear on the machine itself.
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &interface : interfaces) {
+        if (interface.type() != QNetworkInterface::Loopback)
+            return fail(QStringLiteral("run this test in a network namespace of its own, as ctest does"));
+    }
+    holder.start(program(QStringLiteral("unshare")), {QStringLiteral("--net"), QStringLiteral("sh"),
+                                                      QStringLiteral("-c"), QStringLiteral("echo ready; read line")});
+    if (!holder.waitForReadyRead(10000) || holder.readAll() != "ready\n")
+        return fail(QStringLiteral("the client's network namespace did not start"));
+    const QString pid = QString::number(holder.processId());
+    namespaceOption = QStringLiteral("--net=/proc/%1/ns/net").arg(pid);
+
+    QStringList add{"link", "add", serverLink, "type", "veth", "peer", "name", clientLink};
+    if (!clientMac.isEmpty())
+        add << QStringLiteral("address") << clientMac;
+    for (const QStringList &arguments : {add, QStringList{"addr", "add", serverAddress, "dev", serverLink},
+                                         QStringList{"link", "set", serverLink, "up"},
+                                         QStringList{"link", "set", clientLink, "netns", pid}}) {
+        if (!succeeds(QStringLiteral("ip"), arguments))
+            return fail(QStringLiteral("ip ") + arguments.join(QLatin1Char(' ')) + QStringLiteral(" failed"));
+    }
+    if (!succeeds(QStringLiteral("nsenter"),
+                  {namespaceOption, program(QStringLiteral("ip")), "link", "set", clientLink, "up"}))
+        return fail(QStringLiteral("the client's link did not come up"));
+    return true;
+}
