@@ -977,12 +977,41 @@ Möchten Sie fortfahren?</translation>
         <source>The DHCP server accepts this configuration.</source>
         <translation>Der DHCP-Server akzeptiert diese Konfiguration.</translation>
     </message>
+    <message>
+        <source>Another program changed %1 after it was loaded here. Saving replaces that program&apos;s version with the one shown.</source>
+        <translation>Ein anderes Programm hat %1 geändert, nachdem die Datei hier geladen wurde. Speichern ersetzt dessen Fassung durch die angezeigte.</translation>
+    </message>
+    <message>
+        <source>The configuration is empty.
+Saving replaces %1, which is not empty, with an empty file.</source>
+        <translation>Die Konfiguration ist leer.
+Speichern ersetzt %1, die nicht leer ist, durch eine leere Datei.</translation>
+    </message>
+    <message>
+        <source>%1 was removed by another program.</source>
+        <translation>%1 wurde von einem anderen Programm entfernt.</translation>
+    </message>
+    <message>
+        <source>%1 was changed by another program.</source>
+        <translation>%1 wurde von einem anderen Programm geändert.</translation>
+    </message>
 </context>
 <context>
     <name>FileBackups</name>
     <message>
         <source>%1 is not a directory</source>
         <translation>%1 ist kein Verzeichnis</translation>
+    </message>
+</context>
+<context>
+    <name>FileChangeBar</name>
+    <message>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <source>Keep my version</source>
+        <translation>Meine Fassung behalten</translation>
     </message>
 </context>
 <context>

@@ -8,9 +8,6 @@
 #include "orvohelpmenu.h"
 #include "packagemanager.h"
 
-#include <QCloseEvent>
-#include <QCryptographicHash>
-#include <QFile>
 #include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QIcon>
@@ -76,8 +73,8 @@ FMain::FMain(QWidget *parent)
     bind9Versions = OrvoAdmin::PackageManager::getInstalledPackagesVersions(QStringLiteral("bind9"));
     form->aAddDHCPDynamicUpdate->setEnabled(!bind9Versions.isEmpty());
 
-    ignoreNextConfigChange = false;
     configChangedOnDisk = false;
+    setUpFileSafety();
 
     setUpLeaseTable();
 
@@ -105,29 +102,6 @@ FMain::~FMain()
     delete serverManager;
 }
 
-void FMain::closeEvent(QCloseEvent *event)
-{
-    if (!configModel->isModified()) {
-        event->accept();
-        return;
-    }
-    QMessageBox question(QMessageBox::Question, tr("Confirmation"), tr("There are unsaved changes, save?"),
-                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-    question.setDefaultButton(QMessageBox::NoButton);
-    switch (question.exec()) {
-    case QMessageBox::Yes:
-        save();
-        event->accept();
-        break;
-    case QMessageBox::No:
-        event->accept();
-        break;
-    default:
-        event->ignore();
-        break;
-    }
-}
-
 // QTreeView::expandAll() recurses once per level and a hostile file can nest
 // blocks deeper than the stack allows; no real configuration comes near this.
 void FMain::expandTopology()
@@ -140,80 +114,4 @@ void FMain::loadTopologyView()
     expandTopology();
     form->topologyTree->header()->resizeSections(QHeaderView::ResizeToContents);
     form->topologyTree->setCurrentIndex(configModel->index(0, 0));
-}
-
-void FMain::reload()
-{
-    if (form->mainTabWidget->currentIndex() == 1 || form->mainTabWidget->currentIndex() == 2) {
-        leaseReload();
-        return;
-    }
-    if (form->mainTabWidget->currentIndex() != 0)
-        return;
-    QMessageBox question(QMessageBox::Information, tr("Information"),
-                         tr("Do you want to reload configuration from file?"), QMessageBox::Yes | QMessageBox::No,
-                         this);
-    question.setDefaultButton(QMessageBox::Yes);
-    if (question.exec() != QMessageBox::Yes)
-        return;
-    configModel->reload(Dhcp::ConfigFile);
-    rememberConfigOnDisk();
-    loadTopologyView();
-}
-
-void FMain::save()
-{
-    ignoreNextConfigChange = true;
-    const QString text = configChangedOnDisk
-        ? tr("The configuration has been changed.\nDo you want to overwrite the configuration?")
-        : tr("Current configuration in file will be rewrited.\nDo you want to save changes?");
-    QMessageBox question(QMessageBox::Information, tr("Information"), text, QMessageBox::Save | QMessageBox::Cancel,
-                         this);
-    question.setDefaultButton(QMessageBox::Save);
-    if (question.exec() != QMessageBox::Save)
-        return;
-    if (!checkBeforeSave())
-        return;
-    if (!configModel->write(Dhcp::ConfigFile))
-        return;
-    ignoreNextConfigChange = true;
-    configChangedOnDisk = false;
-    configModel->reload(Dhcp::ConfigFile);
-    rememberConfigOnDisk();
-    loadTopologyView();
-}
-
-static QByteArray fileDigest(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
-}
-
-void FMain::rememberConfigOnDisk()
-{
-    configDigest = fileDigest(Dhcp::ConfigFile);
-}
-
-// An atomic save (ours or an editor's) replaces the inode the watcher follows,
-// and the watcher then drops the path: watch the new file again.
-void FMain::watchConfigFile()
-{
-    if (!confFileWatcher->files().contains(Dhcp::ConfigFile) && QFile::exists(Dhcp::ConfigFile))
-        confFileWatcher->addPath(Dhcp::ConfigFile);
-}
-
-void FMain::configChanged()
-{
-    watchConfigFile();
-    // One write produces several notifications (file, directory, old inode);
-    // only a content that differs from what we last read or wrote is a change.
-    const QByteArray digest = fileDigest(Dhcp::ConfigFile);
-    if (!ignoreNextConfigChange && digest != configDigest)
-        configChangedOnDisk = true;
-    configDigest = digest;
-    ignoreNextConfigChange = false;
 }

@@ -17,6 +17,7 @@ class QSortFilterProxyModel;
 class DhcpdCheckReport;
 class DhcpdConfigModel;
 class DhcpdConfigStatement;
+class FileChangeBar;
 class DhcpdLeasesModel;
 class DhcpdPoolsModel;
 class LeaseFilterModel;
@@ -27,7 +28,8 @@ class FMain;
 
 // The program's only window: the configuration tree, the lease table and the
 // service controls. The commands live in fmaintopology.cpp, fmainleases.cpp,
-// fmainpools.cpp, fmainservice.cpp and fmainbind9.cpp.
+// fmainpools.cpp, fmainservice.cpp and fmainbind9.cpp; reload, save and
+// outside changes in fmainfiles.cpp.
 class FMain : public QMainWindow
 {
     Q_OBJECT
@@ -42,7 +44,7 @@ protected:
 public slots:
     void reload();
     void leaseReload();
-    void save();
+    bool save();
     void configChanged();
 
 private slots:
@@ -111,8 +113,17 @@ private:
 
     void expandTopology();
     void loadTopologyView();
+    // Reload, save and outside changes (fmainfiles.cpp).
+    void setUpFileSafety();
     void rememberConfigOnDisk();
     void watchConfigFile();
+    void noticeOutsideChange();
+    void showOutsideChange();
+    void keepMyVersion();
+    void reloadConfiguration();
+    int askToSave();
+    bool confirmReplacingWithEmpty();
+    bool writeConfiguration();
     void scheduleLeaseReload();
     void watchLeaseFile();
     void schedulePoolsRebuild();
@@ -160,12 +171,14 @@ private:
     QList<QModelIndex> matchList;
     quint32 matchPosition = 0;
     QStringList bind9Versions;
-    bool ignoreNextConfigChange = false;
     bool configChangedOnDisk = false;
 
     // Digest of dhcpd.conf as the program last read or wrote it: a change
     // notification counts as an outside change only when the file differs.
     QByteArray configDigest;
+    // The outside version the user chose to keep his own over.
+    QByteArray dismissedDigest;
+    FileChangeBar *configChangeBar = nullptr;
     bool leaseReloadPending = false;
     bool poolsRebuildPending = false;
     bool poolsRecountPending = false;

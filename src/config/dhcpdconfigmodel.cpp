@@ -214,17 +214,26 @@ void DhcpdConfigModel::parse(const QString &text)
     endInsertRows();
 }
 
-void DhcpdConfigModel::reload(const QString &confFile)
+// The new tree is read beside the old one, which goes only when the read
+// succeeded: a file that is missing for a moment (a deploy tool replacing
+// it) leaves the tree and the modified flag as they were.
+bool DhcpdConfigModel::reload(const QString &confFile)
 {
-    const int rows = rowCount(QModelIndex());
-    if (rows > 0)
-        removeRows(0, rows, QModelIndex());
+    const int rows = root->childCount();
     read(confFile);
+    if (root->childCount() == rows)
+        return false;
+    if (rows > 0) {
+        beginRemoveRows(QModelIndex(), 0, rows - 1);
+        root->removeChildren(0, rows);
+        endRemoveRows();
+    }
+    return true;
 }
 
-void DhcpdConfigModel::reload()
+bool DhcpdConfigModel::reload()
 {
-    reload(Dhcp::ConfigFile);
+    return reload(Dhcp::ConfigFile);
 }
 
 void DhcpdConfigModel::read(const QString &confFile)

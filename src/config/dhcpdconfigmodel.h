@@ -75,8 +75,9 @@ signals:
     void error(const QString &message);
 
 public slots:
-    void reload(const QString &confFile);
-    void reload();
+    // False, with the tree as it was, when the file cannot be read.
+    bool reload(const QString &confFile);
+    bool reload();
     void read(const QString &confFile);
     void read();
     bool write(const QString &confFile);

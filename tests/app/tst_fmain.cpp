@@ -53,7 +53,7 @@ private slots:
     void saveWordingAfterOutsideChange();
     void saveWordingAfterOutsideRename();
     void reloadKeepsChangedWording();
-    void cancelledSaveSwallowsOneChange();
+    void cancelledSaveSeesNextChange();
     void ownSaveIsNotAnOutsideChange();
     void failedWriteKeepsEdits();
     void closeQuestion_data();
@@ -98,7 +98,7 @@ private:
     }
     static void makeCurrent(FMain *window, const QModelIndex &index);
     static QString askToSave(FMain *window, QMessageBox::StandardButton answer);
-    static void waitForConfigNotifications(FMain *window);
+    static void waitForConfigNotifications(FMain *window) { WindowFixture::waitForConfigNotifications(window); }
     static void writeOutside(const QByteArray &content);
     static QStringList menuOpenedBy(const std::function<void()> &trigger);
     static QString configOnDisk();
@@ -141,24 +141,6 @@ QString TestFMain::askToSave(FMain *window, QMessageBox::StandardButton answer)
     ModalHelper::answerMessageBox(answer, &text);
     window->save();
     return text;
-}
-
-// A write produces its notifications asynchronously, some after the first.
-void TestFMain::waitForConfigNotifications(FMain *window)
-{
-    QList<std::shared_ptr<QSignalSpy>> spies;
-    for (QFileSystemWatcher *watcher : window->findChildren<QFileSystemWatcher *>()) {
-        spies.append(std::make_shared<QSignalSpy>(watcher, &QFileSystemWatcher::fileChanged));
-        spies.append(std::make_shared<QSignalSpy>(watcher, &QFileSystemWatcher::directoryChanged));
-    }
-    const auto total = [&spies] {
-        int count = 0;
-        for (const auto &spy : spies)
-            count += spy->count();
-        return count;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(total() > 0, 5000);
-    QTest::qWait(300);
 }
 
 void TestFMain::writeOutside(const QByteArray &content)
@@ -275,19 +257,16 @@ void TestFMain::reloadKeepsChangedWording()
     QCOMPARE(askToSave(window.get(), QMessageBox::Cancel), ChangedWording);
 }
 
-void TestFMain::cancelledSaveSwallowsOneChange()
+// A cancelled save question must not make the window overlook the next
+// outside change: the save after it would drop the other program's edit.
+void TestFMain::cancelledSaveSeesNextChange()
 {
     auto window = makeWindow();
     QCOMPARE(askToSave(window.get(), QMessageBox::Cancel), OrdinaryWording);
-    writeOutside(WindowFixture::windowConfig() + "ddns-update-style none;\n");
-    waitForConfigNotifications(window.get());
-    QCOMPARE(askToSave(window.get(), QMessageBox::Cancel), OrdinaryWording);
-    // The swallowed change is gone; the next one counts.
-    writeOutside(WindowFixture::windowConfig());
-    waitForConfigNotifications(window.get());
-    writeOutside(WindowFixture::windowConfig() + "one-lease-per-client true;\n");
+    writeOutside(WindowFixture::windowConfig() + "host added-outside { hardware ethernet 00:11:22:33:44:66; }\n");
     waitForConfigNotifications(window.get());
     QCOMPARE(askToSave(window.get(), QMessageBox::Cancel), ChangedWording);
+    QVERIFY(configOnDisk().contains(QStringLiteral("added-outside")));
 }
 
 void TestFMain::ownSaveIsNotAnOutsideChange()
@@ -337,7 +316,8 @@ void TestFMain::closeQuestion_data()
     QTest::addColumn<bool>("closes");
     QTest::addColumn<bool>("asksToSave");
     QTest::newRow("unmodified") << false << int(QMessageBox::NoButton) << true << false;
-    QTest::newRow("yes") << true << int(QMessageBox::Yes) << true << true;
+    // The save that Yes leads to is cancelled: the window and the edits stay.
+    QTest::newRow("yes") << true << int(QMessageBox::Yes) << false << true;
     QTest::newRow("no") << true << int(QMessageBox::No) << true << false;
     QTest::newRow("cancel") << true << int(QMessageBox::Cancel) << false << false;
 }
@@ -360,7 +340,6 @@ void TestFMain::closeQuestion()
             QVERIFY(box);
             question = box->text();
             title = box->windowTitle();
-            // The save question that Yes leads to is cancelled: the window still closes.
             ModalHelper::answerMessageBox(QMessageBox::Cancel, &saveQuestion);
             box->button(QMessageBox::StandardButton(answer))->click();
         });

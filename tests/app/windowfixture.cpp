@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QTest>
 #include <QTreeView>
@@ -102,6 +104,23 @@ QString WindowFixture::serviceCalls() const
 QByteArray WindowFixture::windowConfig()
 {
     return TestFiles::readAll(TestFiles::dataPath(QStringLiteral("app/window.conf")));
+}
+
+void WindowFixture::waitForConfigNotifications(FMain *window)
+{
+    QList<std::shared_ptr<QSignalSpy>> spies;
+    for (QFileSystemWatcher *watcher : window->findChildren<QFileSystemWatcher *>()) {
+        spies.append(std::make_shared<QSignalSpy>(watcher, &QFileSystemWatcher::fileChanged));
+        spies.append(std::make_shared<QSignalSpy>(watcher, &QFileSystemWatcher::directoryChanged));
+    }
+    const auto total = [&spies] {
+        int count = 0;
+        for (const auto &spy : spies)
+            count += spy->count();
+        return count;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(total() > 0, 5000);
+    QTest::qWait(300);
 }
 
 QAction *WindowFixture::action(FMain *window, const char *name)

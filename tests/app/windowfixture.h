@@ -39,6 +39,9 @@ public:
     QString serviceCalls() const;
 
     static QByteArray windowConfig();
+    // Waits for the change notifications a write of dhcpd.conf produces
+    // (asynchronous, some after the first) and lets the window handle them.
+    static void waitForConfigNotifications(FMain *window);
     static QAction *action(FMain *window, const char *name);
     static QTreeView *tree(FMain *window);
     static DhcpdConfigModel *model(FMain *window);

@@ -277,9 +277,12 @@ void TestDhcpdConfigModel::readFailureLeavesModel()
     QCOMPARE(serialized(model), before);
     QVERIFY(model.isModified());
 
-    model.reload(path);
+    // A failed reload keeps the tree it would have replaced, edits included.
+    QVERIFY(!model.reload(path));
     QCOMPARE(errors.count(), 2);
-    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(serialized(model), before);
+    QVERIFY(model.isModified());
 }
 
 void TestDhcpdConfigModel::readTwiceThenReload()

@@ -99,17 +99,21 @@ void TestDeepWindow::openSaveClose()
     WindowFixture::tree(window.get())->scrollToBottom();
     QCoreApplication::processEvents();
 
-    QString error;
-    ModalHelper::onNextModal([&error, fits](QWidget *modal) {
+    QString error, emptyWarning;
+    ModalHelper::onNextModal([&error, &emptyWarning, fits](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         QVERIFY(box);
-        if (!fits)
+        // Braces alone give an empty tree: replacing the file with nothing is asked first.
+        if (fits)
+            ModalHelper::answerMessageBox(QMessageBox::Save, &emptyWarning);
+        else
             ModalHelper::answerMessageBox(QMessageBox::Ok, &error);
         box->button(QMessageBox::Save)->click();
     });
     window->save();
 
     if (fits) {
+        QVERIFY2(emptyWarning.startsWith(QStringLiteral("The configuration is empty.")), qPrintable(emptyWarning));
         QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), QByteArray());
     } else {
         QCOMPARE(error.section(QLatin1Char('\n'), 0, 0),

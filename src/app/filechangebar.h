@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+class QPushButton;
+
+// A strip above the configuration tree telling that another program changed
+// the file, with the two ways out: take the file's version or keep one's own.
+class FileChangeBar : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit FileChangeBar(QWidget *parent = nullptr);
+
+    void showMessage(const QString &text);
+    QString message() const;
+
+signals:
+    void reloadRequested();
+    void keepRequested();
+
+private:
+    QLabel *icon;
+    QLabel *text;
+    QPushButton *reloadButton;
+    QPushButton *keepButton;
+};

@@ -1,0 +1,230 @@
+// Reading, reloading and saving dhcpd.conf, closing with unsaved changes,
+// and changes another program makes to the file while the window is open.
+
+#include "fmain.h"
+#include "ui_fmain.h"
+
+#include "dhcpdconfigmodel.h"
+#include "filechangebar.h"
+#include "globals.h"
+
+#include <QCloseEvent>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The answer of the save question that takes the file's version instead.
+constexpr int ReloadAnswer = -1;
+
+// A file that cannot be read (or is gone) has a digest too, so that it can
+// be told from the text last read and be kept over like any other change.
+QByteArray fileDigest(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("unreadable");
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+bool holdsText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && !file.readAll().trimmed().isEmpty();
+}
+
+} // namespace
+
+void FMain::setUpFileSafety()
+{
+    // Above the tree, inside the Topology tab.
+    configChangeBar = new FileChangeBar(form->tab);
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    form->horizontalLayout->removeWidget(form->topologyTree);
+    column->addWidget(configChangeBar);
+    column->addWidget(form->topologyTree);
+    form->horizontalLayout->addLayout(column);
+    connect(configChangeBar, &FileChangeBar::reloadRequested, this, &FMain::reloadConfiguration);
+    connect(configChangeBar, &FileChangeBar::keepRequested, this, &FMain::keepMyVersion);
+}
+
+void FMain::closeEvent(QCloseEvent *event)
+{
+    if (!configModel->isModified()) {
+        event->accept();
+        return;
+    }
+    QMessageBox question(QMessageBox::Question, tr("Confirmation"), tr("There are unsaved changes, save?"),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    question.setDefaultButton(QMessageBox::NoButton);
+    switch (question.exec()) {
+    case QMessageBox::Yes:
+        // A cancelled or failed save keeps the window and the edits.
+        if (save())
+            event->accept();
+        else
+            event->ignore();
+        break;
+    case QMessageBox::No:
+        event->accept();
+        break;
+    default:
+        event->ignore();
+        break;
+    }
+}
+
+void FMain::reload()
+{
+    if (form->mainTabWidget->currentIndex() == 1 || form->mainTabWidget->currentIndex() == 2) {
+        leaseReload();
+        return;
+    }
+    if (form->mainTabWidget->currentIndex() != 0)
+        return;
+    QMessageBox question(QMessageBox::Information, tr("Information"),
+                         tr("Do you want to reload configuration from file?"), QMessageBox::Yes | QMessageBox::No,
+                         this);
+    question.setDefaultButton(QMessageBox::Yes);
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    reloadConfiguration();
+}
+
+// A file that cannot be read leaves everything as it was; the model has
+// said why.
+void FMain::reloadConfiguration()
+{
+    if (!configModel->reload(Dhcp::ConfigFile))
+        return;
+    rememberConfigOnDisk();
+    loadTopologyView();
+}
+
+bool FMain::save()
+{
+    for (;;) {
+        noticeOutsideChange();
+        const QByteArray asked = fileDigest(Dhcp::ConfigFile);
+        const int answer = askToSave();
+        if (answer == ReloadAnswer) {
+            reloadConfiguration();
+            return false;
+        }
+        if (answer != QMessageBox::Save)
+            return false;
+        // Another program wrote while the question was open: ask again, now saying so.
+        if (fileDigest(Dhcp::ConfigFile) == asked)
+            break;
+    }
+    if (!confirmReplacingWithEmpty())
+        return false;
+    if (!checkBeforeSave())
+        return false;
+    return writeConfiguration();
+}
+
+// The first line is the one the window always asked; the rest tells what
+// another program did and offers its version.
+int FMain::askToSave()
+{
+    const QString text = configChangedOnDisk
+        ? tr("The configuration has been changed.\nDo you want to overwrite the configuration?")
+        : tr("Current configuration in file will be rewrited.\nDo you want to save changes?");
+    QMessageBox question(QMessageBox::Information, tr("Information"), text, QMessageBox::Save | QMessageBox::Cancel,
+                         this);
+    question.setDefaultButton(QMessageBox::Save);
+    QPushButton *reloadButton = nullptr;
+    if (fileDigest(Dhcp::ConfigFile) != configDigest) {
+        question.setInformativeText(tr("Another program changed %1 after it was loaded here. Saving replaces "
+                                       "that program's version with the one shown.")
+                                        .arg(Dhcp::ConfigFile));
+        reloadButton = question.addButton(tr("Reload"), QMessageBox::ResetRole);
+    }
+    question.exec();
+    if (reloadButton && question.clickedButton() == reloadButton)
+        return ReloadAnswer;
+    return question.standardButton(question.clickedButton());
+}
+
+bool FMain::confirmReplacingWithEmpty()
+{
+    QByteArray bytes;
+    // A tree that cannot be written at all is refused by write() with its reason.
+    if (!configModel->render(&bytes, nullptr) || !bytes.trimmed().isEmpty() || !holdsText(Dhcp::ConfigFile))
+        return true;
+    QMessageBox question(QMessageBox::Warning, tr("Warning!"),
+                         tr("The configuration is empty.\nSaving replaces %1, which is not empty, with an empty "
+                            "file.")
+                             .arg(Dhcp::ConfigFile),
+                         QMessageBox::Save | QMessageBox::Cancel, this);
+    question.setDefaultButton(QMessageBox::Cancel);
+    return question.exec() == QMessageBox::Save;
+}
+
+bool FMain::writeConfiguration()
+{
+    if (!configModel->write(Dhcp::ConfigFile))
+        return false;
+    configChangedOnDisk = false;
+    reloadConfiguration();
+    return true;
+}
+
+void FMain::rememberConfigOnDisk()
+{
+    configDigest = fileDigest(Dhcp::ConfigFile);
+    dismissedDigest.clear();
+    if (configChangeBar)
+        configChangeBar->hide();
+}
+
+// An atomic save (ours or an editor's) replaces the inode the watcher follows,
+// and the watcher then drops the path: watch the new file again.
+void FMain::watchConfigFile()
+{
+    if (!confFileWatcher->files().contains(Dhcp::ConfigFile) && QFile::exists(Dhcp::ConfigFile))
+        confFileWatcher->addPath(Dhcp::ConfigFile);
+}
+
+void FMain::configChanged()
+{
+    watchConfigFile();
+    noticeOutsideChange();
+}
+
+// One write produces several notifications (file, directory, old inode, our
+// own temporary file); only a content that differs from what the tree was
+// read from or saved as is a change.
+void FMain::noticeOutsideChange()
+{
+    const QByteArray digest = fileDigest(Dhcp::ConfigFile);
+    if (digest == configDigest) {
+        configChangeBar->hide();
+        return;
+    }
+    configChangedOnDisk = true;
+    if (digest != dismissedDigest)
+        showOutsideChange();
+}
+
+void FMain::showOutsideChange()
+{
+    const QString text = !QFile::exists(Dhcp::ConfigFile)
+        ? tr("%1 was removed by another program.").arg(Dhcp::ConfigFile)
+        : tr("%1 was changed by another program.").arg(Dhcp::ConfigFile);
+    configChangeBar->showMessage(text);
+}
+
+void FMain::keepMyVersion()
+{
+    dismissedDigest = fileDigest(Dhcp::ConfigFile);
+    configChangeBar->hide();
+}
