@@ -52,10 +52,14 @@ FMain::FMain(QWidget *parent)
     connect(configModel, &DhcpdConfigModel::error, this, [this](const QString &message) {
         QMessageBox::critical(this, tr("Error"), message, QMessageBox::Ok);
     });
-    connect(configModel, &DhcpdConfigModel::dataChanged, this,
-            [this] { form->aSave->setEnabled(configModel->isModified()); });
+    connect(configModel, &DhcpdConfigModel::modifiedChanged, form->aSave, &QAction::setEnabled);
+    connect(configModel, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &parent, int, int last) { lastAnnounced = configModel->index(last, 0, parent); });
+    connect(configModel, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft) { lastAnnounced = topLeft.siblingAtColumn(0); });
 
     configModel->read(Dhcp::ConfigFile);
+    form->aSave->setEnabled(configModel->isModified());
     rememberConfigOnDisk();
     form->topologyTree->setModel(configModel);
     expandTopology();

@@ -6,10 +6,14 @@
 #include <QList>
 #include <QMainWindow>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QStringList>
 #include <QTimer>
 #include <QVector>
 
+#include <functional>
+
+class QDialog;
 class QFileSystemWatcher;
 class QLabel;
 class QMenu;
@@ -20,6 +24,7 @@ class DhcpdConfigStatement;
 class FileChangeBar;
 class DhcpdLeasesModel;
 class DhcpdPoolsModel;
+class HostInputDialog;
 class LeaseFilterModel;
 
 namespace Ui {
@@ -137,9 +142,25 @@ private:
     void openDeclarationEditor(const QModelIndex &index);
     void openParamEditor(const QModelIndex &index);
     void editStatementWords(const QString &title, const QString &label, const QModelIndex &index);
+    void editStatementWordsNow(const QString &title, const QString &label, const QModelIndex &index);
+    using AddOperation = bool (DhcpdConfigModel::*)(const QString &, const QModelIndex &);
+    using AddWordsOperation = bool (DhcpdConfigModel::*)(const QStringList &, const QModelIndex &);
+    void addAddressList(const QString &title, const QString &groupTitle, AddOperation operation,
+                        const QModelIndex &index);
+    void addLeaseTime(const QString &title, AddOperation operation, const QModelIndex &index);
+    void addArbitrary(const QString &title, const QString &label, AddWordsOperation operation,
+                      const QModelIndex &index);
     void editAddressList(const QString &title, const QString &groupTitle, const QModelIndex &index);
     void editLeaseTime(const QString &title, const QModelIndex &index);
     bool confirmAdvancedMode();
+    // Runs `dialog` until it is cancelled or `apply` takes its values; a
+    // refused value brings the dialog back with what was typed.
+    bool runUntilApplied(QDialog &dialog, const std::function<bool()> &apply);
+    // runUntilApplied() for an add: afterwards the tree is expanded and the
+    // new (or rewritten) node is current, selected and in view.
+    bool runAdd(QDialog &dialog, const std::function<bool()> &apply);
+    void showNode(const QModelIndex &index);
+    bool applyHost(const QModelIndex &index, const HostInputDialog &dialog);
     bool isUsable(const QModelIndex &index) const;
     bool isUsableDeclaration(const QModelIndex &index) const;
     QModelIndex valueCell(const QModelIndex &index) const;
@@ -169,6 +190,8 @@ private:
     LeaseFilterModel *leaseFilter = nullptr;
     DhcpdPoolsModel *poolsModel = nullptr;
     QList<QModelIndex> matchList;
+    // The statement the model announced last, inserted or changed.
+    QPersistentModelIndex lastAnnounced;
     quint32 matchPosition = 0;
     QStringList bind9Versions;
     bool configChangedOnDisk = false;

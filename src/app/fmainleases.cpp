@@ -2,6 +2,7 @@
 #include "fmain.h"
 #include "ui_fmain.h"
 
+#include "configtext.h"
 #include "dhcpdconfigmodel.h"
 #include "dhcpdleasesmodel.h"
 #include "globals.h"
@@ -153,33 +154,24 @@ void FMain::handleReserveIp(QModelIndex index)
     const auto cellText = [&index](int column) {
         return index.sibling(index.row(), column).data(Qt::DisplayRole).toString();
     };
-    const QString leaseHostName = cellText(2);
-
     HostInputDialog dialog(this);
     dialog.setWindowTitle(tr("Reserve an IP address"));
     dialog.setIp(cellText(0));
     dialog.setMac(cellText(1));
-    dialog.setHostName(leaseHostName);
+    // The client chose this name itself: only what a host name can hold is proposed.
+    dialog.setHostName(ConfigText::cleanedHostName(cellText(2)));
     dialog.adjustSize();
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-
     const QModelIndex top = configModel->index(0, 0);
-    if (!configModel->addHost(dialog.hostName(), dialog.mac(), dialog.ip(), top))
+    if (!runAdd(dialog, [&] { return configModel->addHost(dialog.hostName(), dialog.mac(), dialog.ip(), top); }))
         return;
-    expandTopology();
+    const QPersistentModelIndex host = lastAnnounced;
 
     QMessageBox question(QMessageBox::Information, tr("Information"), tr("The IP address is reserved.\nGo to topology?"),
                          QMessageBox::Yes | QMessageBox::No, this);
     if (question.exec() != QMessageBox::Yes)
         return;
     form->mainTabWidget->setCurrentIndex(0);
-    const QModelIndex newTop = configModel->index(0, 0);
-    for (int i = 0; i < configModel->rowCount(newTop); ++i) {
-        const QModelIndex value = configModel->index(i, 1, newTop);
-        if (value.data(Qt::DisplayRole).toString() == leaseHostName)
-            form->topologyTree->setCurrentIndex(value);
-    }
+    showNode(host);
 }
 
 void FMain::showLeaseMatch(const QModelIndex &index)

@@ -136,10 +136,8 @@ void FMain::connectActions()
     };
     for (const auto &entry : adds) {
         const Handler handler = entry.handler;
-        connect(entry.action, &QAction::triggered, this, [this, handler] {
-            (this->*handler)(form->topologyTree->currentIndex());
-            expandTopology();
-        });
+        connect(entry.action, &QAction::triggered, this,
+                [this, handler] { (this->*handler)(form->topologyTree->currentIndex()); });
     }
 
     connect(form->aAddDeclaration, &QAction::triggered, this,
@@ -224,7 +222,8 @@ void FMain::enableAddsForDeclaration(const QModelIndex &index)
 
 void FMain::handleTreeItemChanged(QModelIndex current, QModelIndex)
 {
-    if (!isUsable(current))
+    // On the Leases tab the tree's current item changes too (after a save), but the adds stay off.
+    if (!isUsable(current) || form->mainTabWidget->currentIndex() != 0)
         return;
     const DhcpdConfigStatement *node = configModel->statement(current);
     if (node->isDeclaration())
@@ -311,6 +310,35 @@ bool FMain::confirmAdvancedMode()
     return warning.exec() == QMessageBox::Yes;
 }
 
+bool FMain::runUntilApplied(QDialog &dialog, const std::function<bool()> &apply)
+{
+    while (dialog.exec() == QDialog::Accepted) {
+        if (apply())
+            return true;
+    }
+    return false;
+}
+
+bool FMain::runAdd(QDialog &dialog, const std::function<bool()> &apply)
+{
+    lastAnnounced = QPersistentModelIndex();
+    if (!runUntilApplied(dialog, apply))
+        return false;
+    expandTopology();
+    showNode(lastAnnounced);
+    return true;
+}
+
+void FMain::showNode(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    QTreeView *tree = form->topologyTree;
+    tree->setCurrentIndex(index);
+    tree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tree->scrollTo(index);
+}
+
 // Add commands ------------------------------------------------------------
 
 void FMain::handleAddSharedNetwork(QModelIndex index)
@@ -319,8 +347,7 @@ void FMain::handleAddSharedNetwork(QModelIndex index)
         return;
     SharedNetworkInputDialog dialog(this);
     dialog.setWindowTitle(tr("Add shared network"));
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->addSharedNetwork(dialog.name(), index);
+    runAdd(dialog, [&] { return configModel->addSharedNetwork(dialog.name(), index); });
 }
 
 void FMain::handleAddSubnet(QModelIndex index)
@@ -330,8 +357,7 @@ void FMain::handleAddSubnet(QModelIndex index)
     SubnetInputDialog dialog(this);
     dialog.setWindowTitle(tr("Add subnet"));
     dialog.setAddress(QStringLiteral("192.168.1.0/24"));
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->addSubnet(dialog.address(), dialog.netmask(), index);
+    runAdd(dialog, [&] { return configModel->addSubnet(dialog.address(), dialog.netmask(), index); });
 }
 
 void FMain::handleAddRange(QModelIndex index)
@@ -344,8 +370,7 @@ void FMain::handleAddRange(QModelIndex index)
     dialog.setWindowTitle(tr("Add range"));
     dialog.setStartIp(range.value(0));
     dialog.setEndIp(range.value(1));
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->addRange(dialog.startIp(), dialog.endIp(), index);
+    runAdd(dialog, [&] { return configModel->addRange(dialog.startIp(), dialog.endIp(), index); });
 }
 
 void FMain::handleAddHost(QModelIndex index)
@@ -356,8 +381,7 @@ void FMain::handleAddHost(QModelIndex index)
     dialog.setWindowTitle(tr("Add host"));
     dialog.setMac(QStringLiteral("00:00:00:00:00:00"));
     dialog.adjustSize();
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->addHost(dialog.hostName(), dialog.mac(), dialog.ip(), index);
+    runAdd(dialog, [&] { return configModel->addHost(dialog.hostName(), dialog.mac(), dialog.ip(), index); });
 }
 
 void FMain::handleAddFixedAddress(QModelIndex index)
@@ -366,61 +390,52 @@ void FMain::handleAddFixedAddress(QModelIndex index)
         return;
     IpInputDialog dialog(this);
     dialog.setWindowTitle(tr("Add fixed address"));
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->addFixedAddress(dialog.ip(), index);
+    runAdd(dialog, [&] { return configModel->addFixedAddress(dialog.ip(), index); });
 }
 
 void FMain::handleAddRouters(QModelIndex index)
 {
-    if (!isUsableDeclaration(index))
-        return;
-    MultipleIpInputDialog dialog(this);
-    dialog.setWindowTitle(tr("Add gateways"));
-    dialog.setGroupTitle(tr("Gateways:"));
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->addRouters(dialog.addresses(), index);
+    addAddressList(tr("Add gateways"), tr("Gateways:"), &DhcpdConfigModel::addRouters, index);
 }
 
 void FMain::handleAddDns(QModelIndex index)
 {
-    if (!isUsableDeclaration(index))
-        return;
-    MultipleIpInputDialog dialog(this);
-    dialog.setWindowTitle(tr("Add DNS servers"));
-    dialog.setGroupTitle(tr("DNS servers:"));
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->addDns(dialog.addresses(), index);
+    addAddressList(tr("Add DNS servers"), tr("DNS servers:"), &DhcpdConfigModel::addDns, index);
 }
 
 void FMain::handleAddNtp(QModelIndex index)
 {
+    addAddressList(tr("Add NTP servers"), tr("NTP servers:"), &DhcpdConfigModel::addNtp, index);
+}
+
+void FMain::addAddressList(const QString &title, const QString &groupTitle, AddOperation operation,
+                           const QModelIndex &index)
+{
     if (!isUsableDeclaration(index))
         return;
     MultipleIpInputDialog dialog(this);
-    dialog.setWindowTitle(tr("Add NTP servers"));
-    dialog.setGroupTitle(tr("NTP servers:"));
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->addNtp(dialog.addresses(), index);
+    dialog.setWindowTitle(title);
+    dialog.setGroupTitle(groupTitle);
+    runAdd(dialog, [&] { return (configModel->*operation)(dialog.addresses(), index); });
 }
 
 void FMain::handleAddMaxLeaseTime(QModelIndex index)
 {
-    if (!isUsableDeclaration(index))
-        return;
-    TimeInputDialog dialog(this);
-    dialog.setWindowTitle(tr("Add max lease time"));
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->addMaxLeaseTime(dialog.timeInSeconds(), index);
+    addLeaseTime(tr("Add max lease time"), &DhcpdConfigModel::addMaxLeaseTime, index);
 }
 
 void FMain::handleAddDefaultLeaseTime(QModelIndex index)
 {
+    addLeaseTime(tr("Add default lease time"), &DhcpdConfigModel::addDefaultLeaseTime, index);
+}
+
+void FMain::addLeaseTime(const QString &title, AddOperation operation, const QModelIndex &index)
+{
     if (!isUsableDeclaration(index))
         return;
     TimeInputDialog dialog(this);
-    dialog.setWindowTitle(tr("Add default lease time"));
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->addDefaultLeaseTime(dialog.timeInSeconds(), index);
+    dialog.setWindowTitle(title);
+    runAdd(dialog, [&] { return (configModel->*operation)(dialog.timeInSeconds(), index); });
 }
 
 void FMain::handleAddDomainName(QModelIndex index)
@@ -430,8 +445,7 @@ void FMain::handleAddDomainName(QModelIndex index)
     DomainInputDialog dialog(this);
     dialog.setWindowTitle(tr("Add domain name"));
     dialog.setDomainName(QStringLiteral("example.org"));
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->addDomainName(dialog.domainName(), index);
+    runAdd(dialog, [&] { return configModel->addDomainName(dialog.domainName(), index); });
 }
 
 void FMain::handleAddStaticRoute(QModelIndex index)
@@ -442,34 +456,29 @@ void FMain::handleAddStaticRoute(QModelIndex index)
     dialog.setWindowTitle(tr("Add static route"));
     dialog.setMsCheckBoxVisible(true);
     dialog.adjustSize();
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->addStaticRoute(dialog.routes(), dialog.isMs(), index);
+    runAdd(dialog, [&] { return configModel->addStaticRoute(dialog.routes(), dialog.isMs(), index); });
 }
 
 void FMain::handleAddArbitraryDeclaration(QModelIndex index)
 {
-    if (!confirmAdvancedMode())
-        return;
-    StatementInputDialog dialog(this);
-    dialog.setWindowTitle(tr("Add arbitrary declaration"));
-    dialog.setAttributesLabel(tr("Declaration:"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    configModel->addArbitraryDeclaration(dialog.attributes(), index);
-    expandTopology();
+    addArbitrary(tr("Add arbitrary declaration"), tr("Declaration:"), &DhcpdConfigModel::addArbitraryDeclaration,
+                 index);
 }
 
 void FMain::handleAddArbitraryParam(QModelIndex index)
 {
+    addArbitrary(tr("Add arbitrary parameter"), tr("Parameter:"), &DhcpdConfigModel::addArbitraryParam, index);
+}
+
+void FMain::addArbitrary(const QString &title, const QString &label, AddWordsOperation operation,
+                         const QModelIndex &index)
+{
     if (!confirmAdvancedMode())
         return;
     StatementInputDialog dialog(this);
-    dialog.setWindowTitle(tr("Add arbitrary parameter"));
-    dialog.setAttributesLabel(tr("Parameter:"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    configModel->addArbitraryParam(dialog.attributes(), index);
-    expandTopology();
+    dialog.setWindowTitle(title);
+    dialog.setAttributesLabel(label);
+    runAdd(dialog, [&] { return (configModel->*operation)(dialog.attributes(), index); });
 }
 
 // Edit commands -----------------------------------------------------------
@@ -478,12 +487,10 @@ void FMain::handleEditSharedNetwork(QModelIndex index)
 {
     if (!isUsable(index))
         return;
-    const DhcpdConfigStatement *node = configModel->statement(index);
     SharedNetworkInputDialog dialog(this);
     dialog.setWindowTitle(tr("Edit shared network"));
-    dialog.setName(node->word(1));
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->setData(valueCell(index), dialog.name(), Qt::EditRole);
+    dialog.setName(configModel->statement(index)->word(1));
+    runUntilApplied(dialog, [&] { return configModel->setData(valueCell(index), dialog.name(), Qt::EditRole); });
 }
 
 void FMain::handleEditSubnet(QModelIndex index)
@@ -495,8 +502,10 @@ void FMain::handleEditSubnet(QModelIndex index)
     dialog.setWindowTitle(tr("Edit subnet"));
     dialog.setAddress(node->word(1));
     dialog.setNetmask(node->word(3));
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->setData(valueCell(index), dialog.address() + QLatin1Char('/') + dialog.netmask(), Qt::EditRole);
+    runUntilApplied(dialog, [&] {
+        return configModel->setData(valueCell(index), dialog.address() + QLatin1Char('/') + dialog.netmask(),
+                                    Qt::EditRole);
+    });
 }
 
 void FMain::handleEditRange(QModelIndex index)
@@ -508,8 +517,10 @@ void FMain::handleEditRange(QModelIndex index)
     dialog.setWindowTitle(tr("Edit range"));
     dialog.setStartIp(node->word(1));
     dialog.setEndIp(node->word(2));
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->setData(valueCell(index), dialog.startIp() + QLatin1Char(' ') + dialog.endIp(), Qt::EditRole);
+    runUntilApplied(dialog, [&] {
+        return configModel->setData(valueCell(index), dialog.startIp() + QLatin1Char(' ') + dialog.endIp(),
+                                    Qt::EditRole);
+    });
 }
 
 void FMain::handleEditFixedAddress(QModelIndex index)
@@ -519,8 +530,7 @@ void FMain::handleEditFixedAddress(QModelIndex index)
     IpInputDialog dialog(this);
     dialog.setWindowTitle(tr("Edit fixed address"));
     dialog.setIp(configModel->statement(index)->word(1));
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->setData(valueCell(index), dialog.ip(), Qt::EditRole);
+    runUntilApplied(dialog, [&] { return configModel->setData(valueCell(index), dialog.ip(), Qt::EditRole); });
 }
 
 void FMain::handleEditDomainName(QModelIndex index)
@@ -530,8 +540,8 @@ void FMain::handleEditDomainName(QModelIndex index)
     DomainInputDialog dialog(this);
     dialog.setWindowTitle(tr("Edit domain name"));
     dialog.setDomainName(configModel->statement(index)->word(2));
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->setData(valueCell(index), dialog.domainName(), Qt::EditRole);
+    runUntilApplied(dialog,
+                    [&] { return configModel->setData(valueCell(index), dialog.domainName(), Qt::EditRole); });
 }
 
 void FMain::handleEditMacAddress(QModelIndex index)
@@ -541,8 +551,7 @@ void FMain::handleEditMacAddress(QModelIndex index)
     MacInputDialog dialog(this);
     dialog.setWindowTitle(tr("Edit MAC address"));
     dialog.setMac(configModel->statement(index)->word(2));
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->setData(valueCell(index), dialog.mac(), Qt::EditRole);
+    runUntilApplied(dialog, [&] { return configModel->setData(valueCell(index), dialog.mac(), Qt::EditRole); });
 }
 
 void FMain::handleEditRouters(QModelIndex index)
@@ -597,8 +606,7 @@ void FMain::editAddressList(const QString &title, const QString &groupTitle, con
     dialog.setAddresses(text);
     dialog.setWindowTitle(title);
     dialog.setGroupTitle(groupTitle);
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->setData(valueCell(index), dialog.addresses(), Qt::EditRole);
+    runUntilApplied(dialog, [&] { return configModel->setData(valueCell(index), dialog.addresses(), Qt::EditRole); });
 }
 
 void FMain::editLeaseTime(const QString &title, const QModelIndex &index)
@@ -608,14 +616,18 @@ void FMain::editLeaseTime(const QString &title, const QModelIndex &index)
     TimeInputDialog dialog(this);
     dialog.setWindowTitle(title);
     dialog.setTimeInSeconds(configModel->statement(index)->word(1).toInt());
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->setData(valueCell(index), dialog.timeInSeconds(), Qt::EditRole);
+    runUntilApplied(dialog,
+                    [&] { return configModel->setData(valueCell(index), dialog.timeInSeconds(), Qt::EditRole); });
 }
 
 void FMain::editStatementWords(const QString &title, const QString &label, const QModelIndex &index)
 {
-    if (!isUsable(index) || !confirmAdvancedMode())
-        return;
+    if (isUsable(index) && confirmAdvancedMode())
+        editStatementWordsNow(title, label, index);
+}
+
+void FMain::editStatementWordsNow(const QString &title, const QString &label, const QModelIndex &index)
+{
     StatementInputDialog dialog(this);
     dialog.setWindowTitle(title);
     dialog.setAttributesLabel(label);
@@ -636,29 +648,40 @@ void FMain::handleEditHost(QModelIndex index)
     HostInputDialog dialog(this);
     dialog.setWindowTitle(tr("Edit host"));
     dialog.setHostName(host->word(1));
-    dialog.setMac(mac ? mac->word(2) : QStringLiteral("00:00:00:00:00:00"));
+    // A host without a MAC address keeps none unless one is typed.
+    dialog.setMac(mac ? mac->word(2) : QString());
     dialog.setIp(fixed ? fixed->word(1) : QString());
     dialog.adjustSize();
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    runUntilApplied(dialog, [&] { return applyHost(index, dialog); });
+}
 
-    // Three separate writes: a rejected value does not stop the others. Rows
-    // are taken at write time, since adding the MAC address moves the
-    // fixed-address declaration down by one.
-    configModel->setData(valueCell(index), dialog.hostName(), Qt::EditRole);
+// Separate writes: a rejected value does not stop the others, and only what
+// differs from the host is written. Rows are taken at write time, since
+// adding the MAC address moves the fixed-address declaration down by one.
+bool FMain::applyHost(const QModelIndex &index, const HostInputDialog &dialog)
+{
+    const auto *host = static_cast<const DhcpdConfigDeclaration *>(configModel->statement(index));
+    bool ok = true;
+    if (dialog.hostName() != host->word(1))
+        ok &= configModel->setData(valueCell(index), dialog.hostName(), Qt::EditRole);
     const QModelIndex hostIndex = configModel->index(index.row(), 0, configModel->parent(index));
-    if (mac) {
-        configModel->setData(configModel->index(mac->row(), 1, hostIndex), dialog.mac(), Qt::EditRole);
-    } else if (!dialog.mac().isEmpty()) {
-        configModel->addMacAddress(dialog.mac(), hostIndex);
+    const DhcpdConfigParam *mac = host->findHardwareEthernet();
+    if (mac && dialog.mac().isEmpty()) {
+        configModel->removeStatement(configModel->index(mac->row(), 0, hostIndex));
+    } else if (mac && dialog.mac() != mac->word(2)) {
+        ok &= configModel->setData(configModel->index(mac->row(), 1, hostIndex), dialog.mac(), Qt::EditRole);
+    } else if (!mac && !dialog.mac().isEmpty()) {
+        ok &= configModel->addMacAddress(dialog.mac(), hostIndex);
         expandTopology();
     }
-    if (fixed) {
-        configModel->setData(configModel->index(fixed->row(), 1, hostIndex), dialog.ip(), Qt::EditRole);
-    } else if (!dialog.ip().isEmpty()) {
-        configModel->addFixedAddress(dialog.ip(), hostIndex);
+    const DhcpdConfigDeclaration *fixed = host->findFixedAddress();
+    if (fixed && dialog.ip() != fixed->word(1)) {
+        ok &= configModel->setData(configModel->index(fixed->row(), 1, hostIndex), dialog.ip(), Qt::EditRole);
+    } else if (!fixed && !dialog.ip().isEmpty()) {
+        ok &= configModel->addFixedAddress(dialog.ip(), hostIndex);
         expandTopology();
     }
+    return ok;
 }
 
 void FMain::handleEditStaticRoute(QModelIndex index)
@@ -679,8 +702,28 @@ void FMain::handleEditStaticRoute(QModelIndex index)
     StaticRouteInputDialog dialog(this);
     dialog.setWindowTitle(tr("Edit static route"));
     dialog.setMsCheckBoxVisible(false);
-    dialog.setRoutes(value, ms);
+    if (!dialog.setRoutes(value, ms)) {
+        // An empty table would replace routes the program cannot show.
+        QMessageBox question(QMessageBox::Warning, tr("Edit static route"),
+                             tr("The routes '%1' can not be read as a route table.\nEdit them as text?").arg(value),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        question.setDefaultButton(QMessageBox::No);
+        if (question.exec() == QMessageBox::Yes)
+            editStatementWordsNow(tr("Edit static route"), tr("Parameter:"), index);
+        return;
+    }
     dialog.adjustSize();
-    if (dialog.exec() == QDialog::Accepted)
-        configModel->setData(valueCell(index), dialog.routes().join(QStringLiteral(", ")), Qt::EditRole);
+    runUntilApplied(dialog, [&] {
+        const QStringList routes = dialog.routes();
+        if (!routes.isEmpty())
+            return configModel->setData(valueCell(index), routes.join(QStringLiteral(", ")), Qt::EditRole);
+        QMessageBox question(QMessageBox::Question, tr("Edit static route"),
+                             tr("The table holds no route.\nRemove the static route option?"),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        question.setDefaultButton(QMessageBox::No);
+        if (question.exec() != QMessageBox::Yes)
+            return false;
+        configModel->removeStatement(index);
+        return true;
+    });
 }

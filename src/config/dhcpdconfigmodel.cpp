@@ -113,9 +113,7 @@ bool DhcpdConfigModel::setData(const QModelIndex &index, const QVariant &value, 
         return false;
     DhcpdConfigStatement *node = statement(index);
     const bool done = node->isParam() ? editParam(node, value) : editDeclaration(node, value);
-    if (done)
-        markModified();
-    return done;
+    return done && changed(node);
 }
 
 QVariant DhcpdConfigModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -252,8 +250,7 @@ void DhcpdConfigModel::read(const QString &confFile)
     }
     file.close();
     parse(text);
-    modified = false;
-    emit dataChanged(QModelIndex(), QModelIndex());
+    setModified(false);
 }
 
 void DhcpdConfigModel::read()
@@ -354,8 +351,53 @@ bool DhcpdConfigModel::write()
 
 void DhcpdConfigModel::markModified()
 {
-    modified = true;
-    emit dataChanged(QModelIndex(), QModelIndex());
+    setModified(true);
+    emit edited();
+}
+
+void DhcpdConfigModel::setModified(bool on)
+{
+    if (modified == on)
+        return;
+    modified = on;
+    emit modifiedChanged(on);
+}
+
+QModelIndex DhcpdConfigModel::indexOf(const DhcpdConfigStatement *node, int column) const
+{
+    if (!node || node == root)
+        return QModelIndex();
+    return createIndex(node->row(), column, const_cast<DhcpdConfigStatement *>(node));
+}
+
+void DhcpdConfigModel::appendChild(DhcpdConfigDeclaration *owner, DhcpdConfigStatement *node)
+{
+    // Rows hold the params first, then the declarations.
+    const int row = node->isParam() ? owner->params().size() : owner->childCount();
+    beginInsertRows(indexOf(owner), row, row);
+    if (node->isParam())
+        owner->addParam(static_cast<DhcpdConfigParam *>(node));
+    else
+        owner->addDeclaration(static_cast<DhcpdConfigDeclaration *>(node));
+    endInsertRows();
+}
+
+bool DhcpdConfigModel::addChild(DhcpdConfigDeclaration *owner, DhcpdConfigStatement *node)
+{
+    appendChild(owner, node);
+    markModified();
+    return true;
+}
+
+bool DhcpdConfigModel::changed(DhcpdConfigStatement *node)
+{
+    // A node's cells are as many as its parent's words; a one-word parent shows only the name.
+    const int columns = columnCount(indexOf(node->parent()));
+    const QModelIndex first = indexOf(node, 0);
+    if (first.isValid())
+        emit dataChanged(first, indexOf(node, qMax(0, qMin(1, columns - 1))));
+    markModified();
+    return true;
 }
 
 bool DhcpdConfigModel::holdsSecret() const

@@ -12,8 +12,9 @@ class DhcpdConfigStatement;
 
 // The statement tree of dhcpd.conf as an item model: a name and a value
 // column, reading and writing the file, and the checked edit operations.
-// Every failure is reported once through error(); every change sets the
-// modified flag and emits dataChanged(QModelIndex(), QModelIndex()).
+// Every failure is reported once through error(). Every change is announced
+// as rows inserted or removed under their parent, or as dataChanged on the
+// changed statement, and then once more through edited().
 class DhcpdConfigModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -73,6 +74,9 @@ public:
 
 signals:
     void error(const QString &message);
+    // Once after every successful change of the tree.
+    void edited();
+    void modifiedChanged(bool modified);
 
 public slots:
     // False, with the tree as it was, when the file cannot be read.
@@ -94,10 +98,24 @@ private:
     // Rewrites the value of `existing` in place, or appends a new param.
     bool addOrReplace(DhcpdConfigDeclaration *owner, DhcpdConfigParam *existing, const QStringList &words,
                       int valuePosition);
+    // Appends `node` (made with `owner` as its parent) as one announced row.
+    void appendChild(DhcpdConfigDeclaration *owner, DhcpdConfigStatement *node);
+    // appendChild() and markModified(): the tail of every add that creates a node.
+    bool addChild(DhcpdConfigDeclaration *owner, DhcpdConfigStatement *node);
+    // Announces new words of `node` and marks the change.
+    bool changed(DhcpdConfigStatement *node);
     // Shared tail of every successful change.
     void markModified();
+    void setModified(bool on);
+    QModelIndex indexOf(const DhcpdConfigStatement *node, int column = 0) const;
     // A declaration below the root that may take new statements, or null.
     DhcpdConfigDeclaration *declarationAt(const QModelIndex &index) const;
+    // declarationAt() when `rule` allows it, else null after reporting
+    // `message` with the keyword of the node at `parent`.
+    DhcpdConfigDeclaration *placeFor(const QModelIndex &parent, bool (*rule)(const DhcpdConfigDeclaration *),
+                                     const QString &message);
+    // The host named `name` (ignoring case) anywhere in the tree, or null.
+    const DhcpdConfigStatement *findHost(const QString &name) const;
     // Replaces the file with `bytes`, keeping owner and mode.
     bool writeBytes(const QString &confFile, const QByteArray &bytes,
                     const std::function<bool(const QString &)> &fail) const;

@@ -157,13 +157,12 @@ bool DhcpdConfigModel::addBind9(const QStringList &bind9, const QModelIndex &ind
         return false;
     }
 
-    beginResetModel();
     for (const Bind9Block &block : blocks) {
-        auto *declaration = target->addDeclaration(new DhcpdConfigDeclaration(block.header, target));
+        auto *declaration = new DhcpdConfigDeclaration(block.header, target);
         for (const QStringList &param : block.params)
             declaration->addParam(new DhcpdConfigParam(param, declaration));
+        appendChild(target, declaration);
     }
-    endResetModel();
     markModified();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "dhcpdconfigmodel.h"
 
+#include "configtext.h"
 #include "dhcpdconfigdeclaration.h"
 #include "dhcpdconfigparam.h"
 #include "globals.h"
@@ -11,15 +12,17 @@ namespace {
 
 bool isUsableAddress(const QString &text)
 {
+    if (!ConfigText::isIpv4Address(text))
+        return false;
     const QHostAddress address(text);
-    return !address.isNull() && !address.isLoopback() && !address.isBroadcast();
+    return !address.isLoopback() && !address.isBroadcast();
 }
 
 bool isValidIpList(const QString &list)
 {
     const QStringList parts = list.split(QLatin1Char(','), Qt::KeepEmptyParts);
     for (const QString &part : parts) {
-        if (!isUsableAddress(part))
+        if (!isUsableAddress(part.trimmed()))
             return false;
     }
     return true;
@@ -30,19 +33,10 @@ bool isQuotedDomain(const QString &name)
     return Dhcp::QuotedDomainPattern.match(name).hasMatch();
 }
 
-bool isMacAddress(const QString &mac)
+bool isSeconds(const QString &text)
 {
-    return Dhcp::MacAddressPattern.match(mac).hasMatch();
-}
-
-// The server reads neither `host "my pc" {` nor `host my pc {`.
-bool isValidHostName(const QString &name)
-{
-    for (const QChar c : name) {
-        if (c.isSpace() || c == QLatin1Char('"'))
-            return false;
-    }
-    return true;
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return digits.match(text).hasMatch() && text.toInt(nullptr, 10) >= 1;
 }
 
 struct Subnet {
@@ -50,19 +44,21 @@ struct Subnet {
     QString netmask;
 };
 
-// "address/prefix" or "address/netmask" with the host bits cleared.
+// "address/prefix" or "address/netmask" with the host bits cleared; both
+// addresses in the strict dotted form.
 bool parseSubnetText(const QString &text, Subnet *subnet)
 {
+    const QString address = text.section(QLatin1Char('/'), 0, 0);
+    const QString mask = text.section(QLatin1Char('/'), 1);
+    if (!ConfigText::isIpv4Address(address) || (mask.contains(QLatin1Char('.')) && !ConfigText::isIpv4Address(mask)))
+        return false;
     const QPair<QHostAddress, int> parsed = QHostAddress::parseSubnet(text);
     if (parsed.first.isNull() || parsed.second == -1)
         return false;
     QNetworkAddressEntry entry;
     entry.setIp(parsed.first);
     entry.setPrefixLength(parsed.second);
-    QHostAddress network = parsed.first;
-    if (network.protocol() == QAbstractSocket::IPv4Protocol)
-        network = QHostAddress(network.toIPv4Address() & entry.netmask().toIPv4Address());
-    subnet->network = network.toString();
+    subnet->network = QHostAddress(parsed.first.toIPv4Address() & entry.netmask().toIPv4Address()).toString();
     subnet->netmask = entry.netmask().toString();
     return true;
 }
@@ -82,10 +78,10 @@ bool subnetNetwork(const DhcpdConfigStatement *subnet, QHostAddress *network, in
     return *prefix != -1;
 }
 
-bool isRangeAddress(const QHostAddress &address, const QHostAddress &network, int prefix)
+bool isRangeAddress(const QString &text, const QHostAddress &network, int prefix)
 {
-    return !address.isNull() && address.isInSubnet(network, prefix) && !address.isLoopback()
-        && !address.isBroadcast();
+    const QHostAddress address(text);
+    return isUsableAddress(text) && address.isInSubnet(network, prefix);
 }
 
 // Rewrites a statement's value in place: everything from `position` on
@@ -99,9 +95,76 @@ void replaceValue(DhcpdConfigStatement *node, int position, const QString &value
     node->setWord(position, value);
 }
 
+void replaceWords(DhcpdConfigStatement *node, const QStringList &words)
+{
+    node->removeWords(0, node->wordCount());
+    node->insertWords(0, words.size());
+    for (int i = 0; i < words.size(); ++i)
+        node->setWord(i, words.at(i));
+}
+
 DhcpdConfigDeclaration *asDeclaration(DhcpdConfigStatement *node)
 {
     return node && node->isDeclaration() ? static_cast<DhcpdConfigDeclaration *>(node) : nullptr;
+}
+
+// The addresses a range or fixed-address below a subnet puts into it; names
+// and options are no addresses of the subnet.
+QStringList addressesHeld(const DhcpdConfigStatement *node)
+{
+    if (!node->isRange() && !node->isFixedAddress())
+        return {};
+    QStringList addresses;
+    for (int i = 1; i < node->wordCount(); ++i) {
+        QString word = node->word(i);
+        word.remove(QLatin1Char(','));
+        if (ConfigText::isIpv4Address(word))
+            addresses.append(word);
+    }
+    return addresses;
+}
+
+// The first range or fixed address below `subnet` that would fall outside
+// the network, or null.
+const DhcpdConfigStatement *statementOutside(const DhcpdConfigStatement *subnet, const QHostAddress &network,
+                                             int prefix)
+{
+    QVector<const DhcpdConfigStatement *> pending{subnet};
+    while (!pending.isEmpty()) {
+        const DhcpdConfigStatement *node = pending.takeFirst();
+        for (const QString &address : addressesHeld(node)) {
+            if (!QHostAddress(address).isInSubnet(network, prefix))
+                return node;
+        }
+        for (int row = 0; row < node->childCount(); ++row)
+            pending.append(node->child(row));
+    }
+    return nullptr;
+}
+
+bool takesAnyStatement(const DhcpdConfigDeclaration *owner)
+{
+    return !owner->isRange() && !owner->isSubclass();
+}
+
+bool takesAnything(const DhcpdConfigDeclaration *)
+{
+    return true;
+}
+
+bool takesSharedNetwork(const DhcpdConfigDeclaration *owner)
+{
+    return owner->isTopNode() || owner->isGroup();
+}
+
+bool takesSubnet(const DhcpdConfigDeclaration *owner)
+{
+    return owner->isTopNode() || owner->isSharedNetwork() || owner->isGroup();
+}
+
+bool isHost(const DhcpdConfigDeclaration *owner)
+{
+    return owner->isHost();
 }
 
 } // namespace
@@ -114,47 +177,60 @@ DhcpdConfigDeclaration *DhcpdConfigModel::declarationAt(const QModelIndex &index
     return node == root ? nullptr : asDeclaration(node);
 }
 
-bool DhcpdConfigModel::addArbitraryDeclaration(const QStringList &words, const QModelIndex &parent)
+DhcpdConfigDeclaration *DhcpdConfigModel::placeFor(const QModelIndex &parent,
+                                                   bool (*rule)(const DhcpdConfigDeclaration *),
+                                                   const QString &message)
 {
     DhcpdConfigDeclaration *owner = declarationAt(parent);
-    if (!owner || owner->isRange() || owner->isSubclass()) {
-        emit error(tr("Error adding declaration. Can not add declaration to '%1'").arg(statement(parent)->keyword()));
-        return false;
+    if (owner && rule(owner))
+        return owner;
+    emit error(message.arg(statement(parent)->keyword()));
+    return nullptr;
+}
+
+const DhcpdConfigStatement *DhcpdConfigModel::findHost(const QString &name) const
+{
+    // The server tells host names apart by case, and so does this search.
+    QVector<const DhcpdConfigStatement *> pending{root};
+    while (!pending.isEmpty()) {
+        const DhcpdConfigStatement *node = pending.takeLast();
+        if (node->isHost() && node->isDeclaration() && node->word(1) == name)
+            return node;
+        for (int row = 0; row < node->childCount(); ++row)
+            pending.append(node->child(row));
     }
-    beginResetModel();
-    owner->addDeclaration(new DhcpdConfigDeclaration(words, owner));
-    endResetModel();
-    markModified();
-    return true;
+    return nullptr;
+}
+
+bool DhcpdConfigModel::addArbitraryDeclaration(const QStringList &words, const QModelIndex &parent)
+{
+    DhcpdConfigDeclaration *owner =
+        placeFor(parent, takesAnyStatement, tr("Error adding declaration. Can not add declaration to '%1'"));
+    return owner && addChild(owner, new DhcpdConfigDeclaration(words, owner));
 }
 
 bool DhcpdConfigModel::addArbitraryParam(const QStringList &words, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner = declarationAt(parent);
-    if (!owner || owner->isRange() || owner->isSubclass()) {
-        emit error(tr("Error adding parameter. Can not add parameter to '%1'").arg(statement(parent)->keyword()));
-        return false;
-    }
-    beginResetModel();
-    owner->addParam(new DhcpdConfigParam(words, owner));
-    endResetModel();
-    markModified();
-    return true;
+    DhcpdConfigDeclaration *owner =
+        placeFor(parent, takesAnyStatement, tr("Error adding parameter. Can not add parameter to '%1'"));
+    return owner && addChild(owner, new DhcpdConfigParam(words, owner));
 }
 
 bool DhcpdConfigModel::addSharedNetwork(const QString &name, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner = declarationAt(parent);
-    if (!owner || !(owner->isTopNode() || owner->isGroup())) {
-        emit error(tr("Error adding shared-network. Can not add shared-network to '%1'")
-                       .arg(statement(parent)->keyword()));
+    DhcpdConfigDeclaration *owner = placeFor(
+        parent, takesSharedNetwork, tr("Error adding shared-network. Can not add shared-network to '%1'"));
+    if (!owner)
+        return false;
+    if (name.isEmpty()) {
+        emit error(tr("Error adding shared-network. Shared-network name can not be empty."));
         return false;
     }
-    beginResetModel();
-    owner->addDeclaration(new DhcpdConfigDeclaration({QStringLiteral("shared-network"), name}, owner));
-    endResetModel();
-    markModified();
-    return true;
+    if (!ConfigText::isSharedNetworkName(name)) {
+        emit error(tr("Error adding shared-network. Invalid name '%1'").arg(name));
+        return false;
+    }
+    return addChild(owner, new DhcpdConfigDeclaration({QStringLiteral("shared-network"), name}, owner));
 }
 
 bool DhcpdConfigModel::addSubnet(const QString &address, const QString &prefix, const QModelIndex &parent)
@@ -165,26 +241,19 @@ bool DhcpdConfigModel::addSubnet(const QString &address, const QString &prefix, 
         emit error(tr("Error adding subnet. Invalid subnet '%1'").arg(text));
         return false;
     }
-    DhcpdConfigDeclaration *owner = declarationAt(parent);
-    if (!owner || !(owner->isTopNode() || owner->isSharedNetwork() || owner->isGroup())) {
-        emit error(tr("Error adding subnet. Can not add subnet to '%1'").arg(statement(parent)->keyword()));
-        return false;
-    }
-    beginResetModel();
-    owner->addDeclaration(new DhcpdConfigDeclaration(
-        {QStringLiteral("subnet"), subnet.network, QStringLiteral("netmask"), subnet.netmask}, owner));
-    endResetModel();
-    markModified();
-    return true;
+    DhcpdConfigDeclaration *owner =
+        placeFor(parent, takesSubnet, tr("Error adding subnet. Can not add subnet to '%1'"));
+    return owner
+        && addChild(owner, new DhcpdConfigDeclaration({QStringLiteral("subnet"), subnet.network,
+                                                       QStringLiteral("netmask"), subnet.netmask},
+                                                      owner));
 }
 
 bool DhcpdConfigModel::addRange(const QString &start, const QString &end, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner = declarationAt(parent);
-    if (!owner) {
-        emit error(tr("Error adding range. Can not add range to '%1'").arg(statement(parent)->keyword()));
+    DhcpdConfigDeclaration *owner = placeFor(parent, takesAnything, tr("Error adding range. Can not add range to '%1'"));
+    if (!owner)
         return false;
-    }
     if (owner->wordCount() < 3) {
         emit error(tr("Error adding range. Invalid attributes of parent subnet"));
         return false;
@@ -199,100 +268,86 @@ bool DhcpdConfigModel::addRange(const QString &start, const QString &end, const 
         emit error(tr("Error adding range. Invalid parent subnet"));
         return false;
     }
-    const QHostAddress first(start);
-    if (!isRangeAddress(first, network, prefix)) {
+    if (!isRangeAddress(start, network, prefix)) {
         emit error(tr("Error adding range. Invalid start IP '%1'").arg(start));
         return false;
     }
-    const QHostAddress last(end);
-    if (!isRangeAddress(last, network, prefix) || last.toIPv4Address() < first.toIPv4Address()) {
+    if (!isRangeAddress(end, network, prefix) || QHostAddress(end).toIPv4Address() < QHostAddress(start).toIPv4Address()) {
         emit error(tr("Error adding range. Invalid end IP '%1'").arg(end));
         return false;
     }
-    beginResetModel();
-    owner->addDeclaration(
-        new DhcpdConfigDeclaration({QStringLiteral("range"), first.toString(), last.toString()}, owner));
-    endResetModel();
-    markModified();
-    return true;
+    return addChild(owner, new DhcpdConfigDeclaration({QStringLiteral("range"), start, end}, owner));
 }
 
 bool DhcpdConfigModel::addHost(const QString &name, const QString &mac, const QString &ip, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner = declarationAt(parent);
-    if (!owner || !(owner->isTopNode() || owner->isGroup())) {
-        emit error(tr("Error adding host. Can not add host to '%1'").arg(statement(parent)->keyword()));
+    DhcpdConfigDeclaration *owner =
+        placeFor(parent, takesSharedNetwork, tr("Error adding host. Can not add host to '%1'"));
+    if (!owner)
         return false;
-    }
     if (name.isEmpty()) {
         emit error(tr("Error adding host. Host name can not be empty."));
         return false;
     }
-    if (!isValidHostName(name)) {
+    if (!ConfigText::isHostName(name)) {
         emit error(tr("Error adding host. Invalid host name '%1'").arg(name));
+        return false;
+    }
+    if (findHost(name)) {
+        emit error(tr("Error adding host. Host '%1' already exists").arg(name));
+        return false;
+    }
+    if (!mac.isEmpty() && !ConfigText::isMacAddress(mac)) {
+        emit error(tr("Invalid MAC '%1'").arg(mac));
         return false;
     }
     if (!isUsableAddress(ip)) {
         emit error(tr("Invalid IP '%1'").arg(ip));
         return false;
     }
-    beginResetModel();
-    auto *host = owner->addDeclaration(new DhcpdConfigDeclaration({QStringLiteral("host"), name}, owner));
-    if (!mac.isEmpty()) {
-        const QString hardware = isMacAddress(mac) ? mac : QStringLiteral("00:00:00:00:00:00");
-        host->addParam(new DhcpdConfigParam({QStringLiteral("hardware"), QStringLiteral("ethernet"), hardware}, host));
-    }
-    host->addDeclaration(
-        new DhcpdConfigDeclaration({QStringLiteral("fixed-address"), QHostAddress(ip).toString()}, host));
-    endResetModel();
-    markModified();
-    return true;
+    // Built whole before it is inserted: one new row.
+    auto *host = new DhcpdConfigDeclaration({QStringLiteral("host"), name}, owner);
+    if (!mac.isEmpty())
+        host->addParam(new DhcpdConfigParam({QStringLiteral("hardware"), QStringLiteral("ethernet"), mac}, host));
+    host->addDeclaration(new DhcpdConfigDeclaration({QStringLiteral("fixed-address"), ip}, host));
+    return addChild(owner, host);
 }
 
 bool DhcpdConfigModel::addFixedAddress(const QString &ip, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner = declarationAt(parent);
-    if (!owner || !owner->isHost()) {
-        emit error(tr("Error adding fixed address. Can not add to '%1'").arg(statement(parent)->keyword()));
+    DhcpdConfigDeclaration *owner =
+        placeFor(parent, isHost, tr("Error adding fixed address. Can not add to '%1'"));
+    if (!owner)
         return false;
-    }
     if (!isUsableAddress(ip)) {
         emit error(tr("Error adding fixed address. Invalid IP '%1'").arg(ip));
         return false;
     }
-    const QString address = QHostAddress(ip).toString();
     if (DhcpdConfigDeclaration *existing = owner->findFixedAddress()) {
-        replaceValue(existing, 1, address);
-    } else {
-        beginResetModel();
-        owner->addDeclaration(new DhcpdConfigDeclaration({QStringLiteral("fixed-address"), address}, owner));
-        endResetModel();
+        replaceValue(existing, 1, ip);
+        return changed(existing);
     }
-    markModified();
-    return true;
+    return addChild(owner, new DhcpdConfigDeclaration({QStringLiteral("fixed-address"), ip}, owner));
 }
 
 bool DhcpdConfigModel::addMacAddress(const QString &mac, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner = declarationAt(parent);
-    if (!owner || !owner->isHost()) {
-        emit error(tr("Error adding fixed MAC address. Can not add to '%1'").arg(statement(parent)->keyword()));
+    DhcpdConfigDeclaration *owner =
+        placeFor(parent, isHost, tr("Error adding fixed MAC address. Can not add to '%1'"));
+    if (!owner)
+        return false;
+    if (!ConfigText::isMacAddress(mac)) {
+        emit error(tr("Invalid MAC '%1'").arg(mac));
         return false;
     }
-    beginResetModel();
-    owner->addParam(new DhcpdConfigParam({QStringLiteral("hardware"), QStringLiteral("ethernet"), mac}, owner));
-    endResetModel();
-    markModified();
-    return true;
+    return addChild(owner, new DhcpdConfigParam({QStringLiteral("hardware"), QStringLiteral("ethernet"), mac}, owner));
 }
 
 bool DhcpdConfigModel::addRouters(const QString &list, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner = declarationAt(parent);
-    if (!owner) {
-        emit error(tr("Error adding gateways. Can not add to '%1'").arg(statement(parent)->keyword()));
+    DhcpdConfigDeclaration *owner = placeFor(parent, takesAnything, tr("Error adding gateways. Can not add to '%1'"));
+    if (!owner)
         return false;
-    }
     if (!isValidIpList(list)) {
         emit error(tr("Invalid one or more IP in list '%1'").arg(list));
         return false;
@@ -302,11 +357,10 @@ bool DhcpdConfigModel::addRouters(const QString &list, const QModelIndex &parent
 
 bool DhcpdConfigModel::addDns(const QString &list, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner = declarationAt(parent);
-    if (!owner) {
-        emit error(tr("Error adding DNS servers. Can not add to '%1'").arg(statement(parent)->keyword()));
+    DhcpdConfigDeclaration *owner =
+        placeFor(parent, takesAnything, tr("Error adding DNS servers. Can not add to '%1'"));
+    if (!owner)
         return false;
-    }
     if (!isValidIpList(list)) {
         emit error(tr("Invalid one or more IP in list '%1'").arg(list));
         return false;
@@ -317,11 +371,10 @@ bool DhcpdConfigModel::addDns(const QString &list, const QModelIndex &parent)
 
 bool DhcpdConfigModel::addNtp(const QString &list, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner = declarationAt(parent);
-    if (!owner) {
-        emit error(tr("Error adding NTP servers address. Can not add to '%1'").arg(statement(parent)->keyword()));
+    DhcpdConfigDeclaration *owner =
+        placeFor(parent, takesAnything, tr("Error adding NTP servers address. Can not add to '%1'"));
+    if (!owner)
         return false;
-    }
     if (!isValidIpList(list)) {
         emit error(tr("Invalid one or more IP in list '%1'").arg(list));
         return false;
@@ -342,12 +395,11 @@ bool DhcpdConfigModel::addMaxLeaseTime(const QString &seconds, const QModelIndex
 
 bool DhcpdConfigModel::addLeaseTime(const QString &keyword, const QString &seconds, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner = declarationAt(parent);
-    if (!owner) {
-        emit error(tr("Error adding lease time. Can not add to '%1'").arg(statement(parent)->keyword()));
+    DhcpdConfigDeclaration *owner =
+        placeFor(parent, takesAnything, tr("Error adding lease time. Can not add to '%1'"));
+    if (!owner)
         return false;
-    }
-    if (seconds.toInt(nullptr, 10) < 1) {
+    if (!isSeconds(seconds)) {
         emit error(tr("Invalid time in seconds '%1'").arg(seconds));
         return false;
     }
@@ -356,11 +408,10 @@ bool DhcpdConfigModel::addLeaseTime(const QString &keyword, const QString &secon
 
 bool DhcpdConfigModel::addDomainName(const QString &name, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner = declarationAt(parent);
-    if (!owner) {
-        emit error(tr("Error adding domain name. Can not add to '%1'").arg(statement(parent)->keyword()));
+    DhcpdConfigDeclaration *owner =
+        placeFor(parent, takesAnything, tr("Error adding domain name. Can not add to '%1'"));
+    if (!owner)
         return false;
-    }
     if (!isQuotedDomain(name)) {
         emit error(tr("Invalid domain name '%1'").arg(name));
         return false;
@@ -370,7 +421,9 @@ bool DhcpdConfigModel::addDomainName(const QString &name, const QModelIndex &par
 }
 
 // The option definition goes to the global scope: the server refuses the
-// whole file when one stands inside a subnet, shared network or host.
+// whole file when one stands inside a subnet, shared network or host. A
+// scope holds one value statement per option (the server keeps only the
+// last), so new routes join the routes it already has.
 bool DhcpdConfigModel::addStaticRoute(const QStringList &routes, bool ms, const QModelIndex &index)
 {
     DhcpdConfigStatement *node = statement(index);
@@ -393,22 +446,30 @@ bool DhcpdConfigModel::addStaticRoute(const QStringList &routes, bool ms, const 
     while (top->parent() && top->parent() != root)
         top = top->parent();
 
-    beginResetModel();
     if (!holdsVariant(top) && !holdsVariant(target->parent()) && !holdsVariant(target))
-        top->addParam(new DhcpdConfigParam({QStringLiteral("option"), name, definition}, top));
-    target->addParam(new DhcpdConfigParam({QStringLiteral("option"), name, routes.join(QLatin1String(", "))}, target));
-    endResetModel();
-    markModified();
-    return true;
+        appendChild(top, new DhcpdConfigParam({QStringLiteral("option"), name, definition}, top));
+    const QString value = routes.join(QLatin1String(", "));
+    for (DhcpdConfigParam *param : target->params()) {
+        if (param->wordCount() > 2 && DhcpdConfigStatement::sameKeyword(param->word(1), name)
+            && !param->word(2).startsWith(QLatin1String("code"))) {
+            QString held = param->words().mid(2).join(QLatin1Char(' '));
+            held.remove(QStringLiteral("  "));
+            replaceValue(param, 2, held + QLatin1String(", ") + value);
+            return changed(param);
+        }
+    }
+    return addChild(target, new DhcpdConfigParam({QStringLiteral("option"), name, value}, target));
 }
 
 void DhcpdConfigModel::removeStatement(const QModelIndex &index)
 {
-    beginResetModel();
     DhcpdConfigStatement *node = statement(index);
-    if (DhcpdConfigDeclaration *owner = node->parent())
+    if (DhcpdConfigDeclaration *owner = node->parent()) {
+        const int row = node->row();
+        beginRemoveRows(indexOf(owner), row, row);
         owner->removeChild(node);
-    endResetModel();
+        endRemoveRows();
+    }
     markModified();
 }
 
@@ -420,12 +481,8 @@ bool DhcpdConfigModel::setStatementWords(const QModelIndex &index, const QString
     QStringList padded = words;
     while (padded.size() < 2)
         padded.append(QString());
-    node->removeWords(0, node->wordCount());
-    node->insertWords(0, padded.size());
-    for (int i = 0; i < padded.size(); ++i)
-        node->setWord(i, padded.at(i));
-    markModified();
-    return true;
+    replaceWords(node, padded);
+    return changed(node);
 }
 
 bool DhcpdConfigModel::addOrReplace(DhcpdConfigDeclaration *owner, DhcpdConfigParam *existing, const QStringList &words,
@@ -433,13 +490,9 @@ bool DhcpdConfigModel::addOrReplace(DhcpdConfigDeclaration *owner, DhcpdConfigPa
 {
     if (existing) {
         replaceValue(existing, valuePosition, words.value(valuePosition));
-    } else {
-        beginResetModel();
-        owner->addParam(new DhcpdConfigParam(words, owner));
-        endResetModel();
+        return changed(existing);
     }
-    markModified();
-    return true;
+    return addChild(owner, new DhcpdConfigParam(words, owner));
 }
 
 bool DhcpdConfigModel::editParam(DhcpdConfigStatement *node, const QVariant &value)
@@ -448,7 +501,7 @@ bool DhcpdConfigModel::editParam(DhcpdConfigStatement *node, const QVariant &val
     if (node->isHardwareEthernet())
         return editMacAddress(node, text);
     if (!node->isOption()) {
-        if (node->isLeaseTime() && value.toInt() <= 0) {
+        if (node->isLeaseTime() && !isSeconds(text)) {
             emit error(tr("Invalid time in seconds '%1").arg(text));
             return false;
         }
@@ -478,8 +531,19 @@ bool DhcpdConfigModel::editDeclaration(DhcpdConfigStatement *node, const QVarian
         return editSubnet(node, text);
     if (node->isFixedAddress())
         return editFixedAddress(node, text);
-    if (node->isHost() && !isValidHostName(text)) {
-        emit error(tr("Error editing host. Invalid host name '%1'").arg(text));
+    if (node->isHost()) {
+        if (!ConfigText::isHostName(text)) {
+            emit error(tr("Error editing host. Invalid host name '%1'").arg(text));
+            return false;
+        }
+        const DhcpdConfigStatement *named = findHost(text);
+        if (named && named != node) {
+            emit error(tr("Error editing host. Host '%1' already exists").arg(text));
+            return false;
+        }
+    }
+    if (node->isSharedNetwork() && !ConfigText::isSharedNetworkName(text)) {
+        emit error(tr("Error editing shared-network. Invalid name '%1'").arg(text));
         return false;
     }
     replaceValue(node, 1, text);
@@ -488,7 +552,7 @@ bool DhcpdConfigModel::editDeclaration(DhcpdConfigStatement *node, const QVarian
 
 bool DhcpdConfigModel::editMacAddress(DhcpdConfigStatement *node, const QString &text)
 {
-    if (!isMacAddress(text)) {
+    if (!ConfigText::isMacAddress(text)) {
         emit error(tr("Invalid MAC '%1'").arg(text));
         return false;
     }
@@ -503,13 +567,15 @@ bool DhcpdConfigModel::editSubnet(DhcpdConfigStatement *node, const QString &tex
         emit error(tr("Error editing subnet. Invalid subnet '%1'").arg(text));
         return false;
     }
-    const QString keyword = node->keyword();
-    node->removeWords(0, node->wordCount());
-    node->insertWords(0, 4);
-    node->setWord(0, keyword);
-    node->setWord(1, subnet.network);
-    node->setWord(2, QStringLiteral("netmask"));
-    node->setWord(3, subnet.netmask);
+    QNetworkAddressEntry entry;
+    entry.setIp(QHostAddress(subnet.network));
+    entry.setNetmask(QHostAddress(subnet.netmask));
+    if (const DhcpdConfigStatement *outside = statementOutside(node, entry.ip(), entry.prefixLength())) {
+        emit error(tr("Error editing subnet. '%1' would lie outside subnet '%2'")
+                       .arg(outside->joinedWords(), subnet.network + QLatin1Char('/') + subnet.netmask));
+        return false;
+    }
+    replaceWords(node, {node->keyword(), subnet.network, QStringLiteral("netmask"), subnet.netmask});
     return true;
 }
 
@@ -531,28 +597,27 @@ bool DhcpdConfigModel::editRange(DhcpdConfigStatement *node, const QString &text
         return false;
     }
     const QStringList parts = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
-    const QHostAddress first(parts.value(0));
-    const QHostAddress last(parts.value(1));
+    const QString start = parts.value(0);
+    const QString end = parts.value(1);
+    // The message shows the address as parsed: nothing for a text that is none.
+    auto shown = [](const QString &address) {
+        return ConfigText::isIpv4Address(address) ? QHostAddress(address).toString() : QString();
+    };
     QHostAddress network;
     int prefix = -1;
     if (!subnetNetwork(subnet, &network, &prefix)) {
         emit error(tr("Error editing range. Invalid parent subnet"));
         return false;
     }
-    if (!isRangeAddress(first, network, prefix)) {
-        emit error(tr("Error editing range. Invalid start IP '%1'").arg(first.toString()));
+    if (!isRangeAddress(start, network, prefix)) {
+        emit error(tr("Error editing range. Invalid start IP '%1'").arg(shown(start)));
         return false;
     }
-    if (!isRangeAddress(last, network, prefix) || last.toIPv4Address() < first.toIPv4Address()) {
-        emit error(tr("Error editing range. Invalid end IP '%1'").arg(last.toString()));
+    if (!isRangeAddress(end, network, prefix) || QHostAddress(end).toIPv4Address() < QHostAddress(start).toIPv4Address()) {
+        emit error(tr("Error editing range. Invalid end IP '%1'").arg(shown(end)));
         return false;
     }
-    const QString keyword = node->keyword();
-    node->removeWords(0, node->wordCount());
-    node->insertWords(0, 3);
-    node->setWord(0, keyword);
-    node->setWord(1, first.toString());
-    node->setWord(2, last.toString());
+    replaceWords(node, {node->keyword(), start, end});
     return true;
 }
 
@@ -562,7 +627,7 @@ bool DhcpdConfigModel::editFixedAddress(DhcpdConfigStatement *node, const QStrin
         emit error(tr("Invalid IP '%1'").arg(text));
         return false;
     }
-    replaceValue(node, 1, QHostAddress(text).toString());
+    replaceValue(node, 1, text);
     return true;
 }
 

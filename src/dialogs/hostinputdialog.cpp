@@ -2,7 +2,7 @@
 #include "ui_hostinputdialog.h"
 
 #include "fieldwidth.h"
-#include "globals.h"
+#include "configtext.h"
 
 #include <QRegularExpressionValidator>
 
@@ -11,9 +11,9 @@ HostInputDialog::HostInputDialog(QWidget *parent)
     , form(new Ui::HostInputDialog)
 {
     form->setupUi(this);
-    form->hostName->setValidator(new QRegularExpressionValidator(Dhcp::HostNamePattern, this));
+    form->hostName->setValidator(new QRegularExpressionValidator(ConfigText::hostNamePattern(), this));
     form->hostMac->setInputMask(QStringLiteral("HH:HH:HH:HH:HH:HH;_"));
-    form->hostIp->setValidator(new QRegularExpressionValidator(Dhcp::DottedQuadPattern, this));
+    form->hostIp->setValidator(new QRegularExpressionValidator(ConfigText::ipv4AddressPattern(), this));
     FieldWidth::reserve(form->hostMac, FieldWidth::MacAddress);
     FieldWidth::reserve(form->hostIp, FieldWidth::Address);
 }
@@ -43,9 +43,11 @@ QString HostInputDialog::hostName() const
     return form->hostName->text();
 }
 
+// Empty while no digit is typed: the input mask alone gives ":::::".
 QString HostInputDialog::mac() const
 {
-    return form->hostMac->text();
+    const QString text = form->hostMac->text();
+    return QString(text).remove(QLatin1Char(':')).isEmpty() ? QString() : text;
 }
 
 QString HostInputDialog::ip() const

@@ -2,7 +2,7 @@
 #include "ui_ipinputdialog.h"
 
 #include "fieldwidth.h"
-#include "globals.h"
+#include "configtext.h"
 
 #include <QRegularExpressionValidator>
 
@@ -11,7 +11,7 @@ IpInputDialog::IpInputDialog(QWidget *parent)
     , form(new Ui::IpInputDialog)
 {
     form->setupUi(this);
-    form->ip->setValidator(new QRegularExpressionValidator(Dhcp::DottedQuadPattern, this));
+    form->ip->setValidator(new QRegularExpressionValidator(ConfigText::ipv4AddressPattern(), this));
     FieldWidth::reserve(form->ip, FieldWidth::Address);
 }
 

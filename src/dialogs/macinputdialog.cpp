@@ -24,5 +24,6 @@ void MacInputDialog::setMac(const QString &text)
 
 QString MacInputDialog::mac() const
 {
-    return form->mac->text();
+    const QString text = form->mac->text();
+    return QString(text).remove(QLatin1Char(':')).isEmpty() ? QString() : text;
 }

@@ -1,6 +1,7 @@
 #include "multipleipinputdialog.h"
 #include "ui_multipleipinputdialog.h"
 
+#include "configtext.h"
 #include "ipinputdialog.h"
 
 #include <QHostAddress>
@@ -60,9 +61,12 @@ void MultipleIpInputDialog::handleAddIp()
 
 void MultipleIpInputDialog::addAddress(const QString &text)
 {
+    // "10.1" is no address here, though inet_aton would read it as 10.0.0.1.
     const QHostAddress address(text);
+    if (!ConfigText::isIpv4Address(text))
+        return;
     // A server list never holds the loopback or the broadcast address.
-    if (address.isNull() || address.isLoopback() || address.isBroadcast())
+    if (address.isLoopback() || address.isBroadcast())
         return;
     form->ipList->addItem(address.toString());
 }

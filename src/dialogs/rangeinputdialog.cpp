@@ -2,7 +2,7 @@
 #include "ui_rangeinputdialog.h"
 
 #include "fieldwidth.h"
-#include "globals.h"
+#include "configtext.h"
 
 #include <QRegularExpressionValidator>
 
@@ -11,7 +11,7 @@ RangeInputDialog::RangeInputDialog(QWidget *parent)
     , form(new Ui::RangeInputDialog)
 {
     form->setupUi(this);
-    auto *validator = new QRegularExpressionValidator(Dhcp::IpAddressPattern, this);
+    auto *validator = new QRegularExpressionValidator(ConfigText::ipv4AddressPattern(), this);
     form->startIP->setValidator(validator);
     form->endIP->setValidator(validator);
     FieldWidth::reserve(form->startIP, FieldWidth::Address);

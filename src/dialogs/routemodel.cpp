@@ -1,5 +1,6 @@
 #include "routemodel.h"
 
+#include "configtext.h"
 #include "globals.h"
 
 #include <QBrush>
@@ -42,9 +43,8 @@ QVariant RouteModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return displayText(index);
     case Qt::ForegroundRole: {
-        QString rest = displayText(index);
-        rest.remove(Dhcp::IpAddressPattern);
-        if (!rest.isEmpty())
+        const QString text = displayText(index);
+        if (!text.isEmpty() && !ConfigText::isIpv4Address(text))
             return QBrush(Qt::red);
         return QVariant();
     }

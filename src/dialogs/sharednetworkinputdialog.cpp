@@ -1,6 +1,7 @@
 #include "sharednetworkinputdialog.h"
 #include "ui_sharednetworkinputdialog.h"
 
+#include "configtext.h"
 #include "globals.h"
 
 #include <QRegularExpressionValidator>
@@ -20,13 +21,15 @@ SharedNetworkInputDialog::~SharedNetworkInputDialog()
 
 void SharedNetworkInputDialog::setName(const QString &text)
 {
-    form->name->setText(text);
+    const bool quoted = text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"'));
+    form->name->setText(quoted ? text.mid(1, text.size() - 2) : text);
 }
 
+// Quoted when the name is not one the server reads bare.
 QString SharedNetworkInputDialog::name() const
 {
     const QString text = form->name->text();
-    if (text.indexOf(QLatin1Char(' ')) >= 0)
-        return QLatin1Char('"') + text + QLatin1Char('"');
-    return text;
+    if (text.isEmpty() || ConfigText::isHostName(text))
+        return text;
+    return QLatin1Char('"') + text + QLatin1Char('"');
 }

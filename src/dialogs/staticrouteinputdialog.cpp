@@ -1,6 +1,8 @@
 #include "staticrouteinputdialog.h"
 #include "ui_staticrouteinputdialog.h"
 
+#include "configtext.h"
+
 #include "fieldwidth.h"
 #include "globals.h"
 #include "routemodel.h"
@@ -72,11 +74,13 @@ QStringList StaticRouteInputDialog::routes() const
     return RouteValueCodec::encode(cells);
 }
 
-void StaticRouteInputDialog::setRoutes(const QString &text, bool ms)
+bool StaticRouteInputDialog::setRoutes(const QString &text, bool ms)
 {
     if (ms)
         form->checkBoxMS->setCheckState(Qt::Checked);
-    routeModel->addRoutes(RouteValueCodec::decode(text));
+    const QStringList cells = RouteValueCodec::decode(text);
+    routeModel->addRoutes(cells);
+    return !cells.isEmpty() || text.trimmed().isEmpty();
 }
 
 void StaticRouteInputDialog::handleAddStaticRoute()
@@ -93,11 +97,9 @@ void StaticRouteInputDialog::accept()
                 showInformation(tr("There is an empty cell.\nTo add, fill in the cell."));
                 return;
             }
-            QString rest = text;
-            rest.remove(Dhcp::IpAddressPattern);
             // Clients get a prefix length: a netmask with gaps cannot be sent.
             const bool badNetmask = column == 0 && RouteValueCodec::prefixLength(text) < 0;
-            if (!rest.isEmpty() || badNetmask) {
+            if (!ConfigText::isIpv4Address(text) || badNetmask) {
                 showInformation(tr("Invalid value '%1'.\nTo add, correct the value.").arg(text));
                 return;
             }

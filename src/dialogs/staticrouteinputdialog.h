@@ -25,7 +25,8 @@ public:
     // The table as route parts, three per route.
     QStringList routes() const;
     // Appends the routes of an option value; `ms` ticks the MS systems box.
-    void setRoutes(const QString &text, bool ms);
+    // False, with no row added, for a value that holds no route that can be read.
+    bool setRoutes(const QString &text, bool ms);
 
 private slots:
     void handleAddStaticRoute();

@@ -1,6 +1,8 @@
 #include "timeinputdialog.h"
 #include "ui_timeinputdialog.h"
 
+#include <limits>
+
 namespace {
 constexpr int SecondsPerMinute = 60;
 constexpr int SecondsPerHour = 60 * SecondsPerMinute;
@@ -13,6 +15,8 @@ TimeInputDialog::TimeInputDialog(QWidget *parent)
     , form(new Ui::TimeInputDialog)
 {
     form->setupUi(this);
+    // Lease times of years are valid: show every month the largest time holds.
+    form->mounth->setMaximum(std::numeric_limits<int>::max() / SecondsPerMonth);
 }
 
 TimeInputDialog::~TimeInputDialog()
@@ -34,7 +38,7 @@ void TimeInputDialog::setTimeInSeconds(int seconds)
 
 QString TimeInputDialog::timeInSeconds() const
 {
-    const int total = form->mounth->value() * SecondsPerMonth + form->days->value() * SecondsPerDay
+    const qint64 total = qint64(form->mounth->value()) * SecondsPerMonth + form->days->value() * SecondsPerDay
         + form->hours->value() * SecondsPerHour + form->minutes->value() * SecondsPerMinute
         + form->seconds->value();
     return QString::number(total);

@@ -72,7 +72,8 @@ private slots:
     void doubleClickOpensEditor();
     void addSubnetFromTopNode();
     void addRangeSuggestsHostAddresses();
-    void editHostWithoutMacAddsOne();
+    void editHostWithoutMac_data();
+    void editHostWithoutMac();
     void editHostWritesNameMacAndAddress();
     void editRoutersShowsEveryAddress();
     void editStaticRouteShowsEveryRoute();
@@ -596,8 +597,18 @@ void TestFMain::addRangeSuggestsHostAddresses()
     QCOMPARE(end, QStringLiteral("10.0.0.254"));
 }
 
-void TestFMain::editHostWithoutMacAddsOne()
+void TestFMain::editHostWithoutMac_data()
 {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("added");
+    QTest::newRow("left empty adds none") << QString() << false;
+    QTest::newRow("typed adds one") << QStringLiteral("00:11:22:33:44:55") << true;
+}
+
+void TestFMain::editHostWithoutMac()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, added);
     auto window = makeWindow();
     const QModelIndex host = find(model(window.get()), QStringLiteral("Host"), QStringLiteral("nomac"));
     QString mac, ip, name;
@@ -607,15 +618,18 @@ void TestFMain::editHostWithoutMacAddsOne()
         mac = dialog->mac();
         ip = dialog->ip();
         name = dialog->hostName();
+        if (!typed.isEmpty())
+            dialog->setMac(typed);
         static_cast<QDialog *>(dialog)->accept();
     });
     emit tree(window.get())->doubleClicked(host);
     QCOMPARE(name, QStringLiteral("nomac"));
-    QCOMPARE(mac, QStringLiteral("00:00:00:00:00:00"));
+    QCOMPARE(mac, QString());
     QCOMPARE(ip, QStringLiteral("10.0.0.6"));
     const QModelIndex again = find(model(window.get()), QStringLiteral("Host"), QStringLiteral("nomac"));
-    QVERIFY(find(model(window.get()), QStringLiteral("MAC address"), QStringLiteral("00:00:00:00:00:00"), again).isValid());
-    QVERIFY(action(window.get(), "aSave")->isEnabled());
+    QCOMPARE(model(window.get())->rowCount(again), added ? 2 : 1);
+    QCOMPARE(find(model(window.get()), QStringLiteral("MAC address"), typed, again).isValid(), added);
+    QCOMPARE(action(window.get(), "aSave")->isEnabled(), added);
 }
 
 void TestFMain::editHostWritesNameMacAndAddress()

@@ -46,7 +46,9 @@ private slots:
     void nextAfterClickingARow();
     void switchingToLeasesReloads();
     void reserveFromDoubleClick();
-    void reserveRejectedNameAsksNothingMore();
+    void reserveProposesCleanedName_data();
+    void reserveProposesCleanedName();
+    void reserveRefusedReopensWithInput();
     void contextMenuOnlyOnARow();
     void followsServerRewritingTheFile();
     void notificationsDuringAPendingReloadReadOnce();
@@ -244,28 +246,77 @@ void TestFMainLeases::reserveFromDoubleClick()
     QCOMPARE(WindowFixture::tree(window)->currentIndex().parent(), host.parent());
 }
 
-void TestFMainLeases::reserveRejectedNameAsksNothingMore()
+void TestFMainLeases::reserveProposesCleanedName_data()
 {
+    QTest::addColumn<QByteArray>("clientName");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("blanks") << QByteArray("Living Room TV") << QStringLiteral("Living-Room-TV");
+    QTest::newRow("separators a client sent") << QByteArray("lab-pc;}") << QStringLiteral("lab-pc");
+    QTest::newRow("comment sign") << QByteArray("lab#1") << QStringLiteral("lab-1");
+    QTest::newRow("everything at once") << QByteArray("evil;}{#x y.lan") << QStringLiteral("evil-x-y.lan");
+}
+
+// A client chooses its own host name; what the dialog proposes is one the configuration can hold.
+void TestFMainLeases::reserveProposesCleanedName()
+{
+    QFETCH(QByteArray, clientName);
+    QFETCH(QString, proposed);
     QByteArray text = leaseFile();
-    text.replace("\"bench-bravo\"", "\"Living Room TV\"");
+    text.replace("\"bench-bravo\"", "\"" + clientName + "\"");
     QVERIFY(TestFiles::writeAll(Dhcp::LeasesFile, text));
     Tab tab = openLeasesTab();
-    QString error;
+    QString name;
     ModalHelper::onNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<HostInputDialog *>(modal);
         QVERIFY(dialog);
-        QCOMPARE(dialog->hostName(), QStringLiteral("Living Room TV"));
-        ModalHelper::answerMessageBox(QMessageBox::Ok, &error);
+        name = dialog->hostName();
+        ModalHelper::answerMessageBox(QMessageBox::No);
         static_cast<QDialog *>(dialog)->accept();
     });
     tab.table->setCurrentIndex(tab.filter->index(1, 0));
     WindowFixture::action(tab.window.get(), "aAddReserveIP")->trigger();
-    QCOMPARE(error, QStringLiteral("Error adding host. Invalid host name 'Living Room TV'"));
-    QTest::qWait(100);
+    QCOMPARE(name, proposed);
+    QVERIFY(WindowFixture::find(WindowFixture::model(tab.window.get()), QStringLiteral("Host"), proposed).isValid());
+}
+
+// A refused reservation brings the dialog back with what was typed; Cancel then leaves the tree alone.
+void TestFMainLeases::reserveRefusedReopensWithInput()
+{
+    Tab tab = openLeasesTab();
+    DhcpdConfigModel *model = WindowFixture::model(tab.window.get());
+    const int hostsBefore = model->rowCount(model->index(0, 0));
+    QString error, secondName, secondMac, secondIp;
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<HostInputDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->setHostName(QStringLiteral("printer"));
+        dialog->setIp(QStringLiteral("10.213.7.1"));
+        ModalHelper::onNextModal([&](QWidget *boxShown) {
+            auto *box = qobject_cast<QMessageBox *>(boxShown);
+            QVERIFY(box);
+            error = box->text();
+            box->button(QMessageBox::Ok)->click();
+            ModalHelper::onNextModal([&](QWidget *again) {
+                auto *reopened = qobject_cast<HostInputDialog *>(again);
+                QVERIFY(reopened);
+                secondName = reopened->hostName();
+                secondMac = reopened->mac();
+                secondIp = reopened->ip();
+                reopened->reject();
+            });
+        });
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    tab.table->setCurrentIndex(tab.filter->index(1, 0));
+    WindowFixture::action(tab.window.get(), "aAddReserveIP")->trigger();
+    QCOMPARE(error, QStringLiteral("Error adding host. Host 'printer' already exists"));
+    QCOMPARE(secondName, QStringLiteral("printer"));
+    QCOMPARE(secondMac, QStringLiteral("02:00:5e:10:00:02"));
+    QCOMPARE(secondIp, QStringLiteral("10.213.7.1"));
+    QTest::qWait(50);
     QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(!WindowFixture::find(WindowFixture::model(tab.window.get()), QStringLiteral("Host"),
-                                 QStringLiteral("Living Room TV"))
-                 .isValid());
+    QCOMPARE(model->rowCount(model->index(0, 0)), hostsBefore);
+    QCOMPARE(tab.window->findChild<QTabWidget *>(QStringLiteral("mainTabWidget"))->currentIndex(), 1);
 }
 
 void TestFMainLeases::contextMenuOnlyOnARow()

@@ -62,37 +62,4 @@ void runWithSmallStack(const std::function<void()> &work, uint stackBytes)
     delete thread;
 }
 
-namespace {
-
-QStringList findings;
-QtMessageHandler previousHandler = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (context.category && qstrcmp(context.category, "qt.modeltest") == 0) {
-        if (!message.contains(QLatin1String("topLeft.isValid()")))
-            findings << message;
-        return;
-    }
-    previousHandler(type, context, message);
-}
-
-} // namespace
-
-TesterFindings::TesterFindings()
-{
-    findings.clear();
-    previousHandler = qInstallMessageHandler(collect);
-}
-
-TesterFindings::~TesterFindings()
-{
-    qInstallMessageHandler(previousHandler);
-}
-
-QString TesterFindings::text() const
-{
-    return findings.join(QLatin1Char('\n'));
-}
-
 } // namespace ConfigTest

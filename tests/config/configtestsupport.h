@@ -26,19 +26,4 @@ int reportedLine(const QString &verdict);
 // the test uses, so that any recursion over the depth would crash.
 void runWithSmallStack(const std::function<void()> &work, uint stackBytes = 256 * 1024);
 
-// Collects what QAbstractItemModelTester (in warning mode) reports while it
-// lives. The model announces a change of the whole configuration with
-// dataChanged(QModelIndex(), QModelIndex()), which its users rely on and the
-// tester reports as invalid indexes; that one finding is left out.
-class TesterFindings
-{
-public:
-    TesterFindings();
-    ~TesterFindings();
-    TesterFindings(const TesterFindings &) = delete;
-    TesterFindings &operator=(const TesterFindings &) = delete;
-
-    QString text() const;
-};
-
 } // namespace ConfigTest

@@ -118,6 +118,8 @@ void TestDhcpdConfigModel::readEmptyFile()
     DhcpdConfigModel model(Headers);
     QSignalSpy changed(&model, &DhcpdConfigModel::dataChanged);
     QSignalSpy inserted(&model, &DhcpdConfigModel::rowsInserted);
+    QSignalSpy modifiedChanged(&model, &DhcpdConfigModel::modifiedChanged);
+    QSignalSpy edited(&model, &DhcpdConfigModel::edited);
     model.read(path);
     QCOMPARE(model.rowCount(), 1);
     const QModelIndex top = model.index(0, 0);
@@ -128,10 +130,10 @@ void TestDhcpdConfigModel::readEmptyFile()
     QCOMPARE(model.rowCount(top), 0);
     QVERIFY(!model.parent(top).isValid());
     QVERIFY(!model.isModified());
-    QCOMPARE(changed.count(), 1);
-    QVERIFY(!changed.at(0).at(0).toModelIndex().isValid());
-    QVERIFY(!changed.at(0).at(1).toModelIndex().isValid());
-    QVERIFY(changed.at(0).at(2).value<QVector<int>>().isEmpty());
+    // A read is no edit: only the new top node is announced.
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(modifiedChanged.count(), 0);
+    QCOMPARE(edited.count(), 0);
     QCOMPARE(inserted.count(), 1);
 }
 
@@ -243,10 +245,16 @@ void TestDhcpdConfigModel::setDataGate()
     QCOMPARE(model.isModified(), accepted);
     QCOMPARE(changed.count(), accepted ? 1 : 0);
     QCOMPARE(errors.count(), 0);
-    if (!accepted)
+    if (!accepted) {
         QCOMPARE(serialized(model), before);
-    else
-        QVERIFY(!changed.at(0).at(0).toModelIndex().isValid());
+    } else {
+        // The changed statement's row, name and value cells.
+        const QModelIndex topLeft = changed.at(0).at(0).toModelIndex();
+        const QModelIndex bottomRight = changed.at(0).at(1).toModelIndex();
+        QCOMPARE(model.statement(topLeft), model.statement(index));
+        QCOMPARE(topLeft.column(), 0);
+        QCOMPARE(bottomRight, topLeft.siblingAtColumn(1));
+    }
 }
 
 void TestDhcpdConfigModel::readFailureLeavesModel_data()
@@ -341,12 +349,14 @@ void TestDhcpdConfigModel::removeRows()
     const QModelIndex parent = parentPath == "-" ? QModelIndex() : indexAt(model, parentPath);
     QSignalSpy removed(&model, &DhcpdConfigModel::rowsRemoved);
     QSignalSpy changed(&model, &DhcpdConfigModel::dataChanged);
+    QSignalSpy edited(&model, &DhcpdConfigModel::edited);
 
     QCOMPARE(model.removeRows(row, count, parent), result);
     QCOMPARE(serialized(model), written);
     QCOMPARE(model.isModified(), result);
     QCOMPARE(removed.count(), result ? 1 : 0);
-    QCOMPARE(changed.count(), result ? 1 : 0);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(edited.count(), result ? 1 : 0);
     if (result) {
         QCOMPARE(removed.at(0).at(0).toModelIndex(), parent);
         QCOMPARE(removed.at(0).at(1).toInt(), row);
@@ -504,11 +514,10 @@ void TestDhcpdConfigModel::writeOnlyWhatReadsBack()
 
 void TestDhcpdConfigModel::testerOverLifecycle()
 {
-    ConfigTest::TesterFindings findings;
     QTemporaryDir dir;
     const QString path = dir.filePath("dhcpd.conf");
     DhcpdConfigModel model(Headers);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     model.read(TestFiles::dataPath(FullFixture));
     model.read(TestFiles::dataPath("config/dhcpd.conf.simple"));
@@ -519,7 +528,6 @@ void TestDhcpdConfigModel::testerOverLifecycle()
     model.reload(path);
     model.parse("a { b { c; } d; } e;");
     QVERIFY(model.removeRows(0, 1, QModelIndex()));
-    QVERIFY2(findings.text().isEmpty(), qPrintable(findings.text()));
 }
 
 void TestDhcpdConfigModel::thousandsOfChildren()
@@ -534,9 +542,8 @@ void TestDhcpdConfigModel::thousandsOfChildren()
                     .arg(i % 250 + 1);
     text += "option routers 10.0.0.1;\n}\n";
 
-    ConfigTest::TesterFindings findings;
     DhcpdConfigModel model(Headers);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.parse(text);
     const QModelIndex subnet = indexAt(model, "0");
     QCOMPARE(model.rowCount(subnet), 5001);
@@ -550,7 +557,6 @@ void TestDhcpdConfigModel::thousandsOfChildren()
     QVERIFY(model.removeRows(1, 2500, subnet));
     QCOMPARE(model.data(model.index(1, 1, subnet)).toString(), QString("h2500"));
     QCOMPARE(model.parent(model.index(0, 0, model.index(1, 0, subnet))).row(), 1);
-    QVERIFY2(findings.text().isEmpty(), qPrintable(findings.text()));
 }
 
 QTEST_GUILESS_MAIN(TestDhcpdConfigModel)

@@ -175,7 +175,7 @@ bool buildScenario(DhcpdConfigModel &model, const QString &scenario)
     } else if (scenario == "hosts at the top and in a group") {
         ok &= model.addHost("pc1", "00:11:22:33:44:55", "10.30.0.5", top);
         ok &= model.addHost("pc2", "", "10.30.0.6", model.index(0, 0));
-        ok &= model.addHost("pc3", "zz", "10.30.0.7", model.index(0, 0));
+        ok &= model.addHost("pc3", "00:11:22:33:44:77", "10.30.0.7", model.index(0, 0));
         ok &= model.addArbitraryDeclaration({"group", ""}, model.index(0, 0));
         const QModelIndex group = child(model.index(0, 0), 0);
         ok &= model.addHost("Living-Room-TV", "aa:bb:cc:dd:ee:ff", "10.30.0.8", group);
@@ -217,15 +217,15 @@ bool buildScenario(DhcpdConfigModel &model, const QString &scenario)
         ok &= model.addDefaultLeaseTime("600", model.index(0, 0));
         const QModelIndex topNode = model.index(0, 0);
         const QModelIndex subnet = model.index(1, 1, topNode);
-        ok &= model.setData(subnet, "10.61.0.0/16");
-        ok &= model.setData(model.index(0, 1, model.index(1, 0, topNode)), "10.61.1.1 10.61.1.9");
+        ok &= model.setData(subnet, "10.60.0.0/16");
+        ok &= model.setData(model.index(0, 1, model.index(1, 0, topNode)), "10.60.1.1 10.60.1.9");
         const QModelIndex host = model.index(2, 0, topNode);
         ok &= model.setData(model.index(2, 1, topNode), "renamed-pc");
         ok &= model.setData(model.index(0, 1, host), "00:aa:bb:cc:dd:ee");
         ok &= model.setData(model.index(1, 1, host), "10.61.0.5");
         ok &= model.setData(model.index(0, 1, topNode), "1200");
         model.removeStatement(model.index(0, 0, model.index(1, 0, topNode)));
-        ok &= model.addRange("10.61.2.1", "10.61.2.200", model.index(1, 0, model.index(0, 0)));
+        ok &= model.addRange("10.60.2.1", "10.60.2.200", model.index(1, 0, model.index(0, 0)));
     } else {
         qFatal("unknown scenario %s", qPrintable(scenario));
     }
@@ -280,8 +280,8 @@ private slots:
     void serverAcceptsBuiltConfigurations_data();
     void serverAcceptsBuiltConfigurations();
     void testerOverEdits();
-    void acceptedButRefusedByServer_data();
-    void acceptedButRefusedByServer();
+    void refusedBeforeTheServer_data();
+    void refusedBeforeTheServer();
 
 private:
     void columns(bool withOperation = false);
@@ -308,7 +308,7 @@ void TestDhcpdConfigModelEdit::columns(bool withOperation)
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("changes");
-    QTest::addColumn<int>("resets");
+    QTest::addColumn<int>("rows"); // row insertions and removals announced
 }
 
 void TestDhcpdConfigModelEdit::runCase(const QString &fixedOperation)
@@ -318,27 +318,34 @@ void TestDhcpdConfigModelEdit::runCase(const QString &fixedOperation)
     QFETCH(QString, place);
     QFETCH(QString, message);
     QFETCH(QStringList, changes);
-    QFETCH(int, resets);
+    QFETCH(int, rows);
 
     DhcpdConfigModel model(Headers);
     model.parse(Fixture);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     const QString before = model.statement(QModelIndex())->serialize();
     const QString treeBefore = ConfigTest::dump(model.statement(QModelIndex()));
+    const QModelIndex at = locate(model, place);
+    const DhcpdConfigStatement *target = model.statement(at);
+    const DhcpdConfigStatement *targetParent = target->parent();
     QSignalSpy errors(&model, &DhcpdConfigModel::error);
     QSignalSpy changed(&model, &DhcpdConfigModel::dataChanged);
-    QSignalSpy aboutToReset(&model, &DhcpdConfigModel::modelAboutToBeReset);
+    QSignalSpy inserted(&model, &DhcpdConfigModel::rowsInserted);
+    QSignalSpy removed(&model, &DhcpdConfigModel::rowsRemoved);
     QSignalSpy reset(&model, &DhcpdConfigModel::modelReset);
+    QSignalSpy edited(&model, &DhcpdConfigModel::edited);
+    QSignalSpy modifiedChanged(&model, &DhcpdConfigModel::modifiedChanged);
 
-    const bool done = runOperation(model, operation, args, locate(model, place));
+    const bool done = runOperation(model, operation, args, at);
     const QString after = model.statement(QModelIndex())->serialize();
-    QCOMPARE(reset.count(), resets);
-    QCOMPARE(aboutToReset.count(), resets);
+    QCOMPARE(reset.count(), 0);
     if (!message.isEmpty() || (operation == "setData" && changes == QStringList{"silent"})) {
         QVERIFY(!done);
         QCOMPARE(errors.count(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty())
             QCOMPARE(errors.at(0).at(0).toString(), message);
-        QCOMPARE(changed.count(), 0);
+        QCOMPARE(changed.count() + inserted.count() + removed.count() + edited.count(), 0);
+        QCOMPARE(modifiedChanged.count(), 0);
         QVERIFY(!model.isModified());
         QCOMPARE(after, before);
         QCOMPARE(ConfigTest::dump(model.statement(QModelIndex())), treeBefore);
@@ -346,10 +353,29 @@ void TestDhcpdConfigModelEdit::runCase(const QString &fixedOperation)
     }
     QVERIFY(done);
     QCOMPARE(errors.count(), 0);
-    QCOMPARE(changed.count(), 1);
-    QVERIFY(!changed.at(0).at(0).toModelIndex().isValid());
-    QVERIFY(!changed.at(0).at(1).toModelIndex().isValid());
-    QVERIFY(changed.at(0).at(2).value<QVector<int>>().isEmpty());
+    QCOMPARE(inserted.count() + removed.count(), rows);
+    QCOMPARE(edited.count(), 1);
+    QCOMPARE(modifiedChanged.count(), 1);
+    QCOMPARE(modifiedChanged.at(0).at(0).toBool(), true);
+    if (!inserted.isEmpty()) {
+        // A new node is the last row of its kind under the node it was added to.
+        QCOMPARE(model.statement(inserted.at(0).at(0).toModelIndex()), target);
+        QCOMPARE(inserted.at(0).at(1).toInt(), inserted.at(0).at(2).toInt());
+    }
+    if (!removed.isEmpty())
+        QCOMPARE(model.statement(removed.at(0).at(0).toModelIndex()), targetParent);
+    if (rows == 0 && operation != "removeStatement") {
+        // An edit in place names the statement it changed.
+        QCOMPARE(changed.count(), 1);
+        const QModelIndex topLeft = changed.at(0).at(0).toModelIndex();
+        QVERIFY(topLeft.isValid());
+        QCOMPARE(topLeft.column(), 0);
+        QCOMPARE(changed.at(0).at(1).toModelIndex().row(), topLeft.row());
+        if (operation == "setData" || operation == "setStatementWords")
+            QCOMPARE(model.statement(topLeft), target);
+    } else {
+        QCOMPARE(changed.count(), 0);
+    }
     QVERIFY(model.isModified());
     changes.sort();
     QCOMPARE(lineChanges(before, after), changes);
@@ -494,19 +520,47 @@ void TestDhcpdConfigModelEdit::addHost_data()
                                 << QStringList{"+host pc2 {", "+    hardware ethernet 00:11:22:33:44:66;",
                                                "+    fixed-address 10.0.0.6;", "+}"}
                                 << 1;
-    QTest::newRow("in a group") << QStringList{"pc3", "00-11-22-33-44-67", "10.0.0.7"} << "group" << ""
-                                << QStringList{"+    host pc3 {", "+        hardware ethernet 00-11-22-33-44-67;",
+    QTest::newRow("in a group") << QStringList{"pc3", "00:11:22:33:44:67", "10.0.0.7"} << "group" << ""
+                                << QStringList{"+    host pc3 {", "+        hardware ethernet 00:11:22:33:44:67;",
                                                "+        fixed-address 10.0.0.7;", "+    }"}
                                 << 1;
-    QTest::newRow("MAC that is no MAC") << QStringList{"pc4", "zz", "10.0.0.8"} << "top" << ""
-                                        << QStringList{"+host pc4 {", "+    hardware ethernet 00:00:00:00:00:00;",
-                                                       "+    fixed-address 10.0.0.8;", "+}"}
-                                        << 1;
+    QTest::newRow("underscore and dots") << QStringList{"lab_pc-2.lan", "", "10.0.0.7"} << "top" << ""
+                                         << QStringList{"+host lab_pc-2.lan {", "+    fixed-address 10.0.0.7;", "+}"}
+                                         << 1;
+    QTest::newRow("same name in another case") << QStringList{"PC1", "", "10.0.0.7"} << "top" << ""
+                                               << QStringList{"+host PC1 {", "+    fixed-address 10.0.0.7;", "+}"}
+                                               << 1;
+    QTest::newRow("MAC with dashes") << QStringList{"pc3", "00-11-22-33-44-67", "10.0.0.7"} << "group"
+                                     << "Invalid MAC '00-11-22-33-44-67'" << QStringList{} << 0;
+    QTest::newRow("MAC that is no MAC") << QStringList{"pc4", "zz", "10.0.0.8"} << "top" << "Invalid MAC 'zz'"
+                                        << QStringList{} << 0;
+    QTest::newRow("MAC typed halfway") << QStringList{"pc4", "aa:bb:cc:::", "10.0.0.8"} << "top"
+                                       << "Invalid MAC 'aa:bb:cc:::'" << QStringList{} << 0;
+    QTest::newRow("MAC with a seventh group") << QStringList{"pc4", "z:aa:bb:cc:dd:ee:ff", "10.0.0.8"} << "top"
+                                              << "Invalid MAC 'z:aa:bb:cc:dd:ee:ff'" << QStringList{} << 0;
     QTest::newRow("no MAC") << QStringList{"pc5", "", "10.0.0.9"} << "top" << ""
                             << QStringList{"+host pc5 {", "+    fixed-address 10.0.0.9;", "+}"} << 1;
-    QTest::newRow("address written as parsed") << QStringList{"pc6", "", " 10.0.0.10 "} << "top" << ""
-                                               << QStringList{"+host pc6 {", "+    fixed-address 10.0.0.10;", "+}"}
-                                               << 1;
+    QTest::newRow("address with blanks") << QStringList{"pc6", "", " 10.0.0.10 "} << "top"
+                                         << "Invalid IP ' 10.0.0.10 '" << QStringList{} << 0;
+    QTest::newRow("three groups") << QStringList{"pc6", "", "192.168.1"} << "top" << "Invalid IP '192.168.1'"
+                                  << QStringList{} << 0;
+    QTest::newRow("leading zero") << QStringList{"pc6", "", "10.0.0.010"} << "top" << "Invalid IP '10.0.0.010'"
+                                  << QStringList{} << 0;
+    QTest::newRow("IPv6") << QStringList{"pc6", "", "fe80::5"} << "top" << "Invalid IP 'fe80::5'" << QStringList{}
+                          << 0;
+    QTest::newRow("duplicate name") << QStringList{"pc1", "", "10.0.0.12"} << "top"
+                                    << "Error adding host. Host 'pc1' already exists" << QStringList{} << 0;
+    QTest::newRow("duplicate of a host in a group") << QStringList{"g1", "", "10.0.0.12"} << "top"
+                                                    << "Error adding host. Host 'g1' already exists" << QStringList{}
+                                                    << 0;
+    QTest::newRow("name with separators") << QStringList{"lab-pc;}", "", "10.0.0.12"} << "top"
+                                          << "Error adding host. Invalid host name 'lab-pc;}'" << QStringList{} << 0;
+    QTest::newRow("name with a letter beyond ASCII") << QStringList{"J\u00f6rg", "", "10.0.0.12"} << "top"
+                                                     << "Error adding host. Invalid host name 'J\u00f6rg'"
+                                                     << QStringList{} << 0;
+    QTest::newRow("name starting with an underscore") << QStringList{"_pc", "", "10.0.0.12"} << "top"
+                                                      << "Error adding host. Invalid host name '_pc'" << QStringList{}
+                                                      << 0;
     QTest::newRow("name with a blank") << QStringList{"Living Room TV", "", "10.0.0.11"} << "top"
                                        << "Error adding host. Invalid host name 'Living Room TV'" << QStringList{} << 0;
     QTest::newRow("name with a tab") << QStringList{"a\tb", "", "10.0.0.11"} << "top"
@@ -642,7 +696,7 @@ void TestDhcpdConfigModelEdit::removeStatement_data()
                        "-    }"}
         << 1;
     QTest::newRow("a param") << QStringList{} << "tftp" << "" << QStringList{"-option tftp-server-name \"boot\";"} << 1;
-    QTest::newRow("the invisible root, nothing removed") << QStringList{} << "root" << "" << QStringList{} << 1;
+    QTest::newRow("the invisible root, nothing removed") << QStringList{} << "root" << "" << QStringList{} << 0;
 }
 
 void TestDhcpdConfigModelEdit::editParam_data()
@@ -699,10 +753,30 @@ void TestDhcpdConfigModelEdit::editDeclaration_data()
     QTest::newRow("range in a subnet of two words") << QStringList{"10.3.0.1 10.3.0.3"} << "shortrange"
                                                     << "Error editing range. Invalid attributes of parent subnet"
                                                     << QStringList{} << 0;
-    QTest::newRow("subnet") << QStringList{"10.8.1.1/16"} << "subnet" << ""
+    QTest::newRow("subnet") << QStringList{"10.0.1.1/16"} << "subnet" << ""
                             << QStringList{"-subnet 10.0.0.0 netmask 255.255.255.0 {",
-                                           "+subnet 10.8.0.0 netmask 255.255.0.0 {"}
+                                           "+subnet 10.0.0.0 netmask 255.255.0.0 {"}
                             << 0;
+    QTest::newRow("subnet leaving its range outside")
+        << QStringList{"10.8.1.1/16"} << "subnet"
+        << "Error editing subnet. 'range 10.0.0.10 10.0.0.20' would lie outside subnet '10.8.0.0/255.255.0.0'"
+        << QStringList{} << 0;
+    QTest::newRow("subnet leaving a pool's range outside")
+        << QStringList{"10.0.0.0/26"} << "subnet"
+        << "Error editing subnet. 'range 10.0.0.100 10.0.0.110' would lie outside subnet '10.0.0.0/255.255.255.192'"
+        << QStringList{} << 0;
+    QTest::newRow("subnet with a leading zero") << QStringList{"10.0.0.00/16"} << "subnet"
+                                                << "Error editing subnet. Invalid subnet '10.0.0.00/16'"
+                                                << QStringList{} << 0;
+    QTest::newRow("host renamed onto another host") << QStringList{"g1"} << "pc1"
+                                                    << "Error editing host. Host 'g1' already exists" << QStringList{}
+                                                    << 0;
+    QTest::newRow("host keeps its own name") << QStringList{"pc1"} << "pc1" << "" << QStringList{} << 0;
+    QTest::newRow("shared network emptied") << QStringList{""} << "shared"
+                                            << "Error editing shared-network. Invalid name ''" << QStringList{} << 0;
+    QTest::newRow("shared network with a brace") << QStringList{"a{b"} << "shared"
+                                                 << "Error editing shared-network. Invalid name 'a{b'"
+                                                 << QStringList{} << 0;
     QTest::newRow("subnet prefix 33") << QStringList{"10.8.0.0/33"} << "subnet"
                                       << "Error editing subnet. Invalid subnet '10.8.0.0/33'" << QStringList{} << 0;
     QTest::newRow("fixed address") << QStringList{"10.0.0.77"} << "pc1fixed" << ""
@@ -780,12 +854,18 @@ void TestDhcpdConfigModelEdit::addStaticRoute()
     };
     DhcpdConfigModel model(Headers);
     model.parse(Fixture);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy reset(&model, &DhcpdConfigModel::modelReset);
-    QSignalSpy changed(&model, &DhcpdConfigModel::dataChanged);
+    QSignalSpy inserted(&model, &DhcpdConfigModel::rowsInserted);
+    QSignalSpy edited(&model, &DhcpdConfigModel::edited);
     DhcpdConfigStatement *target = model.statement(locate(model, place));
     QVERIFY(model.addStaticRoute({"24", "192,168,2,0", "192,168,1,1"}, ms, locate(model, place)));
-    QCOMPARE(reset.count(), 1);
-    QCOMPARE(changed.count(), 1);
+    QCOMPARE(reset.count(), 0);
+    // The definition and the value, each announced under its own parent.
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(model.statement(inserted.at(0).at(0).toModelIndex()), model.statement(locate(model, "top")));
+    QCOMPARE(model.statement(inserted.at(1).at(0).toModelIndex()), target);
+    QCOMPARE(edited.count(), 1);
     QVERIFY(model.isModified());
     QCOMPARE(paramsOf(model.statement(locate(model, "top"))), topParams);
     QCOMPARE(paramsOf(target), targetParams);
@@ -890,9 +970,8 @@ void TestDhcpdConfigModelEdit::serverAcceptsBuiltConfigurations()
 
 void TestDhcpdConfigModelEdit::testerOverEdits()
 {
-    ConfigTest::TesterFindings findings;
     DhcpdConfigModel model(Headers);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     for (const char *scenario : {"subnet with range and options", "hosts at the top and in a group",
                                  "static routes everywhere", "edited values"}) {
         QVERIFY(buildScenario(model, scenario));
@@ -903,50 +982,49 @@ void TestDhcpdConfigModelEdit::testerOverEdits()
     QVERIFY(model.setData(locate(model, "subnet", 1), "10.0.0.0/16"));
     QVERIFY(!model.addRange("1.1.1.1", "1.1.1.2", locate(model, "subnet")));
     model.removeStatement(locate(model, "pool"));
-    QVERIFY2(findings.text().isEmpty(), qPrintable(findings.text()));
 }
 
-// Values the operations take as they are, which the server does not read.
-void TestDhcpdConfigModelEdit::acceptedButRefusedByServer_data()
+// Values the server would refuse in the file are refused by the operations.
+void TestDhcpdConfigModelEdit::refusedBeforeTheServer_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("onHost");
-    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("IPv6 gateway") << "addRouters" << QStringList{"fe80::1"} << false << "option routers fe80::1;";
+    QTest::newRow("IPv6 gateway") << "addRouters" << QStringList{"fe80::1"} << false
+                                  << "Invalid one or more IP in list 'fe80::1'";
     QTest::newRow("IPv6 subnet") << "addSubnet" << QStringList{"fe80::", "64"} << false
-                                 << "subnet fe80:: netmask ffff:ffff:ffff:ffff:: {";
+                                 << "Error adding subnet. Invalid subnet 'fe80::/64'";
     QTest::newRow("IPv6 fixed address") << "addFixedAddress" << QStringList{"fe80::5"} << true
-                                        << "    fixed-address fe80::5;";
-    QTest::newRow("MAC not checked") << "addMacAddress" << QStringList{"zz"} << true << "    hardware ethernet zz;";
-    QTest::newRow("empty shared-network name") << "addSharedNetwork" << QStringList{""} << false << "shared-network  {";
+                                        << "Error adding fixed address. Invalid IP 'fe80::5'";
+    QTest::newRow("MAC checked") << "addMacAddress" << QStringList{"zz"} << true << "Invalid MAC 'zz'";
+    QTest::newRow("cleared MAC") << "addMacAddress" << QStringList{":::::"} << true << "Invalid MAC ':::::'";
+    QTest::newRow("empty shared-network name") << "addSharedNetwork" << QStringList{""} << false
+                                               << "Error adding shared-network. Shared-network name can not be empty.";
     QTest::newRow("shared-network name with a blank") << "addSharedNetwork" << QStringList{"my net"} << false
-                                                      << "shared-network my net {";
+                                                      << "Error adding shared-network. Invalid name 'my net'";
     QTest::newRow("lease time with a sign") << "addDefaultLeaseTime" << QStringList{"+600"} << false
-                                            << "default-lease-time +600;";
+                                            << "Invalid time in seconds '+600'";
 }
 
-void TestDhcpdConfigModelEdit::acceptedButRefusedByServer()
+void TestDhcpdConfigModelEdit::refusedBeforeTheServer()
 {
     QFETCH(QString, operation);
     QFETCH(QStringList, args);
     QFETCH(bool, onHost);
-    QFETCH(QString, line);
+    QFETCH(QString, message);
 
     DhcpdConfigModel model(Headers);
     model.parse("host pc { fixed-address 10.0.0.5; }");
-    QTemporaryDir dir;
-    QVERIFY(model.write(dir.filePath("before.conf")));
-    QCOMPARE(ConfigTest::dhcpdVerdict(dir.filePath("before.conf")), QString());
+    QSignalSpy errors(&model, &DhcpdConfigModel::error);
     QModelIndex target = model.index(0, 0);
     if (onHost)
         target = model.index(0, 0, target);
-    QVERIFY(runOperation(model, operation, args, target));
-    const QString text = model.statement(QModelIndex())->serialize();
-    QVERIFY2(text.split('\n').contains(line), qPrintable(text));
-    QVERIFY(model.write(dir.filePath("dhcpd.conf")));
-    QVERIFY(!ConfigTest::dhcpdVerdict(dir.filePath("dhcpd.conf")).isEmpty());
+    QVERIFY(!runOperation(model, operation, args, target));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toString(), message);
+    QCOMPARE(model.statement(QModelIndex())->serialize(), QString("host pc {\n    fixed-address 10.0.0.5;\n}\n"));
 }
 
 QTEST_GUILESS_MAIN(TestDhcpdConfigModelEdit)

@@ -64,7 +64,7 @@ void TestMultipleIpInputDialog::setAddresses_data()
                                    << "10.0.0.1, 10.0.0.2";
     QTest::newRow("drops empty, loopback, broadcast, garbage")
         << "10.0.0.1,,127.0.0.1,255.255.255.255,abc" << QStringList{"10.0.0.1"} << "10.0.0.1";
-    QTest::newRow("shortened form made canonical") << "10.1" << QStringList{"10.0.0.1"} << "10.0.0.1";
+    QTest::newRow("shortened form dropped") << "10.1" << QStringList{} << "";
     QTest::newRow("blanks anywhere") << " 10.0. 0.1 ,192.168.1.1 " << QStringList{"10.0.0.1", "192.168.1.1"}
                                      << "10.0.0.1, 192.168.1.1";
     QTest::newRow("whole loopback net dropped") << "127.8.9.10,10.0.0.9" << QStringList{"10.0.0.9"} << "10.0.0.9";
@@ -105,8 +105,10 @@ void TestMultipleIpInputDialog::addThroughIpDialog_data()
                                         << QStringList{"10.0.0.1", "10.0.0.1"};
     QTest::newRow("loopback dropped silently") << QStringList{"127.0.0.1"} << QStringList{};
     QTest::newRow("unfinished address dropped") << QStringList{"192.168."} << QStringList{};
-    QTest::newRow("group above 255 dropped") << QStringList{"999.1.1.1", "10.0.0.2"} << QStringList{"10.0.0.2"};
-    QTest::newRow("shortened address made canonical") << QStringList{"10.1"} << QStringList{"10.0.0.1"};
+    QTest::newRow("group above 255 refused while typing") << QStringList{"999.1.1.1", "10.0.0.2"}
+                                                          << QStringList{"99.1.1.1", "10.0.0.2"};
+    QTest::newRow("shortened address dropped") << QStringList{"10.1"} << QStringList{};
+    QTest::newRow("three groups dropped") << QStringList{"192.168.1"} << QStringList{};
     QTest::newRow("letters refused while typing") << QStringList{"10.0.0.5x"} << QStringList{"10.0.0.5"};
 }
 

@@ -70,7 +70,7 @@ void TestRouteModel::displayRule_data()
     QTest::newRow("beginning of an address") << "10." << "10." << true;
     QTest::newRow("two addresses") << "10.0.0.1 10.0.0.2" << "10.0.0.1 10.0.0.2" << true;
     QTest::newRow("address with prefix") << "10.0.0.0/8" << "10.0.0.0/8" << true;
-    QTest::newRow("leading zero") << "010.0.0.1" << "010.0.0.1" << false;
+    QTest::newRow("leading zero") << "010.0.0.1" << "010.0.0.1" << true;
 }
 
 void TestRouteModel::displayRule()

@@ -50,8 +50,10 @@ void TestSingleValueDialogs::ipTyping_data()
     QTest::newRow("blank refused") << "10 .0.0.1" << "10.0.0.1";
     QTest::newRow("fourth digit refused") << "1921.1.1.1" << "192.1.1.1";
     QTest::newRow("fifth group refused") << "1.2.3.4.5" << "1.2.3.45";
-    QTest::newRow("group values unchecked") << "999.999.999.999" << "999.999.999.999";
-    QTest::newRow("slash refused") << "10.0.0.0/8" << "10.0.0.08";
+    QTest::newRow("group above 255 refused") << "999.999.999.999" << "99.99.99.99";
+    QTest::newRow("slash refused") << "10.0.0.0/8" << "10.0.0.0";
+    QTest::newRow("leading zero refused") << "10.0.0.010" << "10.0.0.0";
+    QTest::newRow("IPv6 refused") << "fe80::1" << "80";
 }
 
 void TestSingleValueDialogs::ipTyping()
@@ -143,7 +145,7 @@ void TestSingleValueDialogs::macTyping_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("untouched") << "" << ":::::";
+    QTest::newRow("untouched is empty") << "" << "";
     QTest::newRow("full address, mixed case") << "001a2B3c4D5e" << "00:1a:2B:3c:4D:5e";
     QTest::newRow("colons typed along") << "00:11:22:33:44:55" << "00:11:22:33:44:55";
     QTest::newRow("partly filled") << "0011" << "00:11::::";
@@ -175,7 +177,7 @@ void TestSingleValueDialogs::macSetter_data()
 
     QTest::newRow("zero address") << "00:00:00:00:00:00" << "00:00:00:00:00:00";
     QTest::newRow("address") << "08:00:27:aa:BB:0c" << "08:00:27:aa:BB:0c";
-    QTest::newRow("empty") << "" << ":::::";
+    QTest::newRow("empty") << "" << "";
 }
 
 void TestSingleValueDialogs::macSetter()

@@ -181,7 +181,7 @@ void TestSubnetRangeHostDialogs::rangeTyping_data()
     QTest::newRow("256 refused in both") << "10.0.0.256" << "10.0.256.1" << "10.0.0.25" << "10.0.25.1";
     QTest::newRow("300 refused") << "300.1.1.1" << "1.1.1.300" << "30.1.1.1" << "1.1.1.30";
     QTest::newRow("letters refused") << "10.0.0.1x" << "a10.0.0.9" << "10.0.0.1" << "10.0.0.9";
-    QTest::newRow("leading zero allowed") << "010.0.0.1" << "10.0.0.09" << "010.0.0.1" << "10.0.0.09";
+    QTest::newRow("leading zero refused") << "010.0.0.1" << "10.0.0.09" << "0.0.0.1" << "10.0.0.0";
     QTest::newRow("beginnings stay") << "10.0." << "10" << "10.0." << "10";
 }
 
@@ -213,11 +213,13 @@ void TestSubnetRangeHostDialogs::hostTyping_data()
 
     QTest::newRow("host") << "printer" << "0011223344aa" << "192.168.1.20" << "printer" << "00:11:22:33:44:aa"
                           << "192.168.1.20";
-    QTest::newRow("untouched MAC") << "printer" << "" << "" << "printer" << ":::::" << "";
-    QTest::newRow("group values of the IP unchecked") << "pc" << "" << "999.1.1.1" << "pc" << ":::::"
-                                                       << "999.1.1.1";
-    QTest::newRow("refused keys") << "my pc_1" << "xx01" << "10.0.0.1a" << "mypc1" << "01:::::" << "10.0.0.1";
-    QTest::newRow("dotted host name") << "pc.lan.example.org" << "" << "" << "pc.lan.example.org" << ":::::" << "";
+    QTest::newRow("untouched MAC is empty") << "printer" << "" << "" << "printer" << "" << "";
+    QTest::newRow("group above 255 refused in the IP") << "pc" << "" << "999.1.1.1" << "pc" << ""
+                                                        << "99.1.1.1";
+    QTest::newRow("underscore kept") << "lab_pc-2" << "" << "" << "lab_pc-2" << "" << "";
+    QTest::newRow("separators refused") << "a;b{c}d'e#f(g" << "" << "" << "abcdefg" << "" << "";
+    QTest::newRow("refused keys") << "my pc_1" << "xx01" << "10.0.0.1a" << "mypc_1" << "01:::::" << "10.0.0.1";
+    QTest::newRow("dotted host name") << "pc.lan.example.org" << "" << "" << "pc.lan.example.org" << "" << "";
 }
 
 void TestSubnetRangeHostDialogs::hostTyping()

@@ -42,8 +42,8 @@ void TestTimeInputDialog::setTimeInSeconds_data()
     QTest::newRow("ten minutes") << 600 << QList<int>{0, 0, 0, 10, 0} << "600";
     QTest::newRow("one mounth is 30 days") << 2592000 << QList<int>{1, 0, 0, 0, 0} << "2592000";
     QTest::newRow("just under a mounth") << 2591999 << QList<int>{0, 29, 23, 59, 59} << "2591999";
-    QTest::newRow("400 days clamps the mounths") << 34560000 << QList<int>{12, 10, 0, 0, 0} << "31968000";
-    QTest::newRow("largest int") << INT_MAX << QList<int>{12, 15, 3, 14, 7} << "32411647";
+    QTest::newRow("400 days shown whole") << 34560000 << QList<int>{13, 10, 0, 0, 0} << "34560000";
+    QTest::newRow("largest int") << INT_MAX << QList<int>{828, 15, 3, 14, 7} << "2147483647";
     QTest::newRow("zero") << 0 << QList<int>{0, 0, 0, 0, 0} << "0";
     QTest::newRow("negative") << -90061 << QList<int>{0, 0, 0, 0, 0} << "0";
     QTest::newRow("smallest int") << INT_MIN << QList<int>{0, 0, 0, 0, 0} << "0";
@@ -72,8 +72,8 @@ void TestTimeInputDialog::typedSpan_data()
     // The hour, minute and second boxes go up to 24 and 60, not 23 and 59.
     QTest::newRow("upper ends") << QStringList{"12", "31", "24", "60", "60"}
                                 << QList<int>{12, 31, 24, 60, 60} << "33872460";
-    QTest::newRow("beyond the upper ends refused") << QStringList{"13", "32", "25", "61", "99"}
-                                                   << QList<int>{1, 3, 2, 6, 9} << "2858769";
+    QTest::newRow("beyond the upper ends refused, months go on") << QStringList{"13", "32", "25", "61", "99"}
+                                                                 << QList<int>{13, 3, 2, 6, 9} << "33962769";
 }
 
 void TestTimeInputDialog::typedSpan()

@@ -115,68 +115,45 @@ QModelIndex indexAt(const DhcpdConfigModel &model, const QVector<int> &rows)
     return index;
 }
 
-// The model announces every change with dataChanged(QModelIndex(), QModelIndex()),
-// which its users rely on and the tester reports as an invalid index; any other
-// finding of the tester fails the test.
-QStringList testerFindings;
-QtMessageHandler previousHandler = nullptr;
-
-void collectTesterFindings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (context.category && qstrcmp(context.category, "qt.modeltest") == 0) {
-        if (!message.contains(QLatin1String("topLeft.isValid()")))
-            testerFindings << message;
-        return;
-    }
-    previousHandler(type, context, message);
-}
-
 struct CheckedModel
 {
     CheckedModel()
         : model({QStringLiteral("Topology"), QStringLiteral("Value")})
+        , tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal)
     {
-        testerFindings.clear();
-        previousHandler = qInstallMessageHandler(collectTesterFindings);
-        tester = new QAbstractItemModelTester(&model,
-                                              QAbstractItemModelTester::FailureReportingMode::Warning);
-    }
-    ~CheckedModel()
-    {
-        delete tester;
-        qInstallMessageHandler(previousHandler);
     }
     DhcpdConfigModel model;
-    QAbstractItemModelTester *tester;
+    QAbstractItemModelTester tester;
 };
 
 struct Spies
 {
     explicit Spies(DhcpdConfigModel *model)
         : error(model, &DhcpdConfigModel::error)
-        , aboutToReset(model, &QAbstractItemModel::modelAboutToBeReset)
         , reset(model, &QAbstractItemModel::modelReset)
+        , inserted(model, &QAbstractItemModel::rowsInserted)
         , changed(model, &QAbstractItemModel::dataChanged)
+        , edited(model, &DhcpdConfigModel::edited)
     {
     }
     QSignalSpy error;
-    QSignalSpy aboutToReset;
     QSignalSpy reset;
+    QSignalSpy inserted;
     QSignalSpy changed;
+    QSignalSpy edited;
 };
 
-// One added set: one reset around it, one change notice, no error.
-void verifyAdded(DhcpdConfigModel &model, const Spies &spies)
+// One added set: each block announced as a new row of the target, one edit, no error.
+void verifyAdded(DhcpdConfigModel &model, const Spies &spies, const QModelIndex &target)
 {
     QCOMPARE(spies.error.count(), 0);
-    QCOMPARE(spies.aboutToReset.count(), 1);
-    QCOMPARE(spies.reset.count(), 1);
-    QCOMPARE(spies.changed.count(), 1);
-    QCOMPARE(spies.changed.at(0).at(0).toModelIndex(), QModelIndex());
-    QCOMPARE(spies.changed.at(0).at(1).toModelIndex(), QModelIndex());
-    QCOMPARE(spies.changed.at(0).at(2).value<QVector<int>>(), QVector<int>());
+    QCOMPARE(spies.reset.count(), 0);
+    QVERIFY(spies.inserted.count() >= 1);
+    for (const QList<QVariant> &insert : spies.inserted)
+        QCOMPARE(insert.at(0).toModelIndex(), target);
+    QCOMPARE(spies.changed.count(), 0);
+    QCOMPARE(spies.edited.count(), 1);
     QVERIFY(model.isModified());
-    QVERIFY2(testerFindings.isEmpty(), qPrintable(testerFindings.join(QLatin1Char('\n'))));
 }
 
 QString findDhcpd()
@@ -230,7 +207,7 @@ void TestAddBind9::fromFixture()
     Spies spies(&model);
 
     QVERIFY(model.addBind9(fixtureWords(fixture), top));
-    verifyAdded(model, spies);
+    verifyAdded(model, spies, top);
     QCOMPARE(dump(model.statement(model.index(0, 0))), expected);
 }
 
@@ -312,7 +289,7 @@ void TestAddBind9::fromWords()
         QVERIFY(!model.isModified());
     } else {
         QVERIFY(added);
-        verifyAdded(model, spies);
+        verifyAdded(model, spies, model.index(0, 0));
         QCOMPARE(dump(model.statement(model.index(0, 0))), expected);
     }
 }
@@ -345,7 +322,7 @@ void TestAddBind9::target()
     for (int run = 0; run < times; ++run) {
         Spies spies(&model);
         QVERIFY(model.addBind9(words, indexAt(model, rows)));
-        verifyAdded(model, spies);
+        verifyAdded(model, spies, indexAt(model, rows));
         if (QTest::currentTestFailed())
             return;
     }
@@ -419,11 +396,9 @@ void TestAddBind9::rejected()
     QVERIFY(!model.addBind9(words, invalidIndex ? QModelIndex() : indexAt(model, rows)));
     QCOMPARE(spies.error.count(), 1);
     QCOMPARE(spies.error.at(0).at(0).toString(), message);
-    QCOMPARE(spies.aboutToReset.count(), 0);
-    QCOMPARE(spies.changed.count(), 0);
+    QCOMPARE(spies.inserted.count() + spies.changed.count() + spies.edited.count(), 0);
     QVERIFY(!model.isModified());
     QCOMPARE(dump(model.statement(QModelIndex())), before);
-    QVERIFY2(testerFindings.isEmpty(), qPrintable(testerFindings.join(QLatin1Char('\n'))));
 }
 
 void TestAddBind9::dhcpdAccepts_data()

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QRegularExpression>
+#include <QString>
+
+// What dhcpd.conf can hold where the user types a value: the checks the edit
+// operations make and the patterns the dialogs type against, so that both
+// refuse the same texts.
+class ConfigText
+{
+public:
+    // Four decimal numbers 0 to 255 without leading zeros: "192.168.1" and
+    // "10.0.0.010" are refused rather than read the way inet_aton reads them.
+    static bool isIpv4Address(const QString &text);
+    // Dot-separated names of letters, digits, "-" and "_" (not leading), as
+    // `host NAME {` holds them unquoted; a trailing dot is allowed.
+    static bool isHostName(const QString &text);
+    // A host name, or a non-empty quoted text without quote marks or backslashes.
+    static bool isSharedNetworkName(const QString &text);
+    // Six colon-separated groups of one or two hex digits, the only form the
+    // server reads after `hardware ethernet`.
+    static bool isMacAddress(const QString &text);
+    // A host name made of `text`: every run of other characters becomes "-",
+    // and what cannot start a name or a part of it is dropped. Empty when
+    // nothing usable is left.
+    static QString cleanedHostName(const QString &text);
+
+    static const QRegularExpression &ipv4AddressPattern();
+    static const QRegularExpression &hostNamePattern();
+};
