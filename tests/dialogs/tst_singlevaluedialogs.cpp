@@ -222,23 +222,27 @@ void TestSingleValueDialogs::sharedNetworkTyping()
 void TestSingleValueDialogs::sharedNetworkQuotesNameWithBlank_data()
 {
     QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("returned");
 
-    QTest::newRow("plain") << "office" << "office";
-    QTest::newRow("blank inside") << "main office" << "\"main office\"";
-    QTest::newRow("leading blank") << " office" << "\" office\"";
-    QTest::newRow("already quoted, no blank") << "\"office\"" << "\"office\"";
-    QTest::newRow("tab is no blank") << "main\toffice" << "main\toffice";
+    QTest::newRow("plain") << "office" << "office" << "office";
+    QTest::newRow("blank inside") << "main office" << "main office" << "\"main office\"";
+    QTest::newRow("leading blank") << " office" << " office" << "\" office\"";
+    // A name read from the file in quotes is shown without them and quoted again only when it must be.
+    QTest::newRow("quoted name with a blank") << "\"office lan\"" << "office lan" << "\"office lan\"";
+    QTest::newRow("already quoted, no blank") << "\"office\"" << "office" << "office";
+    QTest::newRow("tab quoted too") << "main\toffice" << "main\toffice" << "\"main\toffice\"";
 }
 
 void TestSingleValueDialogs::sharedNetworkQuotesNameWithBlank()
 {
     QFETCH(QString, value);
+    QFETCH(QString, shown);
     QFETCH(QString, returned);
 
     SharedNetworkInputDialog dialog;
     dialog.setName(value);
-    QCOMPARE(field(dialog, "name")->text(), value);
+    QCOMPARE(field(dialog, "name")->text(), shown);
     QCOMPARE(dialog.name(), returned);
 }
 
