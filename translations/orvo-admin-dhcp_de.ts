@@ -291,6 +291,30 @@
         <source>The configuration holds a stray quote mark; the file would not read back as it is shown.</source>
         <translation>Die Konfiguration enthält ein einzelnes Anführungszeichen; die Datei würde nicht so zurückgelesen, wie sie angezeigt wird.</translation>
     </message>
+    <message>
+        <source>Error adding shared-network. Shared-network name can not be empty.</source>
+        <translation>Fehler beim Hinzufügen des Shared-Network. Der Name darf nicht leer sein.</translation>
+    </message>
+    <message>
+        <source>Error adding shared-network. Invalid name &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen des Shared-Network. Ungültiger Name &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Error adding host. Host &apos;%1&apos; already exists</source>
+        <translation>Fehler beim Hinzufügen des Hosts. Host &apos;%1&apos; existiert bereits</translation>
+    </message>
+    <message>
+        <source>Error editing host. Host &apos;%1&apos; already exists</source>
+        <translation>Fehler beim Bearbeiten des Hosts. Host &apos;%1&apos; existiert bereits</translation>
+    </message>
+    <message>
+        <source>Error editing shared-network. Invalid name &apos;%1&apos;</source>
+        <translation>Fehler beim Bearbeiten des Shared-Network. Ungültiger Name &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Error editing subnet. &apos;%1&apos; would lie outside subnet &apos;%2&apos;</source>
+        <translation>Fehler beim Bearbeiten des Subnetzes. &apos;%1&apos; läge außerhalb des Subnetzes &apos;%2&apos;</translation>
+    </message>
 </context>
 <context>
     <name>DhcpdConfigParam</name>
@@ -994,6 +1018,18 @@ Speichern ersetzt %1, die nicht leer ist, durch eine leere Datei.</translation>
     <message>
         <source>%1 was changed by another program.</source>
         <translation>%1 wurde von einem anderen Programm geändert.</translation>
+    </message>
+    <message>
+        <source>The routes &apos;%1&apos; can not be read as a route table.
+Edit them as text?</source>
+        <translation>Die Routen &apos;%1&apos; lassen sich nicht als Routentabelle lesen.
+Als Text bearbeiten?</translation>
+    </message>
+    <message>
+        <source>The table holds no route.
+Remove the static route option?</source>
+        <translation>Die Tabelle enthält keine Route.
+Die Option für statische Routen entfernen?</translation>
     </message>
 </context>
 <context>
