@@ -1031,6 +1031,10 @@ Remove the static route option?</source>
         <translation>Die Tabelle enthält keine Route.
 Die Option für statische Routen entfernen?</translation>
     </message>
+    <message>
+        <source>The interfaces are written to %1; a restart of the DHCP server applies them.</source>
+        <translation>Die Schnittstellen werden in %1 geschrieben; ein Neustart des DHCP-Servers übernimmt sie.</translation>
+    </message>
 </context>
 <context>
     <name>FileBackups</name>

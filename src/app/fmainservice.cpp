@@ -2,6 +2,7 @@
 #include "fmain.h"
 #include "ui_fmain.h"
 
+#include "globals.h"
 #include "interfacesdialog.h"
 
 #include <QIcon>
@@ -71,6 +72,8 @@ void FMain::getInterfaces()
     QMessageBox question(QMessageBox::Information, tr("Information"),
                          tr("Current configuration in file will be rewrited.\nDo you want to save changes?"),
                          QMessageBox::Save | QMessageBox::Cancel, this);
+    question.setInformativeText(
+        tr("The interfaces are written to %1; a restart of the DHCP server applies them.").arg(Dhcp::DefaultsFile));
     question.setDefaultButton(QMessageBox::Save);
     if (question.exec() == QMessageBox::Save)
         serverManager->setInterfaces(dialog.interfaceSelection());

@@ -71,6 +71,9 @@ private slots:
     void doubleClickOpensEditor_data();
     void doubleClickOpensEditor();
     void addSubnetFromTopNode();
+    void addMakesNewNodeCurrent();
+    void refusedAddReopensWithInput();
+    void toolBarAddsStayOffOnLeasesAfterSave();
     void addRangeSuggestsHostAddresses();
     void editHostWithoutMac_data();
     void editHostWithoutMac();
@@ -576,6 +579,84 @@ void TestFMain::addSubnetFromTopNode()
     QCOMPARE(added.parent().data().toString(), QStringLiteral("All network"));
     QVERIFY(tree(window.get())->isExpanded(find(model(window.get()), QStringLiteral("Subnet"))));
     QVERIFY(action(window.get(), "aSave")->isEnabled());
+}
+
+// After an add the new node is current, selected and in view; the tree stays expanded and the next add works.
+void TestFMain::addMakesNewNodeCurrent()
+{
+    auto window = makeWindow();
+    QTreeView *view = tree(window.get());
+    const QModelIndex printer = find(model(window.get()), QStringLiteral("Host"), QStringLiteral("printer"));
+    QVERIFY(printer.isValid());
+    QSignalSpy resets(model(window.get()), &QAbstractItemModel::modelReset);
+    for (const QString &name : {QStringLiteral("lab_pc-1"), QStringLiteral("lab_pc-2")}) {
+        makeCurrent(window.get(), find(model(window.get()), QStringLiteral("All network")));
+        ModalHelper::onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<HostInputDialog *>(modal);
+            QVERIFY(dialog);
+            dialog->setHostName(name);
+            dialog->setIp(QStringLiteral("10.9.0.%1").arg(name.right(1)));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        action(window.get(), "aAddHost")->trigger();
+        const QModelIndex added = find(model(window.get()), QStringLiteral("Host"), name);
+        QVERIFY(added.isValid());
+        QCOMPARE(view->currentIndex().siblingAtColumn(0), added);
+        QVERIFY(view->selectionModel()->isSelected(added));
+        QVERIFY(view->viewport()->rect().intersects(view->visualRect(added)));
+    }
+    QCOMPARE(resets.count(), 0);
+    QVERIFY(view->isExpanded(find(model(window.get()), QStringLiteral("Subnet"))));
+    // Nodes away from the add keep their expansion.
+    QVERIFY(view->isExpanded(printer));
+}
+
+// A refused add brings its dialog back with what was typed.
+void TestFMain::refusedAddReopensWithInput()
+{
+    auto window = makeWindow();
+    QString error, name, ip;
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<HostInputDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->setHostName(QStringLiteral("printer"));
+        dialog->setIp(QStringLiteral("10.9.0.7"));
+        ModalHelper::onNextModal([&](QWidget *boxShown) {
+            auto *box = qobject_cast<QMessageBox *>(boxShown);
+            QVERIFY(box);
+            error = box->text();
+            box->button(QMessageBox::Ok)->click();
+            ModalHelper::onNextModal([&](QWidget *again) {
+                auto *reopened = qobject_cast<HostInputDialog *>(again);
+                QVERIFY(reopened);
+                name = reopened->hostName();
+                ip = reopened->ip();
+                reopened->setHostName(QStringLiteral("printer2"));
+                static_cast<QDialog *>(reopened)->accept();
+            });
+        });
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    action(window.get(), "aAddHost")->trigger();
+    QCOMPARE(error, QStringLiteral("Error adding host. Host 'printer' already exists"));
+    QCOMPARE(name, QStringLiteral("printer"));
+    QCOMPARE(ip, QStringLiteral("10.9.0.7"));
+    const QModelIndex added = find(model(window.get()), QStringLiteral("Host"), QStringLiteral("printer2"));
+    QVERIFY(added.isValid());
+    QCOMPARE(tree(window.get())->currentIndex().siblingAtColumn(0), added);
+}
+
+// A save on the Leases tab makes the tree's first node current again; the adds stay off there.
+void TestFMain::toolBarAddsStayOffOnLeasesAfterSave()
+{
+    auto window = makeWindow();
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("mainTabWidget"));
+    tabs->setCurrentIndex(1);
+    QVERIFY(model(window.get())->addDefaultLeaseTime(QStringLiteral("900"), model(window.get())->index(0, 0)));
+    askToSave(window.get(), QMessageBox::Save);
+    QVERIFY(!model(window.get())->isModified());
+    for (const char *name : {"aAddSharedNetwork", "aAddSubnet", "aAddHost"})
+        QVERIFY2(!action(window.get(), name)->isEnabled(), name);
 }
 
 void TestFMain::addRangeSuggestsHostAddresses()

@@ -180,7 +180,7 @@ void TestFMainService::interfacesSaveQuestion()
     QFETCH(bool, written);
     auto window = fixture.makeWindow();
     const QByteArray before = TestFiles::readAll(Dhcp::DefaultsFile);
-    QString chosen, question;
+    QString chosen, question, explanation;
     ModalHelper::onNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<InterfacesDialog *>(modal);
         QVERIFY(dialog);
@@ -188,11 +188,19 @@ void TestFMainService::interfacesSaveQuestion()
         QVERIFY(!boxes.isEmpty());
         boxes.first()->setChecked(true);
         chosen = dialog->interfaceSelection().key(true);
-        ModalHelper::answerMessageBox(QMessageBox::StandardButton(answer), &question);
+        ModalHelper::onNextModal([&](QWidget *shown) {
+            auto *box = qobject_cast<QMessageBox *>(shown);
+            QVERIFY(box);
+            question = box->text();
+            explanation = box->informativeText();
+            box->button(QMessageBox::StandardButton(answer))->click();
+        });
         dialog->accept();
     });
     WindowFixture::action(window.get(), "actionInterfaces")->trigger();
     QCOMPARE(question, QStringLiteral("Current configuration in file will be rewrited.\nDo you want to save changes?"));
+    QCOMPARE(explanation, QStringLiteral("The interfaces are written to /etc/default/isc-dhcp-server; a restart of the "
+                                         "DHCP server applies them."));
     const QByteArray after = TestFiles::readAll(Dhcp::DefaultsFile);
     if (written)
         QVERIFY2(after.contains("INTERFACESv4=\"" + chosen.toUtf8() + "\""), after.constData());

@@ -1,4 +1,5 @@
 #include "configtestsupport.h"
+#include "configtext.h"
 #include "dhcpdconfigdeclaration.h"
 #include "dhcpdconfigmodel.h"
 #include "dhcpdconfigparam.h"
@@ -282,6 +283,9 @@ private slots:
     void testerOverEdits();
     void refusedBeforeTheServer_data();
     void refusedBeforeTheServer();
+    void hostileSequences_data();
+    void hostileSequences();
+    void reservationsFromClientNames();
 
 private:
     void columns(bool withOperation = false);
@@ -1025,6 +1029,161 @@ void TestDhcpdConfigModelEdit::refusedBeforeTheServer()
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.at(0).at(0).toString(), message);
     QCOMPARE(model.statement(QModelIndex())->serialize(), QString("host pc {\n    fixed-address 10.0.0.5;\n}\n"));
+}
+
+// Steps "operation|place|arg|arg…" run one after the other on a small
+// configuration; some are refused, and whatever the tree holds afterwards
+// must be a file the server accepts.
+void TestDhcpdConfigModelEdit::hostileSequences_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("refused");
+
+    QTest::newRow("duplicate hosts") << QStringList{"addHost|top|pc|00:11:22:33:44:55|10.5.0.10",
+                                                    "addHost|top|pc|00:11:22:33:44:56|10.5.0.11",
+                                                    "addHost|group|pc|00:11:22:33:44:57|10.5.0.12",
+                                                    "addHost|top|PC|00:11:22:33:44:58|10.5.0.13"}
+                                     << 2;
+    QTest::newRow("rename onto another host") << QStringList{"addHost|top|a|00:11:22:33:44:55|10.5.0.10",
+                                                             "addHost|top|b|00:11:22:33:44:56|10.5.0.11",
+                                                             "setData|lasthost|a"}
+                                              << 1;
+    QTest::newRow("names a client chose") << QStringList{"addHost|top|lab-pc;}|00:11:22:33:44:55|10.5.0.10",
+                                                         "addHost|top|lab#1|00:11:22:33:44:56|10.5.0.11",
+                                                         "addHost|top|evil;}{#x y.lan|00:11:22:33:44:57|10.5.0.12",
+                                                         "addHost|top|Johns iPhone|00:11:22:33:44:58|10.5.0.13",
+                                                         "addHost|top|_x|00:11:22:33:44:59|10.5.0.14",
+                                                         "addHost|top|a..b|00:11:22:33:44:5a|10.5.0.15",
+                                                         "addHost|top|Johns-iPhone|00:11:22:33:44:58|10.5.0.13",
+                                                         "setData|lasthost|x'y"}
+                                         << 7;
+    QTest::newRow("partial and odd MACs") << QStringList{"addHost|top|m1|aa:bb:cc:::|10.5.0.10",
+                                                         "addHost|top|m2|:::::|10.5.0.11",
+                                                         "addHost|top|m3|aa-bb-cc-dd-ee-ff|10.5.0.12",
+                                                         "addHost|top|m4|aabb.ccdd.eeff|10.5.0.13",
+                                                         "addHost|top|m5||10.5.0.14",
+                                                         "addMacAddress|lasthost|:::::",
+                                                         "addMacAddress|lasthost|0:1:2:3:4:5",
+                                                         "setData|lastmac|:::::"}
+                                          << 6;
+    QTest::newRow("short and odd addresses") << QStringList{"addHost|top|s1||192.168.1", "addHost|top|s2||10.0.0.010",
+                                                            "addHost|top|s3||fe80::1", "addHost|top|s4||10.5.0.20",
+                                                            "addFixedAddress|lasthost|10.1",
+                                                            "setData|lastfixed|1.2.3.4.5",
+                                                            "addRouters|subnet|10.5.0.1,192.168.1",
+                                                            "addDns|subnet|10.5.0.2, fe80::2",
+                                                            "addNtp|subnet|10.5.0.3,", "addSubnet|top|10.6.0|24",
+                                                            "addSubnet|top|fe80::|64",
+                                                            "addRange|subnet|10.5.0.050|10.5.0.60"}
+                                             << 11;
+    QTest::newRow("subnet edits") << QStringList{"setData|subnet|10.7.0.0/24", "setData|subnet|10.5.0.0/28",
+                                                 "setData|subnet|10.5.0.0/16", "setData|range|10.5.1.1 10.5.1.9",
+                                                 "setData|subnet|10.5.1.0/24"}
+                                  << 2;
+    QTest::newRow("shared networks and lease times")
+        << QStringList{"addSharedNetwork|top|", "addSharedNetwork|top|my net", "addSharedNetwork|top|\"my net\"",
+                       "addSubnet|lasthost|10.8.0.0|24",
+                       "addDefaultLeaseTime|subnet|+600", "addMaxLeaseTime|subnet|31536000",
+                       "addDefaultLeaseTime|subnet|0"}
+        << 4;
+    QTest::newRow("static routes twice on one scope")
+        << QStringList{"addStaticRoute|subnet|24|192,168,2|10,5,0,1", "addStaticRoute|subnet|16|10,9|10,5,0,1",
+                       "addStaticRoute|subnet|0|10,5,0,254"}
+        << 0;
+}
+
+void TestDhcpdConfigModelEdit::hostileSequences()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, refused);
+    QVERIFY2(!ConfigTest::dhcpdProgram().isEmpty(), "dhcpd (Debian package isc-dhcp-server) is needed");
+
+    DhcpdConfigModel model(Headers);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.parse("subnet 10.5.0.0 netmask 255.255.255.0 { range 10.5.0.100 10.5.0.200; }\ngroup { }\n");
+    QSignalSpy errors(&model, &DhcpdConfigModel::error);
+    QSignalSpy edited(&model, &DhcpdConfigModel::edited);
+    auto lastHost = [&model] {
+        const QModelIndex top = model.index(0, 0);
+        return model.index(model.rowCount(top) - 1, 0, top);
+    };
+    auto place = [&](const QString &name) {
+        const QModelIndex top = model.index(0, 0);
+        if (name == "top")
+            return top;
+        auto firstOf = [&](bool (DhcpdConfigStatement::*kind)() const) {
+            for (int row = 0; row < model.rowCount(top); ++row) {
+                if ((model.statement(model.index(row, 0, top))->*kind)())
+                    return model.index(row, 0, top);
+            }
+            return QModelIndex();
+        };
+        const QModelIndex subnet = firstOf(&DhcpdConfigStatement::isSubnet);
+        if (name == "subnet")
+            return subnet;
+        if (name == "range")
+            return model.index(model.rowCount(subnet) - 1, 0, subnet);
+        if (name == "group")
+            return firstOf(&DhcpdConfigStatement::isGroup);
+        const QModelIndex host = lastHost();
+        if (name == "lastmac")
+            return model.index(0, 0, host);
+        if (name == "lastfixed")
+            return model.index(model.rowCount(host) - 1, 0, host);
+        return host;
+    };
+    int failures = 0;
+    for (const QString &step : steps) {
+        const QStringList parts = step.split('|');
+        const QString operation = parts.at(0);
+        QStringList args = parts.mid(2);
+        if (operation == "addStaticRoute")
+            args.prepend(QString());
+        const int errorsBefore = errors.count();
+        const int editsBefore = edited.count();
+        const bool done = runOperation(model, operation, args, place(parts.at(1)));
+        // A refusal says why, once, and changes nothing; a success is one edit.
+        QCOMPARE(errors.count() - errorsBefore, done ? 0 : 1);
+        QCOMPARE(edited.count() - editsBefore, done ? 1 : 0);
+        failures += done ? 0 : 1;
+    }
+    QCOMPARE(failures, refused);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dhcpd.conf");
+    QVERIFY(model.write(path));
+    const QString verdict = ConfigTest::dhcpdVerdict(path);
+    QVERIFY2(verdict.isEmpty(), qPrintable(model.statement(QModelIndex())->serialize() + "\n" + verdict));
+}
+
+// Every host name a client sent in the real lease file becomes, cleaned, a
+// reservation the server accepts.
+void TestDhcpdConfigModelEdit::reservationsFromClientNames()
+{
+    QVERIFY2(!ConfigTest::dhcpdProgram().isEmpty(), "dhcpd (Debian package isc-dhcp-server) is needed");
+    const QString leases = QString::fromUtf8(TestFiles::readAll(TestFiles::dataPath("leases/dhcpd.leases.client-names")));
+    const QRegularExpression hostname("client-hostname \"([^\"]*)\";");
+    DhcpdConfigModel model(Headers);
+    model.parse(QString());
+    QSignalSpy errors(&model, &DhcpdConfigModel::error);
+    QSet<QString> names;
+    int octet = 10;
+    for (auto it = hostname.globalMatch(leases); it.hasNext();) {
+        const QString sent = it.next().captured(1);
+        const QString name = ConfigText::cleanedHostName(sent);
+        QVERIFY2(ConfigText::isHostName(name), qPrintable(sent));
+        if (names.contains(name))
+            continue;
+        names.insert(name);
+        QVERIFY2(model.addHost(name, "00:11:22:33:44:55", QString("10.5.0.%1").arg(octet++), model.index(0, 0)),
+                 qPrintable(sent));
+    }
+    QVERIFY(names.size() >= 4);
+    QCOMPARE(errors.count(), 0);
+    QTemporaryDir dir;
+    QVERIFY(model.write(dir.filePath("dhcpd.conf")));
+    const QString verdict = ConfigTest::dhcpdVerdict(dir.filePath("dhcpd.conf"));
+    QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
 }
 
 QTEST_GUILESS_MAIN(TestDhcpdConfigModelEdit)

@@ -27,13 +27,23 @@ inline QModelIndex firstSubnet(const DhcpdConfigModel &model)
 }
 
 // Parses `text`, adds the route parts to its first subnet as both route options, saves to `path`.
-inline bool save(const QString &text, const QStringList &parts, const QString &path)
+// With `firstAdd` > 0 the first that many parts are added by one command and the rest by a second.
+inline bool save(const QString &text, const QStringList &parts, const QString &path, int firstAdd = 0)
 {
     DhcpdConfigModel model(headers());
     model.parse(text);
     const QModelIndex subnet = firstSubnet(model);
-    return subnet.isValid() && model.addStaticRoute(parts, false, subnet) && model.addStaticRoute(parts, true, subnet)
-        && model.write(path);
+    if (!subnet.isValid())
+        return false;
+    for (bool ms : {false, true}) {
+        const bool added = firstAdd > 0
+            ? model.addStaticRoute(parts.mid(0, firstAdd), ms, firstSubnet(model))
+                && model.addStaticRoute(parts.mid(firstAdd), ms, firstSubnet(model))
+            : model.addStaticRoute(parts, ms, firstSubnet(model));
+        if (!added)
+            return false;
+    }
+    return model.write(path);
 }
 
 inline const DhcpdConfigStatement *findValue(const DhcpdConfigModel &model, const QModelIndex &parent,

@@ -76,14 +76,18 @@ void TestRouteValuePeer::clientReceivesRoutes_data()
     QTest::addColumn<QStringList>("cells");
     QTest::addColumn<QString>("bytes");      // as the client hands them to its script
     QTest::addColumn<QStringList>("stored"); // the table read from the client's lease file
+    QTest::addColumn<int>("firstAdd");       // route parts of a first add command; 0: one command
 
     const QStringList oneRoute{"255.255.255.0", "192.168.2.0", "10.77.0.1"};
-    QTest::newRow("one route") << oneRoute << "24 192 168 2 10 77 0 1" << oneRoute;
+    QTest::newRow("one route") << oneRoute << "24 192 168 2 10 77 0 1" << oneRoute << 0;
 
     const QStringList withDefault{"255.0.0.0", "10.0.0.0", "10.77.0.1", "0.0.0.0", "0.0.0.0", "10.77.0.254",
                                   "255.255.0.0", "172.16.0.0", "10.77.0.1"};
     QTest::newRow("default route between two")
-        << withDefault << "8 10 10 77 0 1 0 10 77 0 254 16 172 16 10 77 0 1" << withDefault;
+        << withDefault << "8 10 10 77 0 1 0 10 77 0 254 16 172 16 10 77 0 1" << withDefault << 0;
+    // A second add on the same scope joins the first: the client gets all routes, not the last command's.
+    QTest::newRow("one route, then two more on the same subnet")
+        << withDefault << "8 10 10 77 0 1 0 10 77 0 254 16 172 16 10 77 0 1" << withDefault << 3;
 
     const QStringList prefixes{"128.0.0.0", "128.0.0.0", "10.77.0.1", "255.128.0.0", "10.128.0.0", "10.77.0.1",
                                "255.255.128.0", "10.1.128.0", "10.77.0.1", "255.255.255.128", "10.1.2.128",
@@ -91,12 +95,12 @@ void TestRouteValuePeer::clientReceivesRoutes_data()
     QTest::newRow("prefixes 1, 9, 17, 25, 32")
         << prefixes
         << "1 128 10 77 0 1 9 10 128 10 77 0 1 17 10 1 128 10 77 0 1 25 10 1 2 128 10 77 0 1 32 10 9 9 9 10 77 0 1"
-        << prefixes;
+        << prefixes << 0;
 
     QTest::newRow("host bits and leading zeros")
         << QStringList{"255.255.240.0", "10.1.17.5", "10.77.0.01", "255.255.255.000", "192.168.008.0", "10.77.0.1"}
         << "20 10 1 16 10 77 0 1 24 192 168 8 10 77 0 1"
-        << QStringList{"255.255.240.0", "10.1.16.0", "10.77.0.1", "255.255.255.0", "192.168.8.0", "10.77.0.1"};
+        << QStringList{"255.255.240.0", "10.1.16.0", "10.77.0.1", "255.255.255.0", "192.168.8.0", "10.77.0.1"} << 0;
 }
 
 void TestRouteValuePeer::clientReceivesRoutes()
@@ -104,11 +108,12 @@ void TestRouteValuePeer::clientReceivesRoutes()
     QFETCH(QStringList, cells);
     QFETCH(QString, bytes);
     QFETCH(QStringList, stored);
+    QFETCH(int, firstAdd);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString config = dir.filePath(QStringLiteral("dhcpd.conf"));
-    QVERIFY(RouteConfigFile::save(QLatin1String(ServerConfig), RouteValueCodec::encode(cells), config));
+    QVERIFY(RouteConfigFile::save(QLatin1String(ServerConfig), RouteValueCodec::encode(cells), config, firstAdd));
     QVERIFY(writeFile(dir.filePath(QStringLiteral("dhcpd.leases")), QByteArray()));
 
     const QString received = dir.filePath(QStringLiteral("received"));
