@@ -55,6 +55,10 @@
         <source>systemctl reported no known state</source>
         <translation>systemctl hat keinen bekannten Zustand gemeldet</translation>
     </message>
+    <message>
+        <source>DHCP-server has failed</source>
+        <translation>DHCP-Server ist fehlgeschlagen</translation>
+    </message>
 </context>
 <context>
     <name>DhcpdCheckReport</name>
@@ -1034,6 +1038,14 @@ Die Option für statische Routen entfernen?</translation>
     <message>
         <source>The interfaces are written to %1; a restart of the DHCP server applies them.</source>
         <translation>Die Schnittstellen werden in %1 geschrieben; ein Neustart des DHCP-Servers übernimmt sie.</translation>
+    </message>
+    <message>
+        <source>The DHCP server refuses %1, so the server was neither stopped nor started.</source>
+        <translation>Der DHCP-Server lehnt %1 ab; der Server wurde daher weder gestoppt noch gestartet.</translation>
+    </message>
+    <message>
+        <source>The last lines of the server&apos;s log are under Show Details.</source>
+        <translation>Die letzten Zeilen des Server-Protokolls stehen unter Details.</translation>
     </message>
 </context>
 <context>

@@ -115,6 +115,9 @@ private:
     DhcpdCheckReport checkTree(QVector<const DhcpdConfigStatement *> *lineOwners, bool *rendered) const;
     void showReportedNode(const DhcpdCheckReport &report, const QVector<const DhcpdConfigStatement *> &lineOwners);
     QModelIndex indexOfStatement(const DhcpdConfigStatement *node) const;
+    bool checkBeforeStart();
+    void showStartRefused(const DhcpdCheckReport &report);
+    void showServiceFailure(const QString &message, const QString &log);
 
     void expandTopology();
     void loadTopologyView();

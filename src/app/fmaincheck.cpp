@@ -176,3 +176,42 @@ QModelIndex FMain::indexOfStatement(const DhcpdConfigStatement *node) const
         index = configModel->index(row, 0, index);
     return index;
 }
+
+// Asked by the service manager before it starts or restarts the server: a
+// file the server refuses would take a working server down.
+bool FMain::checkBeforeStart()
+{
+    const DhcpdCheckReport report = DhcpdCheckRunner().checkFile(Dhcp::ConfigFile);
+    if (report.outcome() != DhcpdCheckReport::Refused)
+        return true; // unchecked: systemctl's own answer tells
+    // Shown once the manager has settled its state.
+    QMetaObject::invokeMethod(this, [this, report] { showStartRefused(report); }, Qt::QueuedConnection);
+    return false;
+}
+
+void FMain::showStartRefused(const DhcpdCheckReport &report)
+{
+    // The file's line numbers are not the tree's (the writer lays it out
+    // anew): the tree's own check finds the node to fix.
+    QVector<const DhcpdConfigStatement *> lineOwners;
+    bool rendered = false;
+    const DhcpdCheckReport treeReport = checkTree(&lineOwners, &rendered);
+    if (rendered && treeReport.outcome() == DhcpdCheckReport::Refused)
+        showReportedNode(treeReport, lineOwners);
+
+    QMessageBox box(QMessageBox::Critical, tr("Error"), QString(), QMessageBox::Ok, this);
+    fillReportBox(&box,
+                  tr("The DHCP server refuses %1, so the server was neither stopped nor started.")
+                      .arg(Dhcp::ConfigFile),
+                  report);
+    box.exec();
+}
+
+void FMain::showServiceFailure(const QString &message, const QString &log)
+{
+    QMessageBox box(QMessageBox::Critical, tr("Error"), message, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(tr("The last lines of the server's log are under Show Details."));
+    box.setDetailedText(log);
+    box.exec();
+}

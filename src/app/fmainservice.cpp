@@ -23,6 +23,8 @@ void FMain::setUpServerManager()
         box.setTextFormat(Qt::PlainText);
         box.exec();
     });
+    connect(serverManager, &DhcpServerManager::operationFailed, this, &FMain::showServiceFailure);
+    serverManager->setStartCheck([this] { return checkBeforeStart(); });
     connect(serverManager, &DhcpServerManager::serverStateChanged, this, &FMain::handleServerStateChanged);
     connect(form->actionRestart, &QAction::triggered, serverManager, &DhcpServerManager::restartServer);
     // Busy until systemctl answers; the window does not wait for it.
@@ -45,6 +47,7 @@ void FMain::handleServerStateChanged(DhcpServerManager::ServerStates state)
         action->setToolTip(tr("Stop DHCP-server"));
         break;
     case DhcpServerManager::ServerStopped:
+    case DhcpServerManager::ServerFailed:
     case DhcpServerManager::ServerUnknown:
         // Unknown: starting is worth a try; the manager checks first.
         action->setEnabled(true);

@@ -4,6 +4,7 @@
 #include "safefilewriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
 
@@ -59,6 +60,8 @@ QString DhcpServerManager::serverStateText() const
         return tr("DHCP-server is stopped");
     case ServerUnknown:
         return tr("DHCP-server status is unknown");
+    case ServerFailed:
+        return tr("DHCP-server has failed");
     }
     return QString();
 }
@@ -167,8 +170,9 @@ void DhcpServerManager::handleStatus(const ExternalCommand::Result &result)
         problem = detailsOf(result);
     } else if (output.contains(QLatin1String("Active: active (running)"), Qt::CaseInsensitive)) {
         answer = Answer::Running;
-    } else if (output.contains(QLatin1String("Active: inactive (dead)"), Qt::CaseInsensitive)
-               || output.contains(QLatin1String("Active: failed"), Qt::CaseInsensitive)) {
+    } else if (output.contains(QLatin1String("Active: failed"), Qt::CaseInsensitive)) {
+        answer = Answer::Failed;
+    } else if (output.contains(QLatin1String("Active: inactive (dead)"), Qt::CaseInsensitive)) {
         answer = Answer::Stopped;
     } else if (output.contains(QLatin1String("Active: activating"), Qt::CaseInsensitive)
                || output.contains(QLatin1String("Active: deactivating"), Qt::CaseInsensitive)
@@ -201,6 +205,8 @@ DhcpServerManager::ServerStates DhcpServerManager::stateOf(Answer answer)
         return ServerRunning;
     case Answer::Stopped:
         return ServerStopped;
+    case Answer::Failed:
+        return ServerFailed;
     case Answer::Changing:
     case Answer::Unknown:
         break;
@@ -228,23 +234,27 @@ void DhcpServerManager::continueOperation(Answer answer, const QString &problem)
             emit information(tr("DHCP-server already running"));
             return;
         }
-        sendCommand(QStringLiteral("start"));
-        return;
+        break;
     case Operation::Stop:
-        if (answer == Answer::Stopped) {
-            finish(ServerStopped);
+        if (answer == Answer::Stopped || answer == Answer::Failed) {
+            finish(stateOf(answer));
             emit information(tr("DHCP-server already stopped"));
             return;
         }
         sendCommand(QStringLiteral("stop"));
         return;
     case Operation::Restart:
-        // Restarting a stopped service starts it.
-        sendCommand(answer == Answer::Stopped ? QStringLiteral("start") : QStringLiteral("restart"));
-        return;
     case Operation::None:
         break;
     }
+    // A file the server refuses would stop a working server and start nothing.
+    if (startCheckHook && !startCheckHook()) {
+        finish(stateBeforeCommand);
+        return;
+    }
+    // Restarting a stopped service starts it.
+    sendCommand(operation == Operation::Restart && answer == Answer::Running ? QStringLiteral("restart")
+                                                                             : QStringLiteral("start"));
 }
 
 void DhcpServerManager::sendCommand(const QString &verb)
@@ -258,15 +268,47 @@ void DhcpServerManager::sendCommand(const QString &verb)
 void DhcpServerManager::handleCommand(const ExternalCommand::Result &result)
 {
     step = Step::None;
-    if (!result.succeeded())
-        emit error(tr("Operation with DHCP-server failed\n%1").arg(detailsOf(result)));
+    const QString message = tr("Operation with DHCP-server failed\n%1").arg(detailsOf(result));
     // Nothing ran, so the state found before the command still holds.
     if (result.outcome == ExternalCommand::Result::FailedToStart) {
+        emit error(message);
         finish(stateBeforeCommand);
         return;
     }
     retries = 0;
-    startCheck();
+    if (result.succeeded())
+        startCheck();
+    else
+        reportFailure(message);
+}
+
+// systemctl only says that the unit failed; the server's own words are in
+// its journal. The status check follows the report, as after any command.
+void DhcpServerManager::reportFailure(const QString &message)
+{
+    if (!QFileInfo(ExternalCommand::JournalCtl).isExecutable()) {
+        emit error(message);
+        startCheck();
+        return;
+    }
+    step = Step::Commanding;
+    auto *journal = new ExternalCommand(ExternalCommand::JournalCtl,
+                                        {QStringLiteral("-u"), ServiceName, QStringLiteral("-n"), QStringLiteral("20"),
+                                         QStringLiteral("--no-pager")},
+                                        this);
+    connect(journal, &ExternalCommand::finished, this, [this, journal, message](const ExternalCommand::Result &result) {
+        journal->deleteLater();
+        step = Step::None;
+        const QString log = result.outcome == ExternalCommand::Result::Finished
+            ? QString::fromUtf8(result.output).trimmed()
+            : QString();
+        if (log.isEmpty())
+            emit error(message);
+        else
+            emit operationFailed(message, log);
+        startCheck();
+    });
+    journal->start();
 }
 
 void DhcpServerManager::finish(ServerStates newState)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QTimer;
 
 // Watches, starts, stops and restarts the isc-dhcp-server service through
@@ -18,7 +20,8 @@ class QTimer;
 // systemctl. What the state means:
 //   ServerBusy     a status check or a command is under way
 //   ServerRunning  the last check saw "Active: active (running)"
-//   ServerStopped  the last check saw "Active: inactive (dead)" or "Active: failed"
+//   ServerStopped  the last check saw "Active: inactive (dead)"
+//   ServerFailed   the last check saw "Active: failed": stopped, and the log says why
 //   ServerUnknown  the last check gave nothing that could be read (systemctl
 //                  missing, not answering, without systemd, other wording);
 //                  an error said why, and any command may be tried again
@@ -44,6 +47,7 @@ public:
         ServerRunning = 1,
         ServerStopped = 2,
         ServerUnknown = 3,
+        ServerFailed = 4,
     };
     Q_ENUM(ServerStates)
 
@@ -68,10 +72,16 @@ public:
     void setCommandTimeout(int msecs) { commandWait = msecs; }
     // How a changing service is asked again.
     void setStatusRetry(int intervalMsecs, int limit);
+    // Asked right before a start or restart is sent; false sends nothing and
+    // leaves the state as the check found it (the caller says why).
+    void setStartCheck(const std::function<bool()> &check) { startCheckHook = check; }
 
 signals:
     void information(const QString &message);
     void error(const QString &message);
+    // A start, stop or restart failed; `log` holds the last lines of the
+    // server's journal (empty when there is no journalctl).
+    void operationFailed(const QString &message, const QString &log);
     void serverStateChanged(DhcpServerManager::ServerStates state);
     void interfacesChanged(const QString &fileName);
 
@@ -89,7 +99,7 @@ private:
     enum class Step { None, Checking, Commanding };
     enum class Operation { None, Start, Stop, Restart };
     // What one status check saw.
-    enum class Answer { Running, Stopped, Changing, Unknown };
+    enum class Answer { Running, Stopped, Failed, Changing, Unknown };
 
     void setServerState(ServerStates newState);
     void request(Operation wanted);
@@ -98,6 +108,7 @@ private:
     void continueOperation(Answer answer, const QString &problem);
     void sendCommand(const QString &verb);
     void handleCommand(const ExternalCommand::Result &result);
+    void reportFailure(const QString &message);
     void finish(ServerStates newState);
     static ServerStates stateOf(Answer answer);
     ExternalCommand *startSystemCtl(const QString &verb, int timeout);
@@ -121,4 +132,5 @@ private:
     QStringList configLines;
     QMap<QString, bool> interfaceMap;
     QString backupDirectory;
+    std::function<bool()> startCheckHook;
 };

@@ -1,4 +1,5 @@
 #include "modalhelper.h"
+#include "standins.h"
 #include "testfiles.h"
 #include "windowfixture.h"
 
@@ -11,7 +12,9 @@
 #include <QPushButton>
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -122,17 +125,26 @@ private slots:
     void saveWithoutServer();
     void checkConfiguration_data();
     void checkConfiguration();
+    void startChecksTheSavedFile_data();
+    void startChecksTheSavedFile();
+    void failedServiceShowsItsLog();
 
 private:
+    QString serviceState(FMain *window) const;
     std::unique_ptr<FMain> openOffice(const QByteArray &config = Office);
     QString statusMessage(FMain *window) const;
 
     WindowFixture fixture;
+    QTemporaryDir journalDir;
 };
 
 void TestFMainCheck::initTestCase()
 {
     QVERIFY2(fixture.setUp(), "needs its own mount namespace and the stand-in systemctl");
+    QVERIFY(journalDir.isValid());
+    QVERIFY(StandIns::install(QStringLiteral(FAKE_JOURNALCTL), QStringLiteral("/usr/bin/journalctl"),
+                              journalDir.path(),
+                              {{"FAKE_JOURNAL_DIR", QFile::encodeName(journalDir.path())}}));
 }
 
 void TestFMainCheck::init()
@@ -294,6 +306,91 @@ void TestFMainCheck::checkConfiguration()
     QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), config);
     QCOMPARE(configDirEntries(), QStringList{QStringLiteral("dhcpd.conf")});
     QVERIFY(!WindowFixture::model(window.get())->isModified());
+}
+
+QString TestFMainCheck::serviceState(FMain *window) const
+{
+    const QList<QLabel *> labels = window->findChild<QStatusBar *>(QStringLiteral("statusBar"))->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (label->indent() == 5)
+            return label->text();
+    }
+    return QString();
+}
+
+void TestFMainCheck::startChecksTheSavedFile_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("sent"); // the command systemctl got, empty for none
+
+    // Line 10 in the file; the writer would put it elsewhere.
+    const QByteArray refused = Office + "option foo 1;\n";
+    QTest::newRow("start, refused") << "dead" << refused << "actionStartStopServer" << QString();
+    QTest::newRow("restart while running, refused") << "running" << refused << "actionRestart" << QString();
+    QTest::newRow("restart while stopped, refused") << "dead" << refused << "actionRestart" << QString();
+    QTest::newRow("start after a failure, refused") << "failed" << refused << "actionStartStopServer" << QString();
+    QTest::newRow("start, accepted") << "dead" << Office << "actionStartStopServer" << "start";
+    QTest::newRow("restart, accepted") << "running" << Office << "actionRestart" << "restart";
+}
+
+void TestFMainCheck::startChecksTheSavedFile()
+{
+    QFETCH(QString, state);
+    QFETCH(QByteArray, config);
+    QFETCH(QString, action);
+    QFETCH(QString, sent);
+
+    QVERIFY(fixture.setServiceState(state));
+    auto window = openOffice(config);
+    QTRY_VERIFY(!serviceState(window.get()).contains(QLatin1String("Updating")));
+    const QString before = serviceState(window.get());
+
+    Seen seen;
+    if (sent.isEmpty())
+        answerReport(window.get(), &seen, QStringLiteral("OK"));
+    WindowFixture::action(window.get(), action.toLatin1().constData())->trigger();
+    if (sent.isEmpty()) {
+        QTRY_VERIFY(!seen.text.isEmpty());
+        QVERIFY2(seen.text.contains(QLatin1String("neither stopped nor started")), qPrintable(seen.text));
+        QVERIFY2(seen.text.contains(QLatin1String("/etc/dhcp/dhcpd.conf line 10: unknown option dhcp.foo")),
+                 qPrintable(seen.text));
+        // The refused statement is the current node.
+        QCOMPARE(seen.currentWords, (QStringList{"option", "foo", "1"}));
+        QTRY_COMPARE(serviceState(window.get()), before);
+        // Only status checks: nothing was stopped, started or restarted.
+        for (const QString &call : fixture.serviceCalls().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            QCOMPARE(call, QStringLiteral("2 [status] [isc-dhcp-server]"));
+    } else {
+        QTRY_COMPARE(serviceState(window.get()), QStringLiteral("DHCP-server is running"));
+        QVERIFY2(fixture.serviceCalls().contains(QStringLiteral("2 [%1] [isc-dhcp-server]").arg(sent)),
+                 qPrintable(fixture.serviceCalls()));
+    }
+}
+
+void TestFMainCheck::failedServiceShowsItsLog()
+{
+    QVERIFY(fixture.setServiceState(QStringLiteral("failed")));
+    QVERIFY(fixture.setServiceControl(QStringLiteral("start.fail"),
+                                      "Job for isc-dhcp-server.service failed because the control process exited "
+                                      "with error code.\n"));
+    auto window = openOffice();
+    QTRY_COMPARE(serviceState(window.get()), QStringLiteral("DHCP-server has failed"));
+    QVERIFY(WindowFixture::action(window.get(), "actionStartStopServer")->isEnabled());
+    QCOMPARE(WindowFixture::action(window.get(), "actionStartStopServer")->text(), QStringLiteral("Start DHCP-server"));
+
+    Seen seen;
+    answerReport(window.get(), &seen, QStringLiteral("OK"));
+    WindowFixture::action(window.get(), "actionStartStopServer")->trigger();
+    QTRY_VERIFY(!seen.text.isEmpty());
+    QVERIFY2(seen.text.startsWith(QLatin1String("Operation with DHCP-server failed\nJob for isc-dhcp-server.service")),
+             qPrintable(seen.text));
+    QVERIFY2(seen.detail.contains(QLatin1String("dhcpd.conf line 3: semicolon expected.")), qPrintable(seen.detail));
+    QCOMPARE(TestFiles::readAll(QDir(journalDir.path()).filePath(QStringLiteral("calls"))),
+             QByteArray("-u isc-dhcp-server -n 20 --no-pager\n"));
+    QTRY_COMPARE(serviceState(window.get()), QStringLiteral("DHCP-server has failed"));
+    QVERIFY(fixture.serviceCalls().contains(QLatin1String("2 [start] [isc-dhcp-server]")));
 }
 
 QTEST_MAIN(TestFMainCheck)

@@ -79,7 +79,7 @@ void TestFMainService::stateAtStart_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("running") << "running" << "DHCP-server is running" << "Stop DHCP-server";
     QTest::newRow("dead") << "dead" << "DHCP-server is stopped" << "Start DHCP-server";
-    QTest::newRow("failed") << "failed" << "DHCP-server is stopped" << "Start DHCP-server";
+    QTest::newRow("failed") << "failed" << "DHCP-server has failed" << "Start DHCP-server";
 }
 
 void TestFMainService::stateAtStart()

@@ -31,6 +31,7 @@ const QString Busy = QStringLiteral("state: ServerBusy");
 const QString Running = QStringLiteral("state: ServerRunning");
 const QString Stopped = QStringLiteral("state: ServerStopped");
 const QString Unknown = QStringLiteral("state: ServerUnknown");
+const QString Failed = QStringLiteral("state: ServerFailed");
 const QString AlreadyExecutes = QStringLiteral("error: Some operation with DHCP-server already executes");
 const QString OperationFailed = QStringLiteral("error: Operation with DHCP-server failed\n");
 const QString CheckFailed = QStringLiteral("error: Checking DHCP-server status failed\n");
@@ -99,6 +100,8 @@ void TestDhcpServerManager::initTestCase()
     QVERIFY(PrivateMounts::bind(etcDefault.path(), QFileInfo(Dhcp::DefaultsFile).absolutePath()));
     QVERIFY(StandIns::install(QStringLiteral(FAKE_SYSTEMCTL), QStringLiteral("/usr/bin/systemctl"), scratch.path(),
                               {{"FAKE_SYSTEMCTL_DIR", QFile::encodeName(stateDir.path())}}));
+    QVERIFY(StandIns::install(QStringLiteral(FAKE_JOURNALCTL), QStringLiteral("/usr/bin/journalctl"), scratch.path(),
+                              {{"FAKE_JOURNAL_DIR", QFile::encodeName(scratch.path())}}));
 }
 
 void TestDhcpServerManager::init()
@@ -118,6 +121,12 @@ void TestDhcpServerManager::watch(DhcpServerManager &manager)
             [this](const QString &text) { events << QStringLiteral("information: ") + text; });
     connect(&manager, &DhcpServerManager::error, this,
             [this](const QString &text) { events << QStringLiteral("error: ") + text; });
+    // A failed command's message comes with the journal's last lines.
+    connect(&manager, &DhcpServerManager::operationFailed, this, [this](const QString &text, const QString &log) {
+        events << QStringLiteral("error: ") + text;
+        if (!log.contains(QLatin1String("Failed to start isc-dhcp-server.service")))
+            events << QStringLiteral("log: ") + log;
+    });
     connect(&manager, &DhcpServerManager::serverStateChanged, this, [this](States state) {
         events << QStringLiteral("state: ") + QMetaEnum::fromType<States>().valueToKey(state);
     });
@@ -185,8 +194,8 @@ void TestDhcpServerManager::startupCheck_data()
     QTest::newRow("running") << QStringList{"state=running"} << true << QStringList{Running}
                              << "DHCP-server is running";
     QTest::newRow("stopped") << QStringList{"state=dead"} << true << QStringList{Stopped} << "DHCP-server is stopped";
-    QTest::newRow("failed") << QStringList{"state=failed"} << true << QStringList{Stopped}
-                            << "DHCP-server is stopped";
+    QTest::newRow("failed") << QStringList{"state=failed"} << true << QStringList{Failed}
+                            << "DHCP-server has failed";
     QTest::newRow("unit not installed")
         << QStringList{"state=missing"} << true
         << QStringList{Unknown, CheckFailed + "Unit isc-dhcp-server.service could not be found."} << unknown;
@@ -242,11 +251,11 @@ void TestDhcpServerManager::statusOutput_data()
                              << QStringList{Running};
     QTest::newRow("dead") << status("Active: inactive (dead)") << QStringList{Stopped};
     QTest::newRow("failed") << status("Active: failed (Result: exit-code) since Thu 2024-12-19 10:15:02 UTC")
-                            << QStringList{Stopped};
+                            << QStringList{Failed};
     QTest::newRow("capitals running") << status("ACTIVE: ACTIVE (RUNNING) since Thu 2024-12-19")
                                       << QStringList{Running};
     QTest::newRow("mixed case dead") << status("active: Inactive (Dead)") << QStringList{Stopped};
-    QTest::newRow("mixed case failed") << status("ACTIVE: Failed (Result: timeout)") << QStringList{Stopped};
+    QTest::newRow("mixed case failed") << status("ACTIVE: Failed (Result: timeout)") << QStringList{Failed};
     QTest::newRow("activating") << status("Active: activating (start) since Thu 2024-12-19 10:15:02 UTC")
                                 << unknown;
     QTest::newRow("deactivating") << status("Active: deactivating (stop-sigterm) since Thu 2024-12-19") << unknown;
@@ -374,7 +383,7 @@ void TestDhcpServerManager::operations_data()
         << QStringList{Status};
     QTest::newRow("start that fails")
         << "dead" << QStringList{"start.fail=" + JobFailed} << "run"
-        << QStringList{Busy, OperationFailed + JobFailed, Stopped} << QStringList{Status, Start, Status};
+        << QStringList{Busy, OperationFailed + JobFailed, Failed} << QStringList{Status, Start, Status};
     QTest::newRow("start that crashes")
         << "dead" << QStringList{"start.crash=" + crash} << "run"
         << QStringList{Busy, OperationFailed + crash, Stopped} << QStringList{Status, Start, Status};
@@ -389,7 +398,7 @@ void TestDhcpServerManager::operations_data()
         << QStringList{Status};
     QTest::newRow("stop while failed")
         << "failed" << QStringList() << "stop"
-        << QStringList{Busy, Stopped, QStringLiteral("information: DHCP-server already stopped")}
+        << QStringList{Busy, Failed, QStringLiteral("information: DHCP-server already stopped")}
         << QStringList{Status};
     QTest::newRow("stop while starting")
         << "running" << QStringList{"state=activating"} << "stop" << QStringList{Busy, Stopped}
@@ -404,7 +413,7 @@ void TestDhcpServerManager::operations_data()
         << "dead" << QStringList() << "restart" << QStringList{Busy, Running} << QStringList{Status, Start, Status};
     QTest::newRow("restart that fails")
         << "running" << QStringList{"restart.fail=" + JobFailed} << "restart"
-        << QStringList{Busy, OperationFailed + JobFailed, Stopped} << QStringList{Status, Restart, Status};
+        << QStringList{Busy, OperationFailed + JobFailed, Failed} << QStringList{Status, Restart, Status};
     QTest::newRow("restart that crashes")
         << "running" << QStringList{"restart.crash=" + crash} << "restart"
         << QStringList{Busy, OperationFailed + crash, Running} << QStringList{Status, Restart, Status};
