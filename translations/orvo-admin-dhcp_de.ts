@@ -59,6 +59,12 @@
         <source>DHCP-server has failed</source>
         <translation>DHCP-Server ist fehlgeschlagen</translation>
     </message>
+    <message>
+        <source>The interface &apos;%1&apos; cannot be written to %2.
+Only interface names of letters, digits and the characters . _ - : @ can be selected.</source>
+        <translation>Die Schnittstelle &apos;%1&apos; kann nicht in %2 geschrieben werden.
+Nur Schnittstellennamen aus Buchstaben, Ziffern und den Zeichen . _ - : @ können ausgewählt werden.</translation>
+    </message>
 </context>
 <context>
     <name>DhcpdCheckReport</name>
@@ -1098,6 +1104,10 @@ Die Option für statische Routen entfernen?</translation>
     <message>
         <source>Available interfaces are not found!</source>
         <translation>Keine verfügbaren Schnittstellen gefunden!</translation>
+    </message>
+    <message>
+        <source>This name cannot be written to the server&apos;s defaults file</source>
+        <translation>Dieser Name kann nicht in die Voreinstellungsdatei des Servers geschrieben werden</translation>
     </message>
 </context>
 <context>

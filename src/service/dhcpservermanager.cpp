@@ -1,6 +1,7 @@
 #include "dhcpservermanager.h"
 
 #include "externalcommand.h"
+#include "interfacesassignment.h"
 #include "safefilewriter.h"
 
 #include <QFile>
@@ -15,23 +16,6 @@
 namespace {
 
 const QString ServiceName = QStringLiteral("isc-dhcp-server");
-const QString InterfacesKey = QStringLiteral("INTERFACESv4");
-
-// The names between the quotes of an INTERFACESv4 assignment. A line that
-// mentions the variable without "=" and a quoted value yields no names, so it
-// cannot blank out a proper assignment elsewhere in the file.
-bool parseInterfacesValue(const QString &line, QStringList *names)
-{
-    const QStringList assignment = line.split(QLatin1Char('='));
-    if (assignment.size() < 2)
-        return false;
-    const QStringList quoted = assignment.at(1).split(QLatin1Char('"'));
-    if (quoted.size() < 2)
-        return false;
-    const QString value = quoted.at(1);
-    *names = value.isEmpty() ? QStringList() : value.split(QLatin1Char(' '));
-    return true;
-}
 
 } // namespace
 
@@ -327,6 +311,16 @@ void DhcpServerManager::setInterfaces(const QMap<QString, bool> &selection, cons
 {
     if (selection.isEmpty() || selection == interfaceMap)
         return;
+    // The file is sourced by a shell as root: a name must not be able to
+    // leave its quotes, so only plain names are written.
+    for (auto it = selection.cbegin(); it != selection.cend(); ++it) {
+        if (it.value() && !InterfacesAssignment::isWritableName(it.key())) {
+            emit error(tr("The interface '%1' cannot be written to %2.\n"
+                          "Only interface names of letters, digits and the characters . _ - : @ can be selected.")
+                           .arg(InterfacesAssignment::printable(it.key()), fileName));
+            return;
+        }
+    }
     interfaceMap = selection;
     emit interfacesChanged(fileName);
 }
@@ -363,6 +357,7 @@ void DhcpServerManager::readDHCPServerConfig(const QString &fileName)
     }
 
     QStringList configured;
+    liveLine = -1;
     // Byte for byte: the other lines are written back exactly as they were
     // (whatever their encoding, even with a byte-order mark), and interface
     // names are bytes too.
@@ -372,9 +367,12 @@ void DhcpServerManager::readDHCPServerConfig(const QString &fileName)
     while (!in.atEnd()) {
         const QString line = in.readLine();
         configLines.append(line);
+        // The shell keeps the last assignment.
         QStringList names;
-        if (line.contains(InterfacesKey) && parseInterfacesValue(line, &names))
+        if (InterfacesAssignment::parse(line, &names)) {
             configured = names;
+            liveLine = configLines.size() - 1;
+        }
     }
     file.close();
 
@@ -382,29 +380,26 @@ void DhcpServerManager::readDHCPServerConfig(const QString &fileName)
         interfaceMap.insert(name, true);
 }
 
-QString DhcpServerManager::interfacesLine() const
+QStringList DhcpServerManager::selectedNames() const
 {
     QStringList selected;
     for (auto it = interfaceMap.cbegin(); it != interfaceMap.cend(); ++it) {
-        if (it.value())
+        if (it.value() && InterfacesAssignment::isWritableName(it.key()))
             selected.append(it.key());
     }
-    return InterfacesKey + QLatin1String("=\"") + selected.join(QLatin1Char(' ')) + QLatin1Char('"');
+    return selected;
 }
 
 void DhcpServerManager::writeDHCPServerConfig(const QString &fn)
 {
-    const QString line = interfacesLine();
-    bool found = false;
-    for (QString &configLine : configLines) {
-        if (configLine.contains(InterfacesKey)) {
-            configLine = line;
-            found = true;
-        }
+    // Only the live assignment changes; comments that mention the variable stay.
+    if (liveLine >= 0 && liveLine < configLines.size()) {
+        configLines[liveLine] = InterfacesAssignment::rewrite(configLines.at(liveLine), selectedNames());
+    } else {
+        // Without the line the service would never see the selection.
+        configLines.append(InterfacesAssignment::line(selectedNames()));
+        liveLine = configLines.size() - 1;
     }
-    // Without the line the service would never see the selection.
-    if (!found)
-        configLines.append(line);
 
     QByteArray content;
     for (const QString &configLine : qAsConst(configLines))

@@ -114,7 +114,7 @@ private:
     ExternalCommand *startSystemCtl(const QString &verb, int timeout);
     void enumerateInterfaces();
     void readDHCPServerConfig(const QString &fileName);
-    QString interfacesLine() const;
+    QStringList selectedNames() const;
 
     ServerStates state = ServerBusy;
     Step step = Step::None;
@@ -130,6 +130,8 @@ private:
     int statusWait = 10000;
     int commandWait = 180000;
     QStringList configLines;
+    // The live INTERFACESv4 assignment in configLines; -1 when there is none.
+    int liveLine = -1;
     QMap<QString, bool> interfaceMap;
     QString backupDirectory;
     std::function<bool()> startCheckHook;

@@ -1,6 +1,8 @@
 #include "interfacesdialog.h"
 #include "ui_interfacesdialog.h"
 
+#include "interfacesassignment.h"
+
 #include <QCheckBox>
 #include <QLabel>
 
@@ -18,11 +20,14 @@ InterfacesDialog::InterfacesDialog(const QMap<QString, bool> &interfaces, QWidge
         return;
     }
     for (auto it = interfaces.cbegin(); it != interfaces.cend(); ++it) {
-        // A literal '&' in a name must not turn into a mnemonic.
-        QString text = it.key();
+        // A literal '&' in a name must not turn into a mnemonic; control
+        // characters of a hostile name are shown, not obeyed.
+        QString text = InterfacesAssignment::printable(it.key());
         text.replace(QLatin1Char('&'), QLatin1String("&&"));
         auto *box = new QCheckBox(text, form->groupBox);
         box->setChecked(it.value());
+        if (!InterfacesAssignment::isWritableName(it.key()))
+            box->setToolTip(tr("This name cannot be written to the server's defaults file"));
         form->interfacesLayout->addWidget(box);
         checkBoxes.append(box);
         names.append(it.key());

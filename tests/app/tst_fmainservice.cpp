@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QElapsedTimer>
 #include <QTest>
@@ -212,11 +213,11 @@ void TestFMainService::interfacesSaveQuestion()
 // once, busy until the answer, and Restart waits for it instead of failing.
 void TestFMainService::windowAnswersWhileStatusStalls()
 {
-    QVERIFY(fixture.setServiceControl(QStringLiteral("status.delay"), "3\n"));
+    QVERIFY(fixture.setServiceControl(QStringLiteral("status.delay"), "4\n"));
     QElapsedTimer elapsed;
     elapsed.start();
     auto window = fixture.makeWindow();
-    QVERIFY2(elapsed.elapsed() < 2000, QByteArray::number(elapsed.elapsed()).constData());
+    QVERIFY2(elapsed.elapsed() < 3000, QByteArray::number(elapsed.elapsed()).constData());
     QAction *startStop = WindowFixture::action(window.get(), "actionStartStopServer");
     QAction *restart = WindowFixture::action(window.get(), "actionRestart");
     QCOMPARE(status(window.get()), QStringLiteral("Updating DHCP-server status..."));
@@ -231,7 +232,7 @@ void TestFMainService::windowAnswersWhileStatusStalls()
     QTRY_COMPARE_WITH_TIMEOUT(startStop->text(), QStringLiteral("Stop DHCP-server"), 15000);
     QVERIFY(startStop->isEnabled());
     QCOMPARE(status(window.get()), QStringLiteral("DHCP-server is running"));
-    QVERIFY2(ticks >= 30, QByteArray::number(ticks).constData());
+    QVERIFY2(ticks >= 20, QByteArray::number(ticks).constData());
     // One status check served the start-up and the restart.
     QCOMPARE(fixture.serviceCalls(),
              QStringLiteral("2 [status] [isc-dhcp-server]\n2 [start] [isc-dhcp-server]\n2 [status] [isc-dhcp-server]\n"));

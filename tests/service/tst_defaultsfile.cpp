@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QtTest>
 
 #include <memory>
@@ -37,10 +38,17 @@ private slots:
     void writeFailure_data();
     void writeFailure();
     void defaultsFilePath();
+    void hostileNamesRefused_data();
+    void hostileNamesRefused();
+    void writtenValueReadByShell_data();
+    void writtenValueReadByShell();
+    void hostileInterfaceOfTheHost();
 
 private:
     void watch(DhcpServerManager &manager);
     static QByteArray fixture(const char *name);
+    // What a shell sourcing `path` sees in INTERFACESv4, and what it printed besides.
+    static bool source(const QString &path, QByteArray *value, QByteArray *errors);
 
     QTemporaryDir etcDefault;
     QString defaultsCopy;
@@ -93,19 +101,29 @@ void TestDefaultsFile::read_data()
     QTest::newRow("debian default") << fixture("isc-dhcp-server") << none;
     QTest::newRow("two names") << fixture("isc-dhcp-server.configured")
                                << Selection{{"eth0", true}, {"eth1", true}};
-    QTest::newRow("commented out") << fixture("isc-dhcp-server.commented") << Selection{{"eth1", true}};
+    QTest::newRow("commented out is no assignment") << fixture("isc-dhcp-server.commented") << none;
+    QTest::newRow("a later comment does not count")
+        << QByteArray("INTERFACESv4=\"eth0\"\n# was: INTERFACESv4=\"eth9\"\n  #INTERFACESv4=\"eth8\"\n")
+        << Selection{{"eth0", true}};
+    QTest::newRow("indented, exported") << QByteArray("  export INTERFACESv4=\"br0\"\n") << Selection{{"br0", true}};
+    QTest::newRow("unquoted") << QByteArray("INTERFACESv4=eth0\n") << Selection{{"eth0", true}};
+    QTest::newRow("single quotes") << QByteArray("INTERFACESv4='eth0 eth1'\n")
+                                   << Selection{{"eth0", true}, {"eth1", true}};
+    QTest::newRow("tab between names") << QByteArray("INTERFACESv4=\"eth0\teth1\"\n")
+                                       << Selection{{"eth0", true}, {"eth1", true}};
+    QTest::newRow("other variable") << QByteArray("MY_INTERFACESv4=\"eth0\"\nINTERFACESv4_OLD=\"eth1\"\n") << none;
     QTest::newRow("two lines, the later counts")
         << fixture("isc-dhcp-server.two-lines") << Selection{{"eth1", true}, {"eth2", true}};
-    QTest::newRow("two blanks give an empty name")
-        << fixture("isc-dhcp-server.two-blanks") << Selection{{"", true}, {"eth0", true}, {"eth1", true}};
+    QTest::newRow("two blanks are one separator")
+        << fixture("isc-dhcp-server.two-blanks") << Selection{{"eth0", true}, {"eth1", true}};
     QTest::newRow("crlf") << crlf(fixture("isc-dhcp-server.configured"))
                           << Selection{{"eth0", true}, {"eth1", true}};
     QTest::newRow("no INTERFACESv4 line") << fixture("isc-dhcp-server.no-line") << none;
-    QTest::newRow("mentions without a value")
-        << fixture("isc-dhcp-server.malformed") << Selection{{"eth0", true}};
+    QTest::newRow("the last assignment counts")
+        << fixture("isc-dhcp-server.malformed") << Selection{{"eth9", true}};
     QTest::newRow("trailing comment") << fixture("isc-dhcp-server.trailing-comment") << Selection{{"eth0", true}};
-    QTest::newRow("second equals sign") << QByteArray("INTERFACESv4=\"eth0\"=\"eth1\"\n")
-                                        << Selection{{"eth0", true}};
+    QTest::newRow("second equals sign, one shell word") << QByteArray("INTERFACESv4=\"eth0\"=\"eth1\"\n")
+                                                        << Selection{{"eth0=eth1", true}};
     QTest::newRow("no final newline") << QByteArray("# lan\nINTERFACESv4=\"br0 eth1\"")
                                       << Selection{{"br0", true}, {"eth1", true}};
     QTest::newRow("empty file") << QByteArray() << none;
@@ -155,19 +173,22 @@ void TestDefaultsFile::write_data()
     QTest::newRow("names the host lacks stay while ticked")
         << configured << Selection{{"eth0", true}, {"eth1", false}}
         << replaced(configured, "INTERFACESv4=\"eth0 eth1\"\n", "INTERFACESv4=\"eth0\"\n");
-    QTest::newRow("commented out line becomes active")
+    QTest::newRow("commented out line stays a comment")
         << fixture("isc-dhcp-server.commented") << Selection{{"eth1", true}, {"eth2", true}}
-        << replaced(fixture("isc-dhcp-server.commented"), "#INTERFACESv4=\"eth1\"\n",
-                    "INTERFACESv4=\"eth1 eth2\"\n");
-    QTest::newRow("two lines both rewritten")
+        << fixture("isc-dhcp-server.commented") + "INTERFACESv4=\"eth1 eth2\"\n";
+    QTest::newRow("the last of two lines rewritten")
         << fixture("isc-dhcp-server.two-lines") << Selection{{"eth3", true}}
-        << replaced(replaced(fixture("isc-dhcp-server.two-lines"), "INTERFACESv4=\"eth0\"\n",
-                             "INTERFACESv4=\"eth3\"\n"),
-                    "INTERFACESv4=\"eth1 eth2\"\n", "INTERFACESv4=\"eth3\"\n");
+        << replaced(fixture("isc-dhcp-server.two-lines"), "INTERFACESv4=\"eth1 eth2\"\n", "INTERFACESv4=\"eth3\"\n");
+    QTest::newRow("a later comment stays a comment")
+        << QByteArray("INTERFACESv4=\"eth0\"\n# was: INTERFACESv4=\"eth9\"\n") << Selection{{"eth1", true}}
+        << QByteArray("INTERFACESv4=\"eth1\"\n# was: INTERFACESv4=\"eth9\"\n");
+    QTest::newRow("indentation and export kept")
+        << QByteArray("  export INTERFACESv4=eth0\n") << Selection{{"eth0", false}, {"eth1", true}}
+        << QByteArray("  export INTERFACESv4=\"eth1\"\n");
     QTest::newRow("two blanks")
-        << fixture("isc-dhcp-server.two-blanks") << Selection{{"", true}, {"eth0", true}, {"eth1", false}}
+        << fixture("isc-dhcp-server.two-blanks") << Selection{{"eth0", true}, {"eth1", false}}
         << replaced(fixture("isc-dhcp-server.two-blanks"), "INTERFACESv4=\"eth0  eth1\"\n",
-                    "INTERFACESv4=\" eth0\"\n");
+                    "INTERFACESv4=\"eth0\"\n");
     QTest::newRow("crlf written back with newlines")
         << crlf(configured) << Selection{{"eth0", true}, {"eth1", false}}
         << replaced(configured, "INTERFACESv4=\"eth0 eth1\"\n", "INTERFACESv4=\"eth0\"\n");
@@ -176,15 +197,15 @@ void TestDefaultsFile::write_data()
         << fixture("isc-dhcp-server.no-line") + "INTERFACESv4=\"eth0\"\n";
     QTest::newRow("empty file") << QByteArray() << Selection{{"eth0", true}, {"eth1", true}}
                                 << QByteArray("INTERFACESv4=\"eth0 eth1\"\n");
-    QTest::newRow("every mention rewritten")
+    QTest::newRow("only the live assignment rewritten")
         << fixture("isc-dhcp-server.malformed") << Selection{{"eth1", true}}
         << replaced(fixture("isc-dhcp-server.malformed"),
                     "INTERFACESv4=\"eth0\"\n# INTERFACESv4 is read by the init script\nINTERFACESv4=eth9\n",
-                    "INTERFACESv4=\"eth1\"\nINTERFACESv4=\"eth1\"\nINTERFACESv4=\"eth1\"\n");
-    QTest::newRow("trailing comment dropped")
+                    "INTERFACESv4=\"eth0\"\n# INTERFACESv4 is read by the init script\nINTERFACESv4=\"eth1\"\n");
+    QTest::newRow("trailing comment kept")
         << fixture("isc-dhcp-server.trailing-comment") << Selection{{"eth1", true}}
         << replaced(fixture("isc-dhcp-server.trailing-comment"), "INTERFACESv4=\"eth0\" # lan side\n",
-                    "INTERFACESv4=\"eth1\"\n");
+                    "INTERFACESv4=\"eth1\" # lan side\n");
     QTest::newRow("no final newline")
         << QByteArray("# lan\nOPTIONS=\"\"\nINTERFACESv4=\"\"") << Selection{{"br0", true}}
         << QByteArray("# lan\nOPTIONS=\"\"\nINTERFACESv4=\"br0\"\n");
@@ -388,6 +409,145 @@ void TestDefaultsFile::defaultsFilePath()
     events.clear();
     withoutFile.readInterfaces();
     QCOMPARE(events, QStringList{QStringLiteral("error: Unable to open file '%1' for read").arg(Dhcp::DefaultsFile)});
+}
+
+bool TestDefaultsFile::source(const QString &path, QByteArray *value, QByteArray *errors)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral(". \"$1\"; printf %s \"$INTERFACESv4\""), QStringLiteral("sh"), path});
+    if (!shell.waitForFinished(10000) || shell.exitStatus() != QProcess::NormalExit)
+        return false;
+    *value = shell.readAllStandardOutput();
+    *errors = shell.readAllStandardError();
+    return shell.exitCode() == 0;
+}
+
+void TestDefaultsFile::hostileNamesRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("leaves the quotes") << "a\";id>&2;\"" << "a\";id>&2;\"";
+    QTest::newRow("command substitution") << "$(id)" << "$(id)";
+    QTest::newRow("backquotes") << "`id`" << "`id`";
+    QTest::newRow("variable") << "$HOME" << "$HOME";
+    QTest::newRow("backslash") << "eth0\\" << "eth0\\";
+    QTest::newRow("blank") << "eth 0" << "eth 0";
+    QTest::newRow("newline") << "eth0\nid" << "eth0\\x0aid";
+    QTest::newRow("single quote") << "it's" << "it's";
+    QTest::newRow("latin-1 byte") << QString::fromLatin1("r\xe9seau") << "r\\xe9seau";
+    QTest::newRow("slash") << "a/b" << "a/b";
+}
+
+void TestDefaultsFile::hostileNamesRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+
+    const QString path = dir->filePath(QStringLiteral("isc-dhcp-server"));
+    const QByteArray content = fixture("isc-dhcp-server.configured");
+    QVERIFY(TestFiles::writeAll(path, content));
+    DhcpServerManager manager;
+    watch(manager);
+    manager.readInterfaces(path);
+    const Selection before = manager.interfaces();
+    Selection selection = before;
+    selection.insert(name, true);
+    manager.setInterfaces(selection, path);
+
+    QCOMPARE(events, QStringList{QStringLiteral("error: The interface '%1' cannot be written to %2.\n"
+                                                "Only interface names of letters, digits and the characters "
+                                                ". _ - : @ can be selected.")
+                                     .arg(shown, path)});
+    QCOMPARE(TestFiles::readAll(path), content);
+    QCOMPARE(manager.interfaces(), before);
+
+    // Left unticked it is no obstacle to writing the others.
+    events.clear();
+    selection.insert(name, false);
+    selection.insert(QStringLiteral("eth1"), false);
+    manager.setInterfaces(selection, path);
+    QCOMPARE(events, QStringList{QStringLiteral("interfacesChanged: ") + path});
+    QByteArray value, errors;
+    QVERIFY(source(path, &value, &errors));
+    QCOMPARE(value, QByteArray("eth0"));
+    QCOMPARE(errors, QByteArray());
+}
+
+void TestDefaultsFile::writtenValueReadByShell_data()
+{
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("one") << QStringList{"eth2"};
+    QTest::newRow("every allowed character") << QStringList{"Az09._-:@"};
+    QTest::newRow("vlan and alias") << QStringList{"eth0.100", "eth0:1", "br-lan", "wg_0"};
+    QTest::newRow("none") << QStringList();
+}
+
+// The init script sources the file: what it sees is what was selected.
+void TestDefaultsFile::writtenValueReadByShell()
+{
+    QFETCH(QStringList, names);
+
+    const QString path = dir->filePath(QStringLiteral("isc-dhcp-server"));
+    QVERIFY(TestFiles::writeAll(path, fixture("isc-dhcp-server.configured")));
+    DhcpServerManager manager;
+    watch(manager);
+    manager.readInterfaces(path);
+    Selection selection = manager.interfaces();
+    for (auto it = selection.begin(); it != selection.end(); ++it)
+        it.value() = false;
+    for (const QString &name : names)
+        selection.insert(name, true);
+    manager.setInterfaces(selection, path);
+    QCOMPARE(events, QStringList{QStringLiteral("interfacesChanged: ") + path});
+
+    QByteArray value, errors;
+    QVERIFY(source(path, &value, &errors));
+    QStringList sorted = names;
+    sorted.sort();
+    QCOMPARE(QString::fromLatin1(value), sorted.join(QLatin1Char(' ')));
+    QCOMPARE(errors, QByteArray());
+}
+
+// An interface of the host named to break out of the quotes: listed, refused
+// when ticked, and the file the shell sources stays harmless.
+void TestDefaultsFile::hostileInterfaceOfTheHost()
+{
+    const QString hostile = QStringLiteral("a\";id>&2;\"");
+    auto ip = [](const QStringList &arguments) {
+        QProcess process;
+        process.start(QStringLiteral("ip"), arguments);
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    };
+    QVERIFY(ip({"link", "add", hostile, "type", "veth", "peer", "name", "peer0"}));
+    QVERIFY(ip({"addr", "add", "192.0.2.1/24", "dev", hostile}));
+    QVERIFY(ip({"link", "add", "lan0", "type", "veth", "peer", "name", "peer1"}));
+    QVERIFY(ip({"addr", "add", "198.51.100.1/24", "dev", "lan0"}));
+
+    const QString path = dir->filePath(QStringLiteral("isc-dhcp-server"));
+    const QByteArray content = fixture("isc-dhcp-server");
+    QVERIFY(TestFiles::writeAll(path, content));
+    DhcpServerManager manager;
+    watch(manager);
+    manager.readInterfaces(path);
+    QCOMPARE(manager.interfaces(), (Selection{{hostile, false}, {"lan0", false}}));
+
+    manager.setInterfaces({{hostile, true}, {"lan0", true}}, path);
+    QCOMPARE(events.size(), 1);
+    QVERIFY2(events.at(0).startsWith(QStringLiteral("error: The interface '") + hostile), qPrintable(events.at(0)));
+    QCOMPARE(TestFiles::readAll(path), content);
+
+    events.clear();
+    manager.setInterfaces({{hostile, false}, {"lan0", true}}, path);
+    QByteArray value, errors;
+    QVERIFY(source(path, &value, &errors));
+    QCOMPARE(value, QByteArray("lan0"));
+    QCOMPARE(errors, QByteArray()); // id never ran
+    QVERIFY(ip({"link", "del", hostile}));
+    QVERIFY(ip({"link", "del", "lan0"}));
 }
 
 QTEST_GUILESS_MAIN(TestDefaultsFile)

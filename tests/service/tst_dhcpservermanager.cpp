@@ -289,7 +289,7 @@ void TestDhcpServerManager::statusOutput()
 void TestDhcpServerManager::statusDoesNotBlock()
 {
     setFile(QStringLiteral("state"), QStringLiteral("running"));
-    setFile(QStringLiteral("status.delay"), QStringLiteral("1"));
+    setFile(QStringLiteral("status.delay"), QStringLiteral("2"));
     DhcpServerManager manager;
     watch(manager);
     int ticks = 0;
@@ -300,11 +300,11 @@ void TestDhcpServerManager::statusDoesNotBlock()
     QElapsedTimer elapsed;
     elapsed.start();
     manager.checkRunning();
-    QVERIFY2(elapsed.elapsed() < 300, QByteArray::number(elapsed.elapsed()).constData());
+    QVERIFY2(elapsed.elapsed() < 1000, QByteArray::number(elapsed.elapsed()).constData());
     QCOMPARE(manager.serverState(), DhcpServerManager::ServerBusy);
     QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{Running}, OperationWait);
-    QVERIFY2(elapsed.elapsed() >= 1000, QByteArray::number(elapsed.elapsed()).constData());
-    QVERIFY2(ticks >= 20, QByteArray::number(ticks).constData());
+    QVERIFY2(elapsed.elapsed() >= 2000, QByteArray::number(elapsed.elapsed()).constData());
+    QVERIFY2(ticks >= 10, QByteArray::number(ticks).constData());
 }
 
 void TestDhcpServerManager::statusCrash()

@@ -58,16 +58,24 @@ void TestInterfacesDialog::boxes_data()
     QTest::addColumn<Selection>("interfaces");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QList<bool>>("ticked");
+    QTest::addColumn<QStringList>("tips");
 
     QTest::newRow("map order, capitals first")
         << Selection{{"eth1", true}, {"br0", false}, {"Eth0", true}}
-        << QStringList{"Eth0", "br0", "eth1"} << QList<bool>{true, false, true};
-    QTest::newRow("none ticked") << Selection{{"eth0", false}, {"eth1", false}}
-                                 << QStringList{"eth0", "eth1"} << QList<bool>{false, false};
-    QTest::newRow("empty name from two blanks") << Selection{{"", true}, {"eth0", true}}
-                                                << QStringList{"", "eth0"} << QList<bool>{true, true};
-    QTest::newRow("ampersand shown literally") << Selection{{"a&b", true}}
-                                               << QStringList{"a&&b"} << QList<bool>{true};
+        << QStringList{"Eth0", "br0", "eth1"} << QList<bool>{true, false, true} << QStringList{"", "", ""};
+    QTest::newRow("none ticked") << Selection{{"eth0", false}, {"eth1", false}} << QStringList{"eth0", "eth1"}
+                                 << QList<bool>{false, false} << QStringList{"", ""};
+    const QString cannot = QStringLiteral("This name cannot be written to the server's defaults file");
+    QTest::newRow("empty name") << Selection{{"", true}, {"eth0", true}} << QStringList{"", "eth0"}
+                                << QList<bool>{true, true} << QStringList{cannot, ""};
+    QTest::newRow("ampersand shown literally")
+        << Selection{{"a&b", true}} << QStringList{"a&&b"} << QList<bool>{true} << QStringList{cannot};
+    // A host's interface may be named to break out of the file's quotes.
+    QTest::newRow("hostile name listed")
+        << Selection{{"a\";id>&2;\"", false}, {"eth0", true}} << QStringList{"a\";id>&&2;\"", "eth0"}
+        << QList<bool>{false, true} << QStringList{cannot, ""};
+    QTest::newRow("control characters shown") << Selection{{"a\nb\x1b", false}} << QStringList{"a\\x0ab\\x1b"}
+                                              << QList<bool>{false} << QStringList{cannot};
 }
 
 void TestInterfacesDialog::boxes()
@@ -75,17 +83,21 @@ void TestInterfacesDialog::boxes()
     QFETCH(Selection, interfaces);
     QFETCH(QStringList, texts);
     QFETCH(QList<bool>, ticked);
+    QFETCH(QStringList, tips);
 
     InterfacesDialog dialog(interfaces);
     const QList<QCheckBox *> boxes = boxesOf(dialog);
     QStringList shownTexts;
     QList<bool> shownTicks;
+    QStringList shownTips;
     for (QCheckBox *box : boxes) {
         shownTexts << box->text();
         shownTicks << box->isChecked();
+        shownTips << box->toolTip();
     }
     QCOMPARE(shownTexts, texts);
     QCOMPARE(shownTicks, ticked);
+    QCOMPARE(shownTips, tips);
     QVERIFY(dialog.findChildren<QLabel *>().isEmpty());
     QCOMPARE(dialog.interfaceSelection(), interfaces);
 }
