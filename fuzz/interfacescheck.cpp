@@ -1,6 +1,7 @@
 #include "fuzzchecks.h"
 
 #include "dhcpservermanager.h"
+#include "interfacesassignment.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,7 +30,7 @@ bool writeFile(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.flush();
 }
 
-// Every line of the file as the manager reads it, those naming the variable left out.
+// Every line of the file as the manager reads it, the live assignments left out.
 QStringList otherLines(const QString &path)
 {
     QFile file(path);
@@ -42,7 +43,7 @@ QStringList otherLines(const QString &path)
     in.setAutoDetectUnicode(false);
     while (!in.atEnd()) {
         const QString line = in.readLine();
-        if (!line.contains(QLatin1String("INTERFACESv4")))
+        if (!InterfacesAssignment::parse(line, nullptr))
             lines.append(line);
     }
     return lines;
@@ -63,32 +64,36 @@ QString checkInterfaces(const QByteArray &input)
     manager.readInterfaces(path);
     const QMap<QString, bool> found = manager.interfaces();
     for (const QString &name : selectedNames(found)) {
-        if (name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char('"')) || name.contains(QLatin1Char('\n')))
+        if (name.isEmpty() || name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char('\t'))
+            || name.contains(QLatin1Char('\n')))
             return QStringLiteral("impossible interface name \"%1\"").arg(name);
     }
-    if (found.isEmpty())
-        return QString();
 
-    // A different selection, picked by the content, is written and read back.
+    // A different selection of the names that can be written, picked by the
+    // content, is written and read back; the others are never selected.
     QMap<QString, bool> selection = found;
-    quint32 bits = qHash(input);
-    bool changed = false;
-    for (auto it = selection.begin(); it != selection.end(); ++it, bits = bits >> 1 | bits << 31) {
-        if (bits & 1) {
-            it.value() = !it.value();
-            changed = true;
-        }
+    QStringList writable;
+    for (auto it = selection.begin(); it != selection.end(); ++it) {
+        if (InterfacesAssignment::isWritableName(it.key()))
+            writable.append(it.key());
+        else
+            it.value() = false;
     }
-    if (!changed)
-        selection.first() = !selection.first();
+    if (writable.isEmpty())
+        return QString();
+    quint32 bits = qHash(input);
+    for (const QString &name : qAsConst(writable)) {
+        if (bits & 1)
+            selection[name] = !selection[name];
+        bits = bits >> 1 | bits << 31;
+    }
+    if (selection == found)
+        selection[writable.first()] = !selection[writable.first()];
 
     const QStringList before = otherLines(path);
     manager.setInterfaces(selection, path);
     manager.readInterfaces(path);
-    QStringList expected = selectedNames(selection);
-    // Nothing between the quotes reads as no name at all.
-    if (expected == QStringList(QString()))
-        expected.clear();
+    const QStringList expected = selectedNames(selection);
     const QStringList reread = selectedNames(manager.interfaces());
     if (reread != expected)
         return QStringLiteral("selection %1 written, %2 read back").arg(show(expected), show(reread));
