@@ -125,6 +125,7 @@ void FMain::checkConfiguration()
     showReportedNode(report, lineOwners);
 
     QMessageBox box(QMessageBox::Information, tr("Check configuration"), QString(), QMessageBox::Ok, this);
+    box.setDefaultButton(QMessageBox::Ok);
     switch (report.outcome()) {
     case DhcpdCheckReport::Refused:
         box.setIcon(QMessageBox::Critical);
@@ -200,6 +201,7 @@ void FMain::showStartRefused(const DhcpdCheckReport &report)
         showReportedNode(treeReport, lineOwners);
 
     QMessageBox box(QMessageBox::Critical, tr("Error"), QString(), QMessageBox::Ok, this);
+    box.setDefaultButton(QMessageBox::Ok);
     fillReportBox(&box,
                   tr("The DHCP server refuses %1, so the server was neither stopped nor started.")
                       .arg(Dhcp::ConfigFile),
