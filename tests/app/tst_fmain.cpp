@@ -12,6 +12,8 @@
 #include "multipleipinputdialog.h"
 #include "rangeinputdialog.h"
 #include "statementinputdialog.h"
+#include "dhcpdconfigstatement.h"
+#include "routemodel.h"
 #include "staticrouteinputdialog.h"
 #include "subnetinputdialog.h"
 #include "timeinputdialog.h"
@@ -80,6 +82,10 @@ private slots:
     void editHostWritesNameMacAndAddress();
     void editRoutersShowsEveryAddress();
     void editStaticRouteShowsEveryRoute();
+    void emptiedRouteTableRemovesOption_data();
+    void emptiedRouteTableRemovesOption();
+    void undecodableRouteValueWarns();
+    void clearedMacRemovesIt();
     void arbitraryEditMarksModified();
     void advancedWarningNoStops();
     void removeSubnetSelectsParent();
@@ -769,6 +775,85 @@ void TestFMain::editStaticRouteShowsEveryRoute()
                  QStringLiteral("option classless-static-routes 24, 192,168,2, 10,0,0,1, 16, 10,1, 10,0,0,1;")),
              qPrintable(configOnDisk()));
     QCOMPARE(find(model(window.get()), QStringLiteral("Static route")).siblingAtColumn(1).data().toString(), value);
+}
+
+void TestFMain::emptiedRouteTableRemovesOption_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("Yes removes the option") << int(QMessageBox::Yes) << true;
+    QTest::newRow("No keeps it") << int(QMessageBox::No) << false;
+}
+
+// A table edited down to no rows is never written as an empty option value.
+void TestFMain::emptiedRouteTableRemovesOption()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, removed);
+    auto window = makeWindow();
+    const QModelIndex subnet = find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0"));
+    const QModelIndex route = find(model(window.get()), QStringLiteral("Static route"), QString(), subnet);
+    QVERIFY(route.isValid());
+    QString question;
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<StaticRouteInputDialog *>(modal);
+        QVERIFY(dialog);
+        auto *routes = qobject_cast<RouteModel *>(dialog->findChild<QTableView *>()->model());
+        QVERIFY(routes);
+        while (routes->rowCount() > 0)
+            routes->removeRoute(routes->index(0, 0));
+        ModalHelper::onNextModal([&, dialog](QWidget *shown) {
+            auto *box = qobject_cast<QMessageBox *>(shown);
+            QVERIFY(box);
+            question = box->text();
+            box->button(QMessageBox::StandardButton(answer))->click();
+            // No brings the dialog back: cancel it then.
+            if (!removed)
+                ModalHelper::onNextModal([](QWidget *again) { static_cast<QDialog *>(again)->reject(); });
+        });
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    emit tree(window.get())->doubleClicked(route);
+    QCOMPARE(question, QStringLiteral("The table holds no route.\nRemove the static route option?"));
+    const QModelIndex left = find(model(window.get()), QStringLiteral("Static route"), QString(), subnet);
+    QCOMPARE(left.isValid() && left.parent() == subnet, !removed);
+    QCOMPARE(action(window.get(), "aSave")->isEnabled(), removed);
+}
+
+// A value the route reader cannot decode is not shown as an empty table that Yes would write.
+void TestFMain::undecodableRouteValueWarns()
+{
+    auto window = makeWindow();
+    const QModelIndex subnet = find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0"));
+    const QModelIndex route = find(model(window.get()), QStringLiteral("Static route"), QString(), subnet);
+    QVERIFY(model(window.get())->setStatementWords(route, {"option", "classless-static-routes", "24,192,168,2"}));
+    QString text;
+    ModalHelper::answerMessageBox(QMessageBox::No, &text);
+    emit tree(window.get())->doubleClicked(route);
+    QCOMPARE(text, QStringLiteral("The routes '24,192,168,2' can not be read as a route table.\nEdit them as text?"));
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(model(window.get())->statement(route)->words().join('|'),
+             QStringLiteral("option|classless-static-routes|24,192,168,2"));
+}
+
+// Clearing the MAC of a host removes its hardware address instead of writing an empty one.
+void TestFMain::clearedMacRemovesIt()
+{
+    auto window = makeWindow();
+    const QModelIndex host = find(model(window.get()), QStringLiteral("Host"), QStringLiteral("printer"));
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<HostInputDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->setMac(QString());
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    emit tree(window.get())->doubleClicked(host);
+    const QModelIndex again = find(model(window.get()), QStringLiteral("Host"), QStringLiteral("printer"));
+    QVERIFY(!find(model(window.get()), QStringLiteral("MAC address"), QString(), again).isValid());
+    ModalHelper::answerMessageBox(QMessageBox::Save);
+    window->save();
+    QVERIFY(!configOnDisk().contains(QStringLiteral("hardware ethernet 00:11:22:33:44:55")));
+    QVERIFY(!configOnDisk().contains(QStringLiteral(":::::")));
 }
 
 void TestFMain::arbitraryEditMarksModified()
