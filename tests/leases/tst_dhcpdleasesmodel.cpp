@@ -692,15 +692,22 @@ void TestDhcpdLeasesModel::largeFileOnSeveralThreads()
     // The tester's walk over every row of so large a table takes many seconds.
     delete tester;
     tester = nullptr;
+    // Few blocks, each made long by a `set` line, keep the test quick under
+    // the sanitizers: the size decides how many threads read the file.
+    const QByteArray padding = "  set note = \"" + QByteArray(1100, 'x') + "\";\n";
+    const auto address = [](int i) {
+        return "10.0." + QByteArray::number(i / 256 % 256) + '.' + QByteArray::number(i % 256);
+    };
     QByteArray content = "authoring-byte-order little-endian;\n";
-    for (int i = 0; i < 60000; ++i)
-        content += leaseBlock(QByteArray("10.") + QByteArray::number(i / 65536 % 256) + '.'
-                                  + QByteArray::number(i / 256 % 256) + '.' + QByteArray::number(i % 256),
-                              "host-" + QByteArray::number(i));
+    content.reserve(12 * 1024 * 1024);
+    for (int i = 0; i < 9000; ++i) {
+        content += "lease " + address(i) + " {\n  binding state active;\n";
+        content += padding;
+        content += "  client-hostname \"host-" + QByteArray::number(i) + "\";\n}\n";
+    }
     content += "failover peer \"p\" state {\n  my state normal at 5 2026/12/18 12:44:03;\n}\n";
-    for (int i = 0; i < 60000; i += 7)
-        content += leaseBlock("10.0." + QByteArray::number(i / 256 % 256) + '.' + QByteArray::number(i % 256),
-                              "again-" + QByteArray::number(i), "expired");
+    for (int i = 0; i < 9000; i += 7)
+        content += "lease " + address(i) + " {\n  binding state expired;\n}\n";
     QVERIFY(content.size() > 10 * 1024 * 1024);
     DhcpdLeasesParser parser;
     parser.feed(content.constData(), size_t(content.size()));
@@ -709,20 +716,21 @@ void TestDhcpdLeasesModel::largeFileOnSeveralThreads()
 
     const QString path = writeFile(content);
     model->reload(path);
-    QStringList wanted;
-    for (const DhcpdLeasesParser::Lease &lease : expected)
-        wanted << QStringLiteral("%1 %2 %3")
-                      .arg(quint32(lease.key))
-                      .arg(QString::fromLatin1(lease.hostName.data(), int(lease.hostName.size())),
-                           QString::fromLatin1(lease.state.data(), int(lease.state.size())));
-    QStringList shown;
-    for (int row = 0; row < model->rowCount(); ++row)
-        shown << QStringLiteral("%1 %2 %3")
-                     .arg(model->leaseAddress(row))
-                     .arg(model->index(row, DhcpdLeasesModel::HostNameColumn).data().toString(),
-                          model->index(row, DhcpdLeasesModel::StateColumn).data().toString());
-    QCOMPARE(shown.size(), wanted.size());
-    QVERIFY(shown == wanted);
+    QCOMPARE(model->rowCount(), int(expected.size()));
+    int differing = -1;
+    for (int row = 0; row < model->rowCount() && differing < 0; ++row) {
+        const DhcpdLeasesParser::Lease &lease = expected[size_t(row)];
+        const QString host = model->index(row, DhcpdLeasesModel::HostNameColumn).data().toString();
+        if (model->leaseAddress(row) != quint32(lease.key)
+            || host != QLatin1String(lease.hostName.data(), int(lease.hostName.size()))
+            || model->leaseBinding(row)
+                != DhcpdLeasesModel::bindingOf(QString::fromLatin1(lease.state.data(), int(lease.state.size()))))
+            differing = row;
+    }
+    QCOMPARE(differing, -1);
+    QCOMPARE(model->index(7, DhcpdLeasesModel::StateColumn).data().toString(), QStringLiteral("expired"));
+    QCOMPARE(model->index(7, DhcpdLeasesModel::HostNameColumn).data().toString(), QString());
+    QCOMPARE(model->index(8, DhcpdLeasesModel::StateColumn).data().toString(), QStringLiteral("active"));
     QCOMPARE(model->failoverPeers().size(), 1);
 
     // Read from where the threads left off: an appended block is a single insert.
