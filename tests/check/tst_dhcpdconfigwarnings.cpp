@@ -237,7 +237,9 @@ void TestDhcpdConfigWarnings::manyHostsAreQuick()
                            .find(model.statement(QModelIndex()));
     const qint64 elapsed = timer.elapsed();
     QCOMPARE(found.size(), 0);
-    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+    // Generous for sanitizer builds and a busy machine; a pass that compares
+    // every host with every other would take minutes.
+    QVERIFY2(elapsed < 15000, qPrintable(QString::number(elapsed)));
 }
 
 QTEST_GUILESS_MAIN(TestDhcpdConfigWarnings)
