@@ -1053,6 +1053,30 @@ Die Option für statische Routen entfernen?</translation>
         <source>The last lines of the server&apos;s log are under Show Details.</source>
         <translation>Die letzten Zeilen des Server-Protokolls stehen unter Details.</translation>
     </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation>Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+Z</source>
+        <translation>Ctrl+Shift+Z</translation>
+    </message>
+    <message>
+        <source>Restore earlier version…</source>
+        <translation>Frühere Fassung wiederherstellen…</translation>
+    </message>
 </context>
 <context>
     <name>FileBackups</name>
@@ -1447,6 +1471,37 @@ Die Option für statische Routen entfernen?</translation>
     <message>
         <source>End IP:</source>
         <translation>End-IP:</translation>
+    </message>
+</context>
+<context>
+    <name>RestoreVersionDialog</name>
+    <message>
+        <source>Restore earlier version</source>
+        <translation>Frühere Fassung wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Earlier versions of /etc/dhcp/dhcpd.conf, newest first. The chosen one is loaded as an unsaved change.</source>
+        <translation>Frühere Fassungen von /etc/dhcp/dhcpd.conf, die neueste zuerst. Die gewählte wird als ungespeicherte Änderung geladen.</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>No earlier versions are kept yet.</source>
+        <translation>Es sind noch keine früheren Fassungen abgelegt.</translation>
+    </message>
+    <message>
+        <source>Unable to open file &apos;%1&apos; for read</source>
+        <translation>Datei &apos;%1&apos; kann nicht zum Lesen geöffnet werden</translation>
+    </message>
+    <message>
+        <source>configuration shown</source>
+        <translation>angezeigte Konfiguration</translation>
+    </message>
+    <message>
+        <source>This version is the same as the configuration shown.</source>
+        <translation>Diese Fassung gleicht der angezeigten Konfiguration.</translation>
     </message>
 </context>
 <context>

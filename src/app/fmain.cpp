@@ -1,6 +1,7 @@
 #include "fmain.h"
 #include "ui_fmain.h"
 
+#include "confighistory.h"
 #include "dhcpdconfigmodel.h"
 #include "dhcpdleasesmodel.h"
 #include "leasefiltermodel.h"
@@ -79,6 +80,7 @@ FMain::FMain(QWidget *parent)
 
     configChangedOnDisk = false;
     setUpFileSafety();
+    setUpUndo();
 
     setUpLeaseTable();
 

@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class QDialog;
 class QFileSystemWatcher;
@@ -22,6 +23,7 @@ class DhcpdCheckReport;
 class DhcpdConfigModel;
 class DhcpdConfigStatement;
 class FileChangeBar;
+class ConfigHistory;
 class DhcpdLeasesModel;
 class DhcpdPoolsModel;
 class HostInputDialog;
@@ -132,6 +134,17 @@ private:
     int askToSave();
     bool confirmReplacingWithEmpty();
     bool writeConfiguration();
+    void restoreEarlierVersion();
+    // Undo and redo (fmainundo.cpp).
+    void setUpUndo();
+    void scheduleSnapshot();
+    void takePendingSnapshot();
+    void recordEdit();
+    void recordLoad();
+    void undo();
+    void redo();
+    void showHistoryText(const QByteArray &text);
+    void updateUndoActions();
     void scheduleLeaseReload();
     void watchLeaseFile();
     void schedulePoolsRebuild();
@@ -205,6 +218,10 @@ private:
     // The outside version the user chose to keep his own over.
     QByteArray dismissedDigest;
     FileChangeBar *configChangeBar = nullptr;
+    std::unique_ptr<ConfigHistory> history;
+    // The last tree could not be rendered; the history starts again after it.
+    bool historyBroken = false;
+    bool snapshotPending = false;
     bool leaseReloadPending = false;
     bool poolsRebuildPending = false;
     bool poolsRecountPending = false;

@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileSystemWatcher>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -53,6 +54,8 @@ void FMain::setUpFileSafety()
     form->horizontalLayout->addLayout(column);
     connect(configChangeBar, &FileChangeBar::reloadRequested, this, &FMain::reloadConfiguration);
     connect(configChangeBar, &FileChangeBar::keepRequested, this, &FMain::keepMyVersion);
+    connect(form->aRestoreBackup, &QAction::triggered, this, &FMain::restoreEarlierVersion);
+    form->aRestoreBackup->setIcon(QIcon::fromTheme(QStringLiteral("document-revert")));
 }
 
 void FMain::closeEvent(QCloseEvent *event)
@@ -105,6 +108,7 @@ void FMain::reloadConfiguration()
     if (!configModel->reload(Dhcp::ConfigFile))
         return;
     rememberConfigOnDisk();
+    recordLoad();
     loadTopologyView();
 }
 

@@ -221,12 +221,17 @@ bool DhcpdConfigModel::reload(const QString &confFile)
     read(confFile);
     if (root->childCount() == rows)
         return false;
-    if (rows > 0) {
-        beginRemoveRows(QModelIndex(), 0, rows - 1);
-        root->removeChildren(0, rows);
-        endRemoveRows();
-    }
+    dropOldTopNodes(rows);
     return true;
+}
+
+void DhcpdConfigModel::dropOldTopNodes(int rows)
+{
+    if (rows <= 0)
+        return;
+    beginRemoveRows(QModelIndex(), 0, rows - 1);
+    root->removeChildren(0, rows);
+    endRemoveRows();
 }
 
 bool DhcpdConfigModel::reload()

@@ -49,6 +49,9 @@ public:
 
     // Appends a new top node "All network" holding the statements of `text`.
     void parse(const QString &text);
+    // Replaces the tree by the statements of `bytes` (read as a file is read)
+    // with the given modified flag: an undo step or an earlier version.
+    void restore(const QByteArray &bytes, bool modifiedAfter);
 
     bool addArbitraryDeclaration(const QStringList &words, const QModelIndex &parent);
     bool addArbitraryParam(const QStringList &words, const QModelIndex &parent);
@@ -108,6 +111,8 @@ private:
     void markModified();
     void setModified(bool on);
     QModelIndex indexOf(const DhcpdConfigStatement *node, int column = 0) const;
+    // Drops the first `rows` top nodes, once a new one has been read after them.
+    void dropOldTopNodes(int rows);
     // A declaration below the root that may take new statements, or null.
     DhcpdConfigDeclaration *declarationAt(const QModelIndex &index) const;
     // declarationAt() when `rule` allows it, else null after reporting

@@ -926,10 +926,11 @@ void TestFMain::helpMenuComesLast()
     orvoInit(QStringLiteral("2.1.6+ci7+b4"), QStringLiteral("Configure DHCP server"));
     auto window = makeWindow();
     const QList<QAction *> menus = window->menuBar()->actions();
-    QCOMPARE(menus.size(), 3);
+    QCOMPARE(menus.size(), 4);
     QCOMPARE(menus.at(0)->text(), QStringLiteral("&File"));
-    QCOMPARE(menus.at(1)->text(), QStringLiteral("Server"));
-    auto *help = qobject_cast<OrvoHelpMenu *>(menus.at(2)->menu());
+    QCOMPARE(menus.at(1)->text(), QStringLiteral("&Edit"));
+    QCOMPARE(menus.at(2)->text(), QStringLiteral("Server"));
+    auto *help = qobject_cast<OrvoHelpMenu *>(menus.at(3)->menu());
     QVERIFY(help);
     QStringList items;
     for (QAction *item : help->actions())

@@ -1,0 +1,80 @@
+#include "confighistory.h"
+
+#include <algorithm>
+
+ConfigHistory::ConfigHistory(int limit)
+    : limit(limit)
+{
+}
+
+void ConfigHistory::reset(const QByteArray &text, bool saved)
+{
+    current = text;
+    state = nextState++;
+    savedState = saved ? state : 0;
+    undoSteps.clear();
+    redoSteps.clear();
+}
+
+// The step that turns `from` back into `to`: everything between the common
+// beginning and the common end.
+ConfigHistory::Step ConfigHistory::difference(const QByteArray &from, const QByteArray &to, quint64 toState)
+{
+    const int shorter = std::min(from.size(), to.size());
+    const char *a = from.constData();
+    const char *b = to.constData();
+    const int prefix = int(std::mismatch(a, a + shorter, b).first - a);
+    int suffix = 0;
+    while (suffix < shorter - prefix && a[from.size() - 1 - suffix] == b[to.size() - 1 - suffix])
+        ++suffix;
+    return {prefix, from.size() - prefix - suffix, to.mid(prefix, to.size() - prefix - suffix), toState};
+}
+
+void ConfigHistory::record(const QByteArray &text)
+{
+    if (text == current)
+        return;
+    undoSteps.append(difference(text, current, state));
+    if (undoSteps.size() > limit)
+        undoSteps.removeFirst();
+    redoSteps.clear();
+    current = text;
+    state = nextState++;
+}
+
+void ConfigHistory::markSaved()
+{
+    savedState = state;
+}
+
+QByteArray ConfigHistory::apply(const Step &step, QVector<Step> *reverse)
+{
+    reverse->append({step.offset, step.bytes.size(), current.mid(step.offset, step.length), state});
+    current.replace(step.offset, step.length, step.bytes);
+    state = step.state;
+    return current;
+}
+
+QByteArray ConfigHistory::undo()
+{
+    if (undoSteps.isEmpty())
+        return current;
+    return apply(undoSteps.takeLast(), &redoSteps);
+}
+
+QByteArray ConfigHistory::redo()
+{
+    if (redoSteps.isEmpty())
+        return current;
+    return apply(redoSteps.takeLast(), &undoSteps);
+}
+
+qint64 ConfigHistory::stepBytes() const
+{
+    qint64 bytes = 0;
+    for (const Step &step : undoSteps)
+        bytes += step.bytes.size();
+    for (const Step &step : redoSteps)
+        bytes += step.bytes.size();
+    return bytes;
+}

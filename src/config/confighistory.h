@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QVector>
+
+// Undo and redo over the text of the configuration. Only the current text is
+// held whole; each step keeps the one stretch in which its neighbour
+// differs, so a step costs what the change touched, not the file's size.
+class ConfigHistory
+{
+public:
+    explicit ConfigHistory(int limit = DefaultLimit);
+
+    // Starts over from `text`; `saved` when the file holds it.
+    void reset(const QByteArray &text, bool saved = true);
+    // `text` is the new current state; redo is gone. Nothing happens when
+    // the text did not change.
+    void record(const QByteArray &text);
+    // The current state is what the file now holds.
+    void markSaved();
+
+    bool canUndo() const { return !undoSteps.isEmpty(); }
+    bool canRedo() const { return !redoSteps.isEmpty(); }
+    // Steps back (or forward) and gives the text to show.
+    QByteArray undo();
+    QByteArray redo();
+
+    const QByteArray &text() const { return current; }
+    bool isSaved() const { return state == savedState; }
+    // Bytes held by the steps (the current text not counted).
+    qint64 stepBytes() const;
+
+    static constexpr int DefaultLimit = 100;
+
+private:
+    // Replacing `length` bytes at `offset` of the current text by `bytes`
+    // gives the neighbouring state `state`.
+    struct Step {
+        int offset;
+        int length;
+        QByteArray bytes;
+        quint64 state;
+    };
+
+    static Step difference(const QByteArray &from, const QByteArray &to, quint64 toState);
+    QByteArray apply(const Step &step, QVector<Step> *reverse);
+
+    int limit;
+    QByteArray current;
+    quint64 state = 0;
+    quint64 savedState = 0;
+    quint64 nextState = 1;
+    QVector<Step> undoSteps;
+    QVector<Step> redoSteps;
+};

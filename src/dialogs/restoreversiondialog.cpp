@@ -1,0 +1,61 @@
+#include "restoreversiondialog.h"
+#include "ui_restoreversiondialog.h"
+
+#include "unifieddiff.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QPushButton>
+
+RestoreVersionDialog::RestoreVersionDialog(const QVector<FileBackups::Entry> &versions, const QByteArray &current,
+                                           QWidget *parent)
+    : QDialog(parent)
+    , form(new Ui::RestoreVersionDialog)
+    , versions(versions)
+    , current(current)
+{
+    form->setupUi(this);
+    form->buttonBox->button(QDialogButtonBox::Ok)->setText(tr("Restore"));
+    form->diffView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    for (const FileBackups::Entry &version : versions)
+        form->versionList->addItem(version.taken.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    connect(form->versionList, &QListWidget::currentRowChanged, this, &RestoreVersionDialog::showVersion);
+    if (versions.isEmpty()) {
+        form->diffView->setPlainText(tr("No earlier versions are kept yet."));
+        form->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
+    } else {
+        form->versionList->setCurrentRow(0);
+    }
+}
+
+RestoreVersionDialog::~RestoreVersionDialog()
+{
+    delete form;
+}
+
+QString RestoreVersionDialog::diffText() const
+{
+    return form->diffView->toPlainText();
+}
+
+// The diff reads as what restoring would change in the configuration shown.
+void RestoreVersionDialog::showVersion(int row)
+{
+    if (row < 0 || row >= versions.size())
+        return;
+    QFile file(versions.at(row).path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        chosen.clear();
+        chosenReadable = false;
+        form->diffView->setPlainText(tr("Unable to open file '%1' for read").arg(versions.at(row).path));
+        form->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
+        return;
+    }
+    chosen = file.readAll();
+    chosenReadable = true;
+    const QString diff = UnifiedDiff::between(current, chosen, tr("configuration shown"),
+                                              QFileInfo(versions.at(row).path).fileName());
+    form->diffView->setPlainText(diff.isEmpty() ? tr("This version is the same as the configuration shown.") : diff);
+    form->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(true);
+}

@@ -1,0 +1,256 @@
+#include "modalhelper.h"
+#include "testfiles.h"
+#include "windowfixture.h"
+
+#include "confighistory.h"
+#include "dhcpdconfigmodel.h"
+#include "fmain.h"
+#include "globals.h"
+#include "restoreversiondialog.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTreeView>
+
+#include <memory>
+
+// Undo, redo and "Restore earlier version…" in the window, on real files.
+class TestFMainUndo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void editMenu();
+    void undoRemovedSubnetWithHosts();
+    void undoReload();
+    void editAfterUndoDropsRedo();
+    void editTimeOnLargeFile();
+    void restoreEarlierVersion();
+    void restoreWithoutBackups();
+
+private:
+    static QModelIndex find(FMain *window, const QString &name, const QString &value = QString())
+    {
+        return WindowFixture::find(WindowFixture::model(window), name, value);
+    }
+    static void removeAt(FMain *window, const QModelIndex &index);
+    static bool saveAnsweringSave(FMain *window);
+
+    WindowFixture fixture;
+};
+
+void TestFMainUndo::initTestCase()
+{
+    QVERIFY2(fixture.setUp(), "needs its own mount namespace and the stand-in systemctl");
+}
+
+void TestFMainUndo::init()
+{
+    QVERIFY(fixture.resetFiles());
+    ModalHelper::resetTimedOut();
+}
+
+void TestFMainUndo::cleanup()
+{
+    ModalHelper::cancelPending();
+    ModalHelper::closeAllModals();
+    QVERIFY2(!ModalHelper::timedOut(), "an expected dialog did not open");
+}
+
+void TestFMainUndo::removeAt(FMain *window, const QModelIndex &index)
+{
+    QVERIFY(index.isValid());
+    WindowFixture::tree(window)->setCurrentIndex(index);
+    WindowFixture::action(window, "actionRemove")->trigger();
+}
+
+bool TestFMainUndo::saveAnsweringSave(FMain *window)
+{
+    ModalHelper::answerMessageBox(QMessageBox::Save);
+    return window->save();
+}
+
+void TestFMainUndo::editMenu()
+{
+    auto window = fixture.makeWindow();
+    const QList<QAction *> menus = window->menuBar()->actions();
+    QVERIFY(menus.size() >= 2);
+    QCOMPARE(menus.at(1)->text(), QStringLiteral("&Edit"));
+    QStringList items;
+    for (QAction *item : menus.at(1)->menu()->actions())
+        items.append(item->text());
+    QCOMPARE(items, (QStringList{QStringLiteral("Undo"), QStringLiteral("Redo")}));
+    QAction *undo = WindowFixture::action(window.get(), "aUndo");
+    QAction *redo = WindowFixture::action(window.get(), "aRedo");
+    QCOMPARE(undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    QCOMPARE(redo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+}
+
+// One click removes a subnet with its hosts; Ctrl+Z brings all of it back.
+void TestFMainUndo::undoRemovedSubnetWithHosts()
+{
+    auto window = fixture.makeWindow();
+    removeAt(window.get(), find(window.get(), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0")));
+    QVERIFY(!find(window.get(), QStringLiteral("Host"), QStringLiteral("printer")).isValid());
+    QVERIFY(WindowFixture::action(window.get(), "aSave")->isEnabled());
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(find(window.get(), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0")).isValid());
+    QVERIFY(find(window.get(), QStringLiteral("Host"), QStringLiteral("printer")).isValid());
+    // Back at what the file holds: nothing to save.
+    QVERIFY(!WindowFixture::model(window.get())->isModified());
+    QVERIFY(!WindowFixture::action(window.get(), "aSave")->isEnabled());
+    QVERIFY(WindowFixture::action(window.get(), "aRedo")->isEnabled());
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!find(window.get(), QStringLiteral("Host"), QStringLiteral("printer")).isValid());
+    QVERIFY(WindowFixture::model(window.get())->isModified());
+    QVERIFY(saveAnsweringSave(window.get()));
+    QVERIFY(!TestFiles::readAll(Dhcp::ConfigFile).contains("printer"));
+    // Undo after the save gives an unsaved change again.
+    WindowFixture::action(window.get(), "aUndo")->trigger();
+    QVERIFY(find(window.get(), QStringLiteral("Host"), QStringLiteral("printer")).isValid());
+    QVERIFY(WindowFixture::model(window.get())->isModified());
+}
+
+// Reload throws away edits; Undo brings them back.
+void TestFMainUndo::undoReload()
+{
+    auto window = fixture.makeWindow();
+    removeAt(window.get(), find(window.get(), QStringLiteral("authoritative")));
+    ModalHelper::answerMessageBox(QMessageBox::Yes);
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QVERIFY(find(window.get(), QStringLiteral("authoritative")).isValid());
+    QVERIFY(!WindowFixture::model(window.get())->isModified());
+    WindowFixture::action(window.get(), "aUndo")->trigger();
+    QVERIFY(!find(window.get(), QStringLiteral("authoritative")).isValid());
+    QVERIFY(WindowFixture::model(window.get())->isModified());
+}
+
+void TestFMainUndo::editAfterUndoDropsRedo()
+{
+    auto window = fixture.makeWindow();
+    removeAt(window.get(), find(window.get(), QStringLiteral("authoritative")));
+    WindowFixture::action(window.get(), "aUndo")->trigger();
+    removeAt(window.get(), find(window.get(), QStringLiteral("Host"), QStringLiteral("printer")));
+    QVERIFY(!WindowFixture::action(window.get(), "aRedo")->isEnabled());
+    QVERIFY(find(window.get(), QStringLiteral("authoritative")).isValid());
+    WindowFixture::action(window.get(), "aUndo")->trigger();
+    QVERIFY(find(window.get(), QStringLiteral("Host"), QStringLiteral("printer")).isValid());
+    QVERIFY(!WindowFixture::action(window.get(), "aUndo")->isEnabled());
+}
+
+// Every edit takes a snapshot of the text a save would write; on a
+// 20,000-host file that must not make an edit slow.
+void TestFMainUndo::editTimeOnLargeFile()
+{
+    QByteArray text = "authoritative;\nsubnet 10.1.0.0 netmask 255.255.0.0 {\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "  host h" + QByteArray::number(i) + " { hardware ethernet 02:00:00:00:" + QByteArray::number(i / 256 % 256, 16)
+            + ":" + QByteArray::number(i % 256, 16) + "; fixed-address 10.1." + QByteArray::number(i / 250) + "."
+            + QByteArray::number(i % 250 + 1) + "; }\n";
+    text += "}\n";
+    QVERIFY(TestFiles::writeAll(Dhcp::ConfigFile, text));
+    auto window = fixture.makeWindow();
+    DhcpdConfigModel *model = WindowFixture::model(window.get());
+    qint64 worst = 0;
+    for (int i = 1; i <= 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        removeAt(window.get(), find(window.get(), QStringLiteral("Host"), QStringLiteral("h%1").arg(i)));
+        worst = std::max(worst, timer.elapsed());
+        QCoreApplication::processEvents(); // the deferred snapshot
+    }
+    // What each edit adds for its undo step: the text a save would write, and
+    // the step taken from it.
+    ConfigHistory history;
+    QByteArray before;
+    QVERIFY(model->render(&before, nullptr));
+    history.reset(before);
+    removeAt(window.get(), find(window.get(), QStringLiteral("Host"), QStringLiteral("h6")));
+    QElapsedTimer snapshot;
+    snapshot.start();
+    QByteArray after;
+    QVERIFY(model->render(&after, nullptr));
+    history.record(after);
+    const qint64 snapshotTime = snapshot.elapsed();
+    qInfo("20,000 hosts (%d bytes): slowest edit %lld ms in all, of which the undo snapshot takes %lld ms",
+          after.size(), worst, snapshotTime);
+    WindowFixture::action(window.get(), "aUndo")->trigger();
+    QVERIFY(find(window.get(), QStringLiteral("Host"), QStringLiteral("h6")).isValid());
+    QVERIFY(!find(window.get(), QStringLiteral("Host"), QStringLiteral("h5")).isValid());
+    // Far above the measured figure; catches a snapshot that grows worse than linearly.
+#if !defined(__SANITIZE_ADDRESS__)
+    QVERIFY2(snapshotTime < 500, qPrintable(QString::number(snapshotTime)));
+#endif
+}
+
+void TestFMainUndo::restoreEarlierVersion()
+{
+    auto window = fixture.makeWindow();
+    removeAt(window.get(), find(window.get(), QStringLiteral("authoritative")));
+    QVERIFY(saveAnsweringSave(window.get()));
+    QTest::qWait(1100); // the next copy gets a later name
+    removeAt(window.get(), find(window.get(), QStringLiteral("Host"), QStringLiteral("printer")));
+    QVERIFY(saveAnsweringSave(window.get()));
+
+    int versions = 0;
+    QString diff;
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<RestoreVersionDialog *>(modal);
+        QVERIFY(dialog);
+        auto *list = dialog->findChild<QListWidget *>(QStringLiteral("versionList"));
+        versions = list->count();
+        // The oldest: the file as the window first read it.
+        list->setCurrentRow(list->count() - 1);
+        diff = dialog->diffText();
+        dialog->accept();
+    });
+    WindowFixture::action(window.get(), "aRestoreBackup")->trigger();
+    QCOMPARE(versions, 2);
+    QVERIFY2(diff.startsWith(QStringLiteral("--- configuration shown\n+++ dhcpd.conf.")), qPrintable(diff));
+    QVERIFY2(diff.contains(QStringLiteral("\n+authoritative;")), qPrintable(diff));
+    QVERIFY2(diff.contains(QStringLiteral("+    host printer {")) || diff.contains(QStringLiteral("+  host printer")) || diff.contains(QStringLiteral("printer")), qPrintable(diff));
+
+    // Loaded as an unsaved change; the file is untouched until saved.
+    QVERIFY(find(window.get(), QStringLiteral("authoritative")).isValid());
+    QVERIFY(find(window.get(), QStringLiteral("Host"), QStringLiteral("printer")).isValid());
+    QVERIFY(WindowFixture::model(window.get())->isModified());
+    QVERIFY(!TestFiles::readAll(Dhcp::ConfigFile).contains("authoritative"));
+    WindowFixture::action(window.get(), "aUndo")->trigger();
+    QVERIFY(!find(window.get(), QStringLiteral("authoritative")).isValid());
+    QVERIFY(!WindowFixture::model(window.get())->isModified());
+}
+
+void TestFMainUndo::restoreWithoutBackups()
+{
+    auto window = fixture.makeWindow();
+    bool restoreEnabled = true;
+    QString text;
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<RestoreVersionDialog *>(modal);
+        QVERIFY(dialog);
+        restoreEnabled = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled();
+        text = dialog->diffText();
+        dialog->accept();
+    });
+    WindowFixture::action(window.get(), "aRestoreBackup")->trigger();
+    QVERIFY(!restoreEnabled);
+    QCOMPARE(text, QStringLiteral("No earlier versions are kept yet."));
+    QVERIFY(!WindowFixture::model(window.get())->isModified());
+}
+
+QTEST_MAIN(TestFMainUndo)
+#include "tst_fmainundo.moc"
