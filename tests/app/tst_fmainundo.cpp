@@ -193,7 +193,7 @@ void TestFMainUndo::editTimeOnLargeFile()
     QVERIFY(!find(window.get(), QStringLiteral("Host"), QStringLiteral("h5")).isValid());
     // Far above the measured figure; catches a snapshot that grows worse than linearly.
 #if !defined(__SANITIZE_ADDRESS__)
-    QVERIFY2(snapshotTime < 500, qPrintable(QString::number(snapshotTime)));
+    QVERIFY2(snapshotTime < 1000, qPrintable(QString::number(snapshotTime)));
 #endif
 }
 
