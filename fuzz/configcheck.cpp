@@ -1,7 +1,10 @@
 #include "fuzzchecks.h"
 
+#include "dhcpdconfigcodec.h"
 #include "dhcpdconfigdeclaration.h"
 #include "dhcpdconfigmodel.h"
+#include "dhcpdconfigparam.h"
+#include "dhcpdconfigreader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,11 +14,6 @@ namespace {
 
 const QStringList Headers{QStringLiteral("Name"), QStringLiteral("Value")};
 
-bool isSeparator(QChar c)
-{
-    return c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QLatin1Char(' ') || c == QLatin1Char(';')
-        || c == QLatin1Char('{') || c == QLatin1Char('}');
-}
 
 QString describe(const DhcpdConfigStatement *node)
 {
@@ -23,8 +21,9 @@ QString describe(const DhcpdConfigStatement *node)
 }
 
 // What the reader promises for every node it makes below the top node: a
-// non-empty keyword, at least two words, no separator in any word, and an
-// empty word only as the padding of a one-word statement.
+// non-empty keyword, at least two words, no blank, ";", "{", "}" or "#"
+// outside quotes, no quote left open, and an empty word only as the padding
+// of a one-word statement.
 QString checkWords(const DhcpdConfigStatement *node)
 {
     if (node->wordCount() < 2 || node->word(0).isEmpty())
@@ -33,9 +32,14 @@ QString checkWords(const DhcpdConfigStatement *node)
         const QString &word = node->words().at(i);
         if (word.isEmpty() && !(i == 1 && node->wordCount() == 2))
             return QStringLiteral("empty word %1: ").arg(i) + describe(node);
-        for (const QChar c : word) {
-            if (isSeparator(c))
+        for (int c = 0; c < word.size(); ++c) {
+            if (word.at(c) == QLatin1Char('"')) {
+                c = DhcpdConfigReader::closingQuote(word.constData(), word.size(), c);
+                if (c < 0)
+                    return QStringLiteral("quote left open in word %1: ").arg(i) + describe(node);
+            } else if (DhcpdConfigReader::isSeparator(word.at(c).unicode()) || word.at(c) == QLatin1Char('#')) {
                 return QStringLiteral("separator in word %1: ").arg(i) + describe(node);
+            }
         }
     }
     return QString();
@@ -55,6 +59,7 @@ QString checkTree(const DhcpdConfigStatement *root, bool fromReader)
         }
         for (int column = 0; column < node->wordCount() + 1; ++column)
             node->text(column);
+        node->comment();
         for (int row = 0; row < node->childCount(); ++row) {
             const DhcpdConfigStatement *child = node->child(row);
             if (!child)
@@ -66,6 +71,46 @@ QString checkTree(const DhcpdConfigStatement *root, bool fromReader)
         }
     }
     return QString();
+}
+
+// The subtree as one line per node, rows in model order.
+QString dump(const DhcpdConfigStatement *root)
+{
+    QString out;
+    QVector<QPair<const DhcpdConfigStatement *, int>> pending{{root, 0}};
+    while (!pending.isEmpty()) {
+        const auto item = pending.takeLast();
+        out += QString::number(item.second) + (item.first->isParam() ? QLatin1String(" P ") : QLatin1String(" D "))
+            + item.first->words().join(QLatin1Char('|')) + QLatin1Char('\n');
+        for (int row = item.first->childCount() - 1; row >= 0; --row)
+            pending.append({item.first->child(row), item.second + 1});
+    }
+    return out;
+}
+
+// Changes some statements the way the dialogs do: a quoted word with
+// blanks and separators added, a new param and block, a removal.
+void edit(DhcpdConfigModel &model)
+{
+    auto *top = static_cast<DhcpdConfigDeclaration *>(model.statement(model.index(0, 0)));
+    const QString word = QStringLiteral("\"e d;i{t} #\\\"\"");
+    QVector<DhcpdConfigStatement *> pending{top};
+    for (int seen = 0; !pending.isEmpty() && seen < 300; ++seen) {
+        DhcpdConfigStatement *node = pending.takeLast();
+        if (node != top && seen % 3 == 1) {
+            if (node->word(node->wordCount() - 1).isEmpty())
+                node->setWord(node->wordCount() - 1, word);
+            else if (node->insertWords(node->wordCount(), 1))
+                node->setWord(node->wordCount() - 1, word);
+        }
+        for (int row = 0; row < node->childCount(); ++row)
+            pending.append(node->child(row));
+    }
+    if (top->childCount() > 1)
+        top->removeChildren(0, 1);
+    top->addParam(new DhcpdConfigParam({QStringLiteral("option"), QStringLiteral("domain-name"), word}, top));
+    auto *block = top->addDeclaration(new DhcpdConfigDeclaration({QStringLiteral("group"), QString()}, top));
+    block->addParam(new DhcpdConfigParam({QStringLiteral("filename"), word}, block));
 }
 
 QByteArray readFile(const QString &path)
@@ -151,6 +196,37 @@ QString checkConfig(const QByteArray &input)
     const QString fault = checkTree(model.statement(QModelIndex()), true);
     if (!fault.isEmpty())
         return fault;
+
+    // A save without an edit writes the very bytes that were read, and the
+    // line map has one statement for every line.
+    QByteArray bytes;
+    QString reason;
+    QVector<const DhcpdConfigStatement *> owners;
+    if (!model.render(&bytes, &reason, &owners))
+        return QStringLiteral("the unchanged tree is not written: ") + reason;
+    if (bytes != input) {
+        int at = 0;
+        while (at < bytes.size() && at < input.size() && bytes.at(at) == input.at(at))
+            ++at;
+        return QStringLiteral("the unchanged tree is written differently at byte %1:\nread:    %2\nwritten: %3")
+            .arg(at)
+            .arg(excerpt(input, at), excerpt(bytes, at));
+    }
+    if (owners.size() != bytes.count('\n') + (bytes.isEmpty() || bytes.endsWith('\n') ? 0 : 1)
+        || owners.contains(nullptr))
+        return QStringLiteral("the line map does not cover every line");
+    const QString rewrite = checkRewrite(model);
+    if (!rewrite.isEmpty())
+        return rewrite;
+
+    // After edits the file reads back as the tree that was shown.
+    edit(model);
+    if (!model.render(&bytes, &reason))
+        return QStringLiteral("the edited tree is not written: ") + reason;
+    DhcpdConfigModel reread(Headers);
+    reread.parse(DhcpdConfigCodec::decode(bytes));
+    if (dump(reread.statement(QModelIndex())) != dump(model.statement(QModelIndex())))
+        return QStringLiteral("the edited tree reads back differently:\n") + DhcpdConfigCodec::decode(bytes).left(400);
     return checkRewrite(model);
 }
 

@@ -2,6 +2,10 @@
 
 #include "dhcpdconfigparam.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 DhcpdConfigDeclaration::DhcpdConfigDeclaration(const QStringList &words, DhcpdConfigDeclaration *parent)
     : DhcpdConfigStatement(words, parent)
 {
@@ -48,12 +52,14 @@ void DhcpdConfigDeclaration::removeChild(DhcpdConfigStatement *child)
             return;
         paramList.removeAt(at);
         renumber(paramList, at);
+        forgetInOrder({child});
     } else {
         const int at = positionOf(declarationList, child);
         if (at < 0)
             return;
         declarationList.removeAt(at);
         renumber(declarationList, at);
+        forgetInOrder({child});
     }
     delete child;
 }
@@ -83,6 +89,7 @@ bool DhcpdConfigDeclaration::removeChildren(int row, int count)
         declarationList.erase(declarationList.begin() + declarationStart, declarationList.begin() + declarationEnd);
         renumber(declarationList, declarationStart);
     }
+    forgetInOrder(doomed);
     qDeleteAll(doomed);
     return true;
 }
@@ -147,15 +154,82 @@ QString DhcpdConfigDeclaration::text(int column) const
 
 void DhcpdConfigDeclaration::addParam(DhcpdConfigParam *param)
 {
+    placeInOrder(param);
     param->position = paramList.size();
     paramList.append(param);
 }
 
 DhcpdConfigDeclaration *DhcpdConfigDeclaration::addDeclaration(DhcpdConfigDeclaration *declaration)
 {
+    placeInOrder(declaration);
     declaration->position = declarationList.size();
     declarationList.append(declaration);
     return declaration;
+}
+
+void DhcpdConfigDeclaration::appendChild(DhcpdConfigStatement *child)
+{
+    orderList.append(child);
+    if (child->isParam()) {
+        child->position = paramList.size();
+        paramList.append(static_cast<DhcpdConfigParam *>(child));
+    } else {
+        child->position = declarationList.size();
+        declarationList.append(static_cast<DhcpdConfigDeclaration *>(child));
+    }
+}
+
+void DhcpdConfigDeclaration::placeInOrder(DhcpdConfigStatement *child)
+{
+    const bool param = child->isParam();
+    const QVector<DhcpdConfigStatement *> &order = orderList;
+    if (param ? paramList.isEmpty() : declarationList.isEmpty()) {
+        // A param of a scope without params goes before the first declaration.
+        int at = order.size();
+        if (param) {
+            for (int i = 0; i < order.size(); ++i) {
+                if (order.at(i)->isDeclaration()) {
+                    at = i;
+                    break;
+                }
+            }
+        }
+        orderList.insert(at, child);
+        return;
+    }
+    // Children of one kind keep the same order in both lists, so the kind's
+    // last child in writing order is the last one of its list.
+    int at = order.size();
+    for (int i = order.size() - 1; i >= 0; --i) {
+        if (order.at(i)->isParam() == param) {
+            at = i + 1;
+            break;
+        }
+    }
+    orderList.insert(at, child);
+}
+
+void DhcpdConfigDeclaration::forgetInOrder(const QVector<DhcpdConfigStatement *> &children)
+{
+    if (children.size() == 1) {
+        const int at = orderList.lastIndexOf(children.first());
+        if (at >= 0)
+            orderList.removeAt(at);
+        return;
+    }
+    QSet<const DhcpdConfigStatement *> doomed;
+    doomed.reserve(children.size());
+    for (const DhcpdConfigStatement *child : children)
+        doomed.insert(child);
+    orderList.erase(std::remove_if(orderList.begin(), orderList.end(),
+                                   [&](const DhcpdConfigStatement *node) { return doomed.contains(node); }),
+                    orderList.end());
+}
+
+void DhcpdConfigDeclaration::setSource(const QString &text, const QString &lineEnd)
+{
+    sourceTextKept = text;
+    lineEndKept = lineEnd;
 }
 
 namespace {
@@ -227,5 +301,7 @@ DhcpdConfigDeclaration *DhcpdConfigDeclaration::findFixedAddress() const
 
 bool DhcpdConfigDeclaration::isOneLine() const
 {
-    return oneLine || isRange() || isSubclass() || isFixedAddress();
+    if (form != Form::ByKeyword)
+        return form == Form::Line;
+    return isRange() || isSubclass() || isFixedAddress();
 }

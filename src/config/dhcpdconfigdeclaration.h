@@ -8,7 +8,10 @@ class DhcpdConfigParam;
 
 // A statement with children (a block in braces), or one of the ";" statements
 // held as childless declarations (range, subclass, fixed-address). Children are
-// numbered params first, then declarations; the declaration owns them.
+// numbered params first, then declarations; the declaration owns them. The
+// order in which they are written is kept apart: the file's order for what
+// was read, and a new param after the last param, a new declaration after
+// the last declaration.
 class DhcpdConfigDeclaration : public DhcpdConfigStatement
 {
     Q_DECLARE_TR_FUNCTIONS(DhcpdConfigDeclaration)
@@ -28,6 +31,10 @@ public:
 
     void addParam(DhcpdConfigParam *param);
     DhcpdConfigDeclaration *addDeclaration(DhcpdConfigDeclaration *declaration);
+    // Appends a child of either kind as the last one written (the reader's way).
+    void appendChild(DhcpdConfigStatement *child);
+    // The children in the order they are written.
+    const QVector<DhcpdConfigStatement *> &writtenOrder() const { return orderList; }
 
     const QVector<DhcpdConfigParam *> &params() const { return paramList; }
     const QVector<DhcpdConfigDeclaration *> &declarations() const { return declarationList; }
@@ -42,18 +49,46 @@ public:
     DhcpdConfigParam *findParam(const QString &keyword) const;
     DhcpdConfigDeclaration *findFixedAddress() const;
 
-    // A declaration that came from a ";" statement is written back as one
-    // line even when range, subclass or fixed-address is not its first word.
-    void setOneLine(bool on) { oneLine = on; }
+    // How the file ended the statement: a ";" statement is written back as
+    // one line even when range, subclass or fixed-address is not its first
+    // word, a block (`subclass "c" "v" { ... }`) as a block. A new
+    // declaration is one line when its keyword is one of the three.
+    void setOneLine(bool on) { form = on ? Form::Line : Form::Block; }
     bool isOneLine() const;
+
+    // The text before the closing brace (comments at the end of the block),
+    // the brace (-1 when the file ended first) and the rest of its line. For
+    // the top node: what follows the last statement of the file.
+    struct Closing {
+        int leading = -1;
+        int brace = -1;
+        int end = -1;
+    };
+    const Closing &closing() const { return closingSpan; }
+    void setClosing(const Closing &closing) { closingSpan = closing; }
+
+    // Top node only: the text read and the line end the file uses.
+    void setSource(const QString &text, const QString &lineEnd);
+    const QString &source() const { return sourceTextKept; }
+    const QString &lineEnd() const { return lineEndKept; }
 
 private:
     template<typename T>
     static int positionOf(const QVector<T *> &list, const DhcpdConfigStatement *node);
     template<typename T>
     static void renumber(QVector<T *> &list, int from);
+    // Inserts into the written order after the last child of the same kind,
+    // or before the first declaration for a param of a scope without one.
+    void placeInOrder(DhcpdConfigStatement *child);
+    void forgetInOrder(const QVector<DhcpdConfigStatement *> &children);
+
+    enum class Form : char { ByKeyword, Line, Block };
 
     QVector<DhcpdConfigParam *> paramList;
     QVector<DhcpdConfigDeclaration *> declarationList;
-    bool oneLine = false;
+    QVector<DhcpdConfigStatement *> orderList;
+    Closing closingSpan;
+    QString sourceTextKept;
+    QString lineEndKept = QStringLiteral("\n");
+    Form form = Form::ByKeyword;
 };

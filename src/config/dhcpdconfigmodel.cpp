@@ -1,35 +1,20 @@
 #include "dhcpdconfigmodel.h"
 
+#include "dhcpdconfigcodec.h"
 #include "dhcpdconfigdeclaration.h"
 #include "dhcpdconfigparam.h"
+#include "dhcpdconfigreader.h"
 #include "dhcpdconfigrenderer.h"
 #include "globals.h"
 #include "safefilewriter.h"
 
 #include <QFile>
 #include <QIcon>
-#include <QTextStream>
 
 namespace {
 
 // Shown instead of a key's secret so that it never appears on screen.
 const QString MaskedSecret(8, QChar(0x2022));
-
-bool isSeparator(ushort c)
-{
-    return c == '\n' || c == '\t' || c == ' ' || c == ';' || c == '{' || c == '}';
-}
-
-bool holdsOneLineKeyword(const QStringList &words)
-{
-    for (const QString &word : words) {
-        if (DhcpdConfigStatement::sameKeyword(word, QLatin1String("range"))
-            || DhcpdConfigStatement::sameKeyword(word, QLatin1String("subclass"))
-            || DhcpdConfigStatement::sameKeyword(word, QLatin1String("fixed-address")))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -88,6 +73,10 @@ QVariant DhcpdConfigModel::data(const QModelIndex &index, int role) const
         return node->text(index.column());
     case Qt::EditRole:
         return node->text(index.column());
+    case Qt::ToolTipRole: {
+        const QString comment = node->comment();
+        return comment.isEmpty() ? QVariant() : QVariant(comment);
+    }
     case Qt::DecorationRole:
         if (index.column() != 0)
             return QVariant();
@@ -152,60 +141,7 @@ DhcpdConfigStatement *DhcpdConfigModel::statement(const QModelIndex &index) cons
 void DhcpdConfigModel::parse(const QString &text)
 {
     auto *top = new DhcpdConfigDeclaration({tr("All network"), QString()}, root);
-    DhcpdConfigDeclaration *current = top;
-    QStringList words;
-    bool inQuote = false;
-    int tokenStart = -1;
-    const QChar *chars = text.constData();
-    const int size = text.size();
-
-    for (int i = 0; i < size; ++i) {
-        const ushort c = chars[i].unicode();
-        if (c == '"') {
-            inQuote = !inQuote;
-        } else if (c == '#' && !inQuote) {
-            // The line feed that ends the comment also ends the word before it.
-            if (tokenStart >= 0) {
-                words.append(text.mid(tokenStart, i - tokenStart));
-                tokenStart = -1;
-            }
-            const int lineEnd = text.indexOf(QLatin1Char('\n'), i);
-            if (lineEnd < 0)
-                break;
-            i = lineEnd - 1;
-            continue;
-        }
-        if (!isSeparator(c)) {
-            if (tokenStart < 0)
-                tokenStart = i;
-            continue;
-        }
-        if (tokenStart >= 0) {
-            words.append(text.mid(tokenStart, i - tokenStart));
-            tokenStart = -1;
-        }
-        if (c != ';' && c != '{' && c != '}')
-            continue;
-        if (!words.isEmpty()) {
-            while (words.size() < 2)
-                words.append(QString());
-            if (c == ';') {
-                if (holdsOneLineKeyword(words)) {
-                    auto *declaration = new DhcpdConfigDeclaration(words, current);
-                    declaration->setOneLine(true);
-                    current->addDeclaration(declaration);
-                } else {
-                    current->addParam(new DhcpdConfigParam(words, current));
-                }
-            } else if (c == '{') {
-                current = current->addDeclaration(new DhcpdConfigDeclaration(words, current));
-            }
-        }
-        if (c == '}' && !current->isTopNode())
-            current = current->parent();
-        words.clear();
-    }
-
+    DhcpdConfigReader::read(text, top);
     const int row = root->childCount();
     beginInsertRows(QModelIndex(), row, row);
     root->addDeclaration(top);
@@ -246,15 +182,14 @@ void DhcpdConfigModel::read(const QString &confFile)
         emit error(tr("Unable to open file '%1' for read").arg(confFile));
         return;
     }
-    QTextStream stream(&file);
-    const QString text = stream.readAll();
+    const QByteArray bytes = file.readAll();
     // A read that broke off halfway must not become the tree the next save writes.
     if (file.error() != QFileDevice::NoError) {
         emit error(tr("Unable to open file '%1' for read").arg(confFile));
         return;
     }
     file.close();
-    parse(text);
+    parse(DhcpdConfigCodec::decode(bytes));
     setModified(false);
 }
 
@@ -277,12 +212,13 @@ bool DhcpdConfigModel::render(QByteArray *bytes, QString *reason,
     // thousand levels deep would be written as gigabytes of blanks.
     if (writtenSizeBound() > MaxWrittenSize)
         return refuse(tr("The configuration is too large to be written."));
+    if (!readsBack())
+        return refuse(tr("A changed statement holds a stray quote mark or a \";\", \"{\", \"}\" or \"#\" outside quotes; "
+                         "the file would not read back as it is shown."));
     if (lineOwners)
         lineOwners->clear();
     const QString text = DhcpdConfigRenderer(lineOwners).render(root);
-    if (!readsBack(text))
-        return refuse(tr("The configuration holds a stray quote mark; the file would not read back as it is shown."));
-    *bytes = text.toLocal8Bit();
+    *bytes = DhcpdConfigCodec::encode(text);
     return true;
 }
 
@@ -312,18 +248,23 @@ bool DhcpdConfigModel::writeBytes(const QString &confFile, const QByteArray &byt
     return writer.write(bytes) || fail(writer.errorString());
 }
 
-// An upper bound of what serialize() gives: each line's indentation, words
-// and punctuation, and a block's closing line.
+// An upper bound of what render() gives: the text read, and for each new or
+// changed statement its line's indentation, words, punctuation and line end,
+// and a block's closing line.
 qint64 DhcpdConfigModel::writtenSizeBound() const
 {
     qint64 size = 0;
     QVector<const DhcpdConfigStatement *> pending{root};
     while (!pending.isEmpty()) {
         const DhcpdConfigStatement *node = pending.takeLast();
-        const qint64 indentation = 4 * qint64(qMax(node->level(), 0));
-        size += indentation + node->joinedWords().size() + 4;
-        if (node->isDeclaration())
-            size += indentation + 2;
+        if (node->level() == -1)
+            size += static_cast<const DhcpdConfigDeclaration *>(node)->source().size();
+        if (!node->fromFile() || node->wordsChanged()) {
+            const qint64 indentation = 4 * qint64(qMax(node->level(), 0));
+            size += indentation + node->joinedWords().size() + 4;
+            if (node->isDeclaration())
+                size += indentation + 4;
+        }
         if (size > MaxWrittenSize)
             return size;
         for (int row = 0; row < node->childCount(); ++row)
@@ -332,19 +273,21 @@ qint64 DhcpdConfigModel::writtenSizeBound() const
     return size;
 }
 
-// The reader lets a quote mark protect a "#" up to the next quote mark,
-// wherever it stands in the file. The writer moves params before
-// declarations, so stray quote marks can end up around a different "#": an
-// unprotected "#" in the text would start a comment and lose the rest of
-// its line when the file is read again.
-bool DhcpdConfigModel::readsBack(const QString &text)
+// What the reader found is written as it was and reads back the same; only
+// the words of new and changed statements can break the file's structure.
+bool DhcpdConfigModel::readsBack() const
 {
-    bool quoted = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (c == QLatin1Char('#') && !quoted)
-            return false;
+    QVector<const DhcpdConfigStatement *> pending{root};
+    while (!pending.isEmpty()) {
+        const DhcpdConfigStatement *node = pending.takeLast();
+        if (node->level() >= 0 && (!node->fromFile() || node->wordsChanged())) {
+            for (const QString &word : node->words()) {
+                if (!DhcpdConfigReader::isPlainWord(word))
+                    return false;
+            }
+        }
+        for (int row = 0; row < node->childCount(); ++row)
+            pending.append(node->child(row));
     }
     return true;
 }

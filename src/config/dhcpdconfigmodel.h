@@ -126,7 +126,7 @@ private:
                     const std::function<bool(const QString &)> &fail) const;
     bool holdsSecret() const;
     qint64 writtenSizeBound() const;
-    static bool readsBack(const QString &text);
+    bool readsBack() const;
 
     // Far above any real configuration, far below what would exhaust memory.
     static constexpr qint64 MaxWrittenSize = qint64(256) << 20;

@@ -1,6 +1,7 @@
 #include "dhcpdconfigrenderer.h"
 
 #include "dhcpdconfigdeclaration.h"
+#include "dhcpdconfigreader.h"
 
 DhcpdConfigRenderer::DhcpdConfigRenderer(QVector<const DhcpdConfigStatement *> *lineOwners)
     : owners(lineOwners)
@@ -28,6 +29,21 @@ void DhcpdConfigRenderer::put(const QString &text, const DhcpdConfigStatement *o
     }
 }
 
+void DhcpdConfigRenderer::putSource(int from, int to, const DhcpdConfigStatement *owner, bool word)
+{
+    if (to > from)
+        put(source->mid(from, to - from), owner, word);
+}
+
+void DhcpdConfigRenderer::putFreshLine(const QString &indent, const QString &text, const DhcpdConfigStatement *owner)
+{
+    if (!out.isEmpty() && !out.endsWith(QLatin1Char('\n')))
+        put(lineEnd, owner, false);
+    put(indent, owner, false);
+    put(text, owner, true);
+    put(lineEnd, owner, false);
+}
+
 void DhcpdConfigRenderer::finish()
 {
     if (owners && lineOwner)
@@ -36,31 +52,93 @@ void DhcpdConfigRenderer::finish()
     lineHasWords = false;
 }
 
-void DhcpdConfigRenderer::putParam(const DhcpdConfigStatement *param)
+void DhcpdConfigRenderer::useSourceOf(const DhcpdConfigStatement *node)
 {
-    if (param->word(0).isEmpty())
-        return;
-    put(param->indentation(), param, false);
-    put(param->joinedWords() + QLatin1Char(';'), param, true);
-    put(QStringLiteral("\n"), param, false);
+    source = node->sourceText();
+    const DhcpdConfigStatement *top = node;
+    while (top && top->level() > -1)
+        top = top->parent();
+    if (top && top->level() == -1)
+        lineEnd = static_cast<const DhcpdConfigDeclaration *>(top)->lineEnd();
 }
 
-// Writes the header of a block and tells whether its children follow.
-bool DhcpdConfigRenderer::enter(const DhcpdConfigDeclaration *declaration)
+bool DhcpdConfigRenderer::lineIndentation(const DhcpdConfigStatement *node, QString *indent) const
 {
-    if (declaration->isTopNode())
-        return true;
-    if (declaration->word(0).isEmpty())
+    if (!source || !node->fromFile())
         return false;
-    put(declaration->indentation(), declaration, false);
-    if (declaration->isOneLine()) {
-        put(declaration->joinedWords() + QLatin1Char(';'), declaration, true);
-        put(QStringLiteral("\n"), declaration, false);
+    const DhcpdConfigStatement::Span &span = node->span();
+    int from = span.words;
+    while (from > span.leading && (source->at(from - 1) == QLatin1Char(' ') || source->at(from - 1) == QLatin1Char('\t')))
+        --from;
+    if (from > 0 && source->at(from - 1) != QLatin1Char('\n'))
         return false;
-    }
-    put(declaration->joinedWords() + QLatin1String(" {"), declaration, true);
-    put(QStringLiteral("\n"), declaration, false);
+    *indent = source->mid(from, span.words - from);
     return true;
+}
+
+QString DhcpdConfigRenderer::freshIndentation(const DhcpdConfigStatement *node) const
+{
+    const DhcpdConfigDeclaration *block = node->parent();
+    if (!block)
+        return node->indentation();
+    QString indent;
+    const QVector<DhcpdConfigStatement *> &siblings = block->writtenOrder();
+    for (int i = 0; i < siblings.size() && i < 16; ++i) {
+        if (lineIndentation(siblings.at(i), &indent))
+            return indent;
+    }
+    if (block->level() >= 0 && lineIndentation(block, &indent))
+        return indent + QLatin1String("    ");
+    return node->indentation();
+}
+
+bool DhcpdConfigRenderer::putStatement(const DhcpdConfigStatement *node)
+{
+    if (node->isTopNode()) {
+        if (node->level() == -1)
+            useSourceOf(node);
+        return true;
+    }
+    if (node->word(0).isEmpty())
+        return false;
+    const bool block = node->isDeclaration() && !static_cast<const DhcpdConfigDeclaration *>(node)->isOneLine();
+    if (!node->fromFile() || !source) {
+        putFreshLine(freshIndentation(node), node->joinedWords() + (block ? QLatin1String(" {") : QLatin1String(";")), node);
+        return block;
+    }
+    const DhcpdConfigStatement::Span &span = node->span();
+    putSource(span.leading, span.words, node, false);
+    if (node->wordsChanged()) {
+        // The blanks the file had before the terminator stay.
+        int blanks = span.terminator;
+        while (blanks > span.words && DhcpdConfigReader::isBlank(source->at(blanks - 1).unicode()))
+            --blanks;
+        put(node->joinedWords(), node, true);
+        putSource(blanks, span.terminator, node, true);
+    } else {
+        putSource(span.words, span.terminator, node, true);
+    }
+    putSource(span.terminator, span.terminator + 1, node, true);
+    putSource(span.terminator + 1, span.end, node, false);
+    return block;
+}
+
+void DhcpdConfigRenderer::putClosing(const DhcpdConfigDeclaration *block)
+{
+    const DhcpdConfigDeclaration::Closing &closing = block->closing();
+    const bool kept = source && closing.leading >= 0 && (block->fromFile() || block->level() == -1);
+    if (!kept) {
+        if (!block->isTopNode())
+            putFreshLine(freshIndentation(block), QStringLiteral("}"), block);
+        return;
+    }
+    if (closing.brace < 0) {
+        putSource(closing.leading, closing.end, block, false);
+        return;
+    }
+    putSource(closing.leading, closing.brace, block, false);
+    put(QStringLiteral("}"), block, true);
+    putSource(closing.brace + 1, closing.end, block, false);
 }
 
 // Walks the tree with an explicit stack: a hostile file may nest blocks far
@@ -68,40 +146,28 @@ bool DhcpdConfigRenderer::enter(const DhcpdConfigDeclaration *declaration)
 QString DhcpdConfigRenderer::render(const DhcpdConfigStatement *node)
 {
     out.clear();
-    if (node->isParam()) {
-        putParam(node);
-        finish();
-        return out;
-    }
-
+    useSourceOf(node);
     struct Frame {
         const DhcpdConfigDeclaration *declaration;
         int next;
     };
     QVector<Frame> stack;
-    const auto *start = static_cast<const DhcpdConfigDeclaration *>(node);
-    if (enter(start))
-        stack.append({start, 0});
+    auto enter = [&](const DhcpdConfigStatement *statement) {
+        if (putStatement(statement) && statement->isDeclaration())
+            stack.append({static_cast<const DhcpdConfigDeclaration *>(statement), 0});
+    };
+    enter(node);
     while (!stack.isEmpty()) {
         Frame &frame = stack.last();
-        if (frame.next < frame.declaration->childCount()) {
-            const DhcpdConfigStatement *child = frame.declaration->child(frame.next++);
-            if (child->isParam()) {
-                putParam(child);
-            } else {
-                const auto *declaration = static_cast<const DhcpdConfigDeclaration *>(child);
-                if (enter(declaration))
-                    stack.append({declaration, 0});
-            }
+        const QVector<DhcpdConfigStatement *> &children = frame.declaration->writtenOrder();
+        if (frame.next < children.size()) {
+            enter(children.at(frame.next++));
             continue;
         }
         const DhcpdConfigDeclaration *done = frame.declaration;
         stack.removeLast();
-        if (!done->isTopNode()) {
-            put(done->indentation(), done, false);
-            put(QStringLiteral("}"), done, true);
-            put(QStringLiteral("\n"), done, false);
-        }
+        if (done->level() >= -1)
+            putClosing(done);
     }
     finish();
     return out;

@@ -6,9 +6,13 @@
 class DhcpdConfigDeclaration;
 class DhcpdConfigStatement;
 
-// Turns a statement tree into configuration-file text. Optionally records
-// which statement every written line came from, so that a line number the
-// server reports leads back to a node.
+// Turns a statement tree into configuration-file text. What the reader found
+// and nobody changed is written as the file held it (comments, blank lines,
+// layout, line ends); a statement whose words changed keeps its comments and
+// gets its words joined by blanks; a new statement gets a line of its own,
+// indented four blanks per level. Optionally records which statement every
+// written line came from, so that a line number the server reports leads
+// back to a node.
 class DhcpdConfigRenderer
 {
 public:
@@ -21,12 +25,25 @@ private:
     // the blanks and comments around it: a line belongs to the first
     // statement with words on it, a line without words to the text's owner.
     void put(const QString &text, const DhcpdConfigStatement *owner, bool word);
-    void putParam(const DhcpdConfigStatement *param);
-    bool enter(const DhcpdConfigDeclaration *declaration);
+    void putSource(int from, int to, const DhcpdConfigStatement *owner, bool word);
+    void putFreshLine(const QString &indent, const QString &text, const DhcpdConfigStatement *owner);
+    // Writes a statement, or the header of a block; false when nothing
+    // inside it is to be written.
+    bool putStatement(const DhcpdConfigStatement *node);
+    void putClosing(const DhcpdConfigDeclaration *block);
+    // The blanks that start the line of a statement read from the file;
+    // false when it does not start its line.
+    bool lineIndentation(const DhcpdConfigStatement *node, QString *indent) const;
+    // How a new statement is indented: like a sibling read from the file,
+    // else one step deeper than its block, else four blanks a level.
+    QString freshIndentation(const DhcpdConfigStatement *node) const;
+    void useSourceOf(const DhcpdConfigStatement *node);
     void finish();
 
     QString out;
     QVector<const DhcpdConfigStatement *> *owners;
+    const QString *source = nullptr;
+    QString lineEnd = QStringLiteral("\n");
     const DhcpdConfigStatement *lineOwner = nullptr;
     bool lineHasWords = false;
 };

@@ -24,10 +24,17 @@ DhcpdConfigStatement::DhcpdConfigStatement(const QStringList &words, DhcpdConfig
 
 DhcpdConfigStatement::~DhcpdConfigStatement() = default;
 
+void DhcpdConfigStatement::keepWordsAsRead()
+{
+    if (fromFile() && !wordsAsRead)
+        wordsAsRead.reset(new QStringList(wordList));
+}
+
 bool DhcpdConfigStatement::insertWords(int position, int count)
 {
     if (position < 0 || position > wordList.size())
         return false;
+    keepWordsAsRead();
     for (int i = 0; i < count; ++i)
         wordList.insert(position, QString());
     return true;
@@ -37,6 +44,7 @@ bool DhcpdConfigStatement::removeWords(int position, int count)
 {
     if (position < 0 || count < 0 || position + count > wordList.size())
         return false;
+    keepWordsAsRead();
     wordList.erase(wordList.begin() + position, wordList.begin() + position + count);
     return true;
 }
@@ -45,6 +53,7 @@ bool DhcpdConfigStatement::setWord(int index, const QString &value)
 {
     if (index < 0 || index >= wordList.size())
         return false;
+    keepWordsAsRead();
     wordList[index] = value;
     return true;
 }
@@ -59,6 +68,46 @@ QString DhcpdConfigStatement::indentation() const
     QString out;
     appendIndentation(out, nestingLevel);
     return out;
+}
+
+const QString *DhcpdConfigStatement::sourceText() const
+{
+    const DhcpdConfigStatement *node = this;
+    while (node->parentDeclaration && node->nestingLevel > -1)
+        node = node->parentDeclaration;
+    if (node->nestingLevel != -1)
+        return nullptr;
+    return &static_cast<const DhcpdConfigDeclaration *>(node)->source();
+}
+
+namespace {
+
+// The comment of each line of `text`, without its "#" and outer blanks.
+void appendComments(QStringList &out, const QString &text)
+{
+    int at = 0;
+    while (at < text.size()) {
+        int lineEnd = text.indexOf(QLatin1Char('\n'), at);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        const int hash = text.indexOf(QLatin1Char('#'), at);
+        if (hash >= 0 && hash < lineEnd)
+            out << text.mid(hash + 1, lineEnd - hash - 1).trimmed();
+        at = lineEnd + 1;
+    }
+}
+
+} // namespace
+
+QString DhcpdConfigStatement::comment() const
+{
+    const QString *text = fromFile() ? sourceText() : nullptr;
+    if (!text)
+        return QString();
+    QStringList lines;
+    appendComments(lines, text->mid(sourceSpan.leading, sourceSpan.words - sourceSpan.leading));
+    appendComments(lines, text->mid(sourceSpan.terminator + 1, sourceSpan.end - sourceSpan.terminator - 1));
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString DhcpdConfigStatement::serialize() const

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <memory>
+
 class DhcpdConfigDeclaration;
 
 // One statement of dhcpd.conf: its words (keyword first), the declaration that
@@ -74,6 +76,27 @@ public:
     // "1 days 2 hours " for a number of seconds; empty for 0, negative or non-numbers.
     static QString timeText(const QString &seconds);
 
+    // Where the reader found the statement in the text its top node keeps:
+    // the blank lines and comments before it, its words, its terminator (";"
+    // or "{") and the rest of that line up to and including the line end.
+    // All -1 for a statement made by an edit.
+    struct Span {
+        int leading = -1;
+        int words = -1;
+        int terminator = -1;
+        int end = -1;
+    };
+    const Span &span() const { return sourceSpan; }
+    void setSpan(const Span &span) { sourceSpan = span; }
+    bool fromFile() const { return sourceSpan.words >= 0; }
+    // True when the words differ from those the reader found.
+    bool wordsChanged() const { return wordsAsRead && *wordsAsRead != wordList; }
+    // The text of the file this statement was read from (null for a new one).
+    const QString *sourceText() const;
+    // The comment lines above the statement and the comment after it on its
+    // line, without the "#" marks; empty when there are none.
+    QString comment() const;
+
 protected:
     // Position in the parent's params or declarations, kept by the parent so
     // that row() needs no search.
@@ -82,7 +105,13 @@ protected:
 private:
     friend class DhcpdConfigDeclaration;
 
+    // Kept from the first change on, so that words set back to what the
+    // file held are written as the file spelled them.
+    void keepWordsAsRead();
+
     DhcpdConfigDeclaration *parentDeclaration;
     int nestingLevel;
     QStringList wordList;
+    Span sourceSpan;
+    std::unique_ptr<QStringList> wordsAsRead;
 };

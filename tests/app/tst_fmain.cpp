@@ -250,8 +250,9 @@ void TestFMain::saveWordingAfterOutsideRename()
     waitForConfigNotifications(window.get());
     QCOMPARE(askToSave(window.get(), QMessageBox::Save), ChangedWording);
     waitForConfigNotifications(window.get());
-    // Still watched after both replacements.
-    writeOutside(WindowFixture::windowConfig());
+    // Still watched after both replacements. The save wrote the file as it
+    // was read, so the outside writer must change something.
+    writeOutside(WindowFixture::windowConfig() + "# changed outside\n");
     waitForConfigNotifications(window.get());
     QCOMPARE(askToSave(window.get(), QMessageBox::Cancel), ChangedWording);
 }

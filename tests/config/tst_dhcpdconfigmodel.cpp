@@ -53,6 +53,8 @@ private slots:
     void readEmptyFile();
     void data_data();
     void data();
+    void toolTipShowsComment_data();
+    void toolTipShowsComment();
     void flags();
     void setDataGate_data();
     void setDataGate();
@@ -195,6 +197,32 @@ void TestDhcpdConfigModel::data()
     QVERIFY(!model.data(QModelIndex(), Qt::DisplayRole).isValid());
 }
 
+void TestDhcpdConfigModel::toolTipShowsComment_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("tip");
+
+    QTest::newRow("comment lines above") << "1" << 0 << "the office\nsecond line";
+    QTest::newRow("in the value column too") << "1" << 1 << "the office\nsecond line";
+    QTest::newRow("comment on the line") << "1/0" << 0 << "gateway";
+    QTest::newRow("no comment") << "0" << 0 << "";
+    QTest::newRow("top node") << "" << 0 << "";
+}
+
+void TestDhcpdConfigModel::toolTipShowsComment()
+{
+    QFETCH(QString, path);
+    QFETCH(int, column);
+    QFETCH(QString, tip);
+    DhcpdConfigModel model(Headers);
+    model.parse("# the office\n# second line\nsubnet 10.0.0.0 netmask 255.0.0.0 {\n"
+                "  option routers 10.0.0.1; # gateway\n}\nauthoritative;\n");
+    const QVariant value = model.data(indexAt(model, path, column), Qt::ToolTipRole);
+    QCOMPARE(value.isValid(), !tip.isEmpty());
+    QCOMPARE(value.toString(), tip);
+}
+
 void TestDhcpdConfigModel::flags()
 {
     DhcpdConfigModel model(Headers);
@@ -326,10 +354,10 @@ void TestDhcpdConfigModel::removeRows_data()
     QTest::addColumn<bool>("result");
     QTest::addColumn<QString>("written");
 
-    const QString all = "a ;\nb ;\nc  {\n    d ;\n}\n";
-    QTest::newRow("first param") << "" << 0 << 1 << true << "b ;\nc  {\n    d ;\n}\n";
-    QTest::newRow("param and declaration") << "" << 1 << 2 << true << "a ;\n";
-    QTest::newRow("inside a block") << "2" << 0 << 1 << true << "a ;\nb ;\nc  {\n}\n";
+    const QString all = "a;\nb;\nc {\n    d;\n}\n";
+    QTest::newRow("first param") << "" << 0 << 1 << true << "b;\nc {\n    d;\n}\n";
+    QTest::newRow("param and declaration") << "" << 1 << 2 << true << "a;\n";
+    QTest::newRow("inside a block") << "2" << 0 << 1 << true << "a;\nb;\nc {\n}\n";
     QTest::newRow("top node") << "-" << 0 << 1 << true << "";
     QTest::newRow("past the end") << "" << 2 << 2 << false << all;
     QTest::newRow("nothing") << "" << 0 << 0 << false << all;
@@ -345,7 +373,7 @@ void TestDhcpdConfigModel::removeRows()
     QFETCH(QString, written);
 
     DhcpdConfigModel model(Headers);
-    model.parse("a; b; c { d; }");
+    model.parse("a;\nb;\nc {\n    d;\n}\n");
     const QModelIndex parent = parentPath == "-" ? QModelIndex() : indexAt(model, parentPath);
     QSignalSpy removed(&model, &DhcpdConfigModel::rowsRemoved);
     QSignalSpy changed(&model, &DhcpdConfigModel::dataChanged);
@@ -448,7 +476,7 @@ void TestDhcpdConfigModel::writeThroughSymlink()
     model.parse("authoritative;");
     QVERIFY(model.write(link));
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(TestFiles::readAll(target), QByteArray("authoritative ;\n"));
+    QCOMPARE(TestFiles::readAll(target), QByteArray("authoritative;"));
 }
 
 void TestDhcpdConfigModel::writeFailures_data()
@@ -482,9 +510,10 @@ void TestDhcpdConfigModel::writeOnlyWhatReadsBack_data()
     QTest::addColumn<bool>("written");
     QTest::newRow("quoted hash") << "option domain-name \"a#b.org\";\nsubnet 10.0.0.0 netmask 255.0.0.0 {\n}\n" << true;
     QTest::newRow("comment with quotes") << "# say \"hi\"\nauthoritative;\n" << true;
-    // The quote's partner moves behind the declaration when written.
-    QTest::newRow("stray quote around a hash") << "\"#{}\";" << false;
-    QTest::newRow("unbalanced quote before a comment") << "a \"b }\nc #d;" << false;
+    // Quotes hold the separators, and text the reader took for no statement
+    // is written back as it was.
+    QTest::newRow("quoted hash and braces") << "\"#{}\";" << true;
+    QTest::newRow("quote left open before a comment") << "a \"b }\nc #d;" << true;
 }
 
 // The saved file must read back as the tree that was shown; what would not

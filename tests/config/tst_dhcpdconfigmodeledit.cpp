@@ -718,7 +718,7 @@ void TestDhcpdConfigModelEdit::editParam_data()
     QTest::newRow("lease time not a number") << QStringList{"abc"} << "lease" << "Invalid time in seconds 'abc"
                                              << QStringList{} << 0;
     QTest::newRow("plain param") << QStringList{"x y"} << "authoritative" << ""
-                                 << QStringList{"-authoritative ;", "+authoritative x y;"} << 0;
+                                 << QStringList{"-authoritative;", "+authoritative x y;"} << 0;
     QTest::newRow("gateways") << QStringList{"10.0.0.1, 10.0.0.3"} << "routers" << ""
                               << QStringList{"-    option routers 10.0.0.1;", "+    option routers 10.0.0.1, 10.0.0.3;"}
                               << 0;
@@ -807,7 +807,7 @@ void TestDhcpdConfigModelEdit::setStatementWords_data()
 {
     columns();
     QTest::newRow("param rewritten") << QStringList{"ddns-update-style", "interim"} << "authoritative" << ""
-                                     << QStringList{"-authoritative ;", "+ddns-update-style interim;"} << 0;
+                                     << QStringList{"-authoritative;", "+ddns-update-style interim;"} << 0;
     QTest::newRow("padded to two words") << QStringList{"pool"} << "class" << ""
                                          << QStringList{"-class \"k\" {", "+pool  {"} << 0;
 }
@@ -886,7 +886,7 @@ void TestDhcpdConfigModelEdit::addStaticRoute()
     QVERIFY(model.addStaticRoute({"16", "10,9,0,0", "10,0,0,1"}, !ms, locate(model, "pc1")));
     const QString other = ms ? "option classless-static-routes code 121" : "option ms-classless-static-routes code 249";
     QCOMPARE(model.statement(QModelIndex())->serialize().count(other), 1);
-    QVERIFY(model.statement(QModelIndex())->serialize().startsWith("authoritative ;\noption tftp-server-name"));
+    QVERIFY(model.statement(QModelIndex())->serialize().startsWith("authoritative;\noption tftp-server-name"));
 }
 
 void TestDhcpdConfigModelEdit::addStaticRouteRejects_data()

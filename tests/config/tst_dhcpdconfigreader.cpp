@@ -1,6 +1,7 @@
 #include "configtestsupport.h"
 #include "dhcpdconfigdeclaration.h"
 #include "dhcpdconfigmodel.h"
+#include "dhcpdconfigreader.h"
 #include "testfiles.h"
 
 #include <QRandomGenerator>
@@ -36,9 +37,15 @@ bool wordsWellFormed(const DhcpdConfigStatement *node, QString *why)
                     *why = "empty word in " + words.join('|');
                     return false;
                 }
-                for (QChar c : word) {
-                    if (QStringLiteral("\n\t ;{}").contains(c)) {
-                        *why = "separator inside a word of " + words.join('|');
+                for (int c = 0; c < word.size(); ++c) {
+                    if (word.at(c) == '"') {
+                        c = DhcpdConfigReader::closingQuote(word.constData(), word.size(), c);
+                        if (c < 0) {
+                            *why = "quote left open in " + words.join('|');
+                            return false;
+                        }
+                    } else if (DhcpdConfigReader::isSeparator(word.at(c).unicode()) || word.at(c) == '#') {
+                        *why = "separator outside quotes in a word of " + words.join('|');
                         return false;
                     }
                 }
@@ -60,6 +67,8 @@ private slots:
     void parse_data();
     void parse();
     void oneLineDeclarations();
+    void comments_data();
+    void comments();
     void badInput_data();
     void badInput();
     void deepNestingLoadsWithoutRecursion();
@@ -90,23 +99,27 @@ void TestDhcpdConfigReader::parse_data()
     QTest::newRow("comment ends the word before it") << "abc#comment\n;" << Top + "  P:abc|\n";
     QTest::newRow("last line a comment without line feed") << "a;\n# the end" << Top + "  P:a|\n";
     QTest::newRow("statement without terminator at the end") << "a;\nddns-update-style none" << Top + "  P:a|\n";
-    QTest::newRow("carriage returns are word characters") << "a;\r\nb c;\r\n"
-                                                          << Top + "  P:a|\n  P:\r|b|c\n";
-    QTest::newRow("form feed and vertical tab are word characters") << "a\fb\vc;" << Top + "  P:a\fb\vc|\n";
+    QTest::newRow("carriage returns are blanks") << "a;\r\nb\rc;\r\n" << Top + "  P:a|\n  P:b|c\n";
+    QTest::newRow("form feed and vertical tab are blanks") << "a\fb\vc;" << Top + "  P:a|b|c\n";
     QTest::newRow("blanks tabs and line feeds separate")
         << "option\trouters\n  10.0.0.1 ,\n\t10.0.0.2;"
         << Top + "  P:option|routers|10.0.0.1|,|10.0.0.2\n";
     QTest::newRow("stray closing brace at the top") << "}\n}a;" << Top + "  P:a|\n";
     QTest::newRow("blocks left open at the end") << "a { b { c; }" << Top + "  D:a|\n    D:b|\n      P:c|\n";
     QTest::newRow("brace without words") << "{ a; } b;" << Top + "  P:a|\n  P:b|\n";
-    QTest::newRow("brace without words moves later statements up")
-        << "x { { a; } b; } c;" << Top + "  P:b|\n  P:c|\n  D:x|\n    P:a|\n";
-    QTest::newRow("words before a closing brace are dropped") << "x { a b }" << Top + "  D:x|\n";
-    QTest::newRow("quotes do not protect blanks") << "option domain-name \"my domain\";"
-                                                  << Top + "  P:option|domain-name|\"my|domain\"\n";
-    QTest::newRow("quotes do not protect semicolons") << "option x \"a;b\";"
-                                                      << Top + "  P:option|x|\"a\n  P:b\"|\n";
-    QTest::newRow("open quote protects a later hash") << "x \"y; #z;" << Top + "  P:x|\"y\n  P:#z|\n";
+    QTest::newRow("braces without words open no block")
+        << "x { { a; } b; } c;" << Top + "  P:c|\n  D:x|\n    P:a|\n    P:b|\n";
+    QTest::newRow("words before a closing brace are no statement") << "x { a b }" << Top + "  D:x|\n";
+    QTest::newRow("quoted blanks stay in the word") << "option domain-name \"my  domain\";"
+                                                    << Top + "  P:option|domain-name|\"my  domain\"\n";
+    QTest::newRow("quoted separators stay in the word")
+        << "option x \"a;b{c}\td#e\n f\";" << Top + "  P:option|x|\"a;b{c}\td#e\n f\"\n";
+    QTest::newRow("escaped quote does not close") << "filename \"a\\\"; b\";"
+                                                  << Top + "  P:filename|\"a\\\"; b\"\n";
+    QTest::newRow("quote inside a word") << "a\"b c\"d e;" << Top + "  P:a\"b c\"d|e\n";
+    QTest::newRow("quote left open is no statement") << "a; x \"y; #z;" << Top + "  P:a|\n";
+    QTest::newRow("CRLF block") << "subnet 10.0.0.0 netmask 255.0.0.0 {\r\n  range 10.0.0.1 10.0.0.9;\r\n}\r\nb;\r\n"
+                                << Top + "  P:b|\n  D:subnet|10.0.0.0|netmask|255.0.0.0\n    D:range|10.0.0.1|10.0.0.9\n";
     QTest::newRow("subclass block keeps its children")
         << "subclass \"c\" 1:2:3 { option x 1; }" << Top + "  D:subclass|\"c\"|1:2:3\n    P:option|x|1\n";
     QTest::newRow("NUL is a word character") << QString("a") + QChar(0) + "b;" << Top + "  P:a" + QChar(0) + "b|\n";
@@ -133,8 +146,33 @@ void TestDhcpdConfigReader::oneLineDeclarations()
     QCOMPARE(top->declarations().size(), 3);
     QVERIFY(top->declarations().at(0)->isOneLine());
     QVERIFY(!top->declarations().at(1)->isOneLine());
-    QVERIFY(top->declarations().at(2)->isOneLine());
     QCOMPARE(top->declarations().at(2)->childCount(), 1);
+    // A block stays a block, whatever its keyword.
+    QVERIFY(!top->declarations().at(2)->isOneLine());
+}
+
+void TestDhcpdConfigReader::comments_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("comment");
+
+    const QString text = "# head\n\n# about a\na; # a\n  #  about b  \nb;\nx {  # x\n  # end\n}\n# tail\n";
+    QTest::newRow("lines above and after") << text << 0 << "head\nabout a\na";
+    QTest::newRow("indented") << text << 1 << "about b";
+    QTest::newRow("after a brace") << text << 2 << "x";
+    QTest::newRow("none") << "a;\nb;" << 1 << "";
+    QTest::newRow("hash inside quotes is no comment") << "a \"#x\";\n" << 0 << "";
+}
+
+void TestDhcpdConfigReader::comments()
+{
+    QFETCH(QString, text);
+    QFETCH(int, row);
+    QFETCH(QString, comment);
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.parse(text);
+    QCOMPARE(model.statement(model.index(row, 0, model.index(0, 0)))->comment(), comment);
 }
 
 void TestDhcpdConfigReader::badInput_data()

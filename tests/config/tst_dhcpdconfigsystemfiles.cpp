@@ -87,7 +87,7 @@ void TestDhcpdConfigSystemFiles::defaultPaths()
     QVERIFY(model.setData(model.index(0, 1, model.index(0, 0)), "x"));
     QVERIFY(model.write());
     QCOMPARE(TestFiles::readAll(dir->filePath("dhcpd.conf")),
-             QByteArray("authoritative x;\nsubnet 10.0.0.0 netmask 255.255.255.0 {\n    range 10.0.0.10 10.0.0.20;\n}\n"));
+             QByteArray(Original).replace("authoritative", "authoritative x"));
     model.reload();
     QCOMPARE(model.rowCount(), 1);
     QVERIFY(!model.isModified());

@@ -20,6 +20,19 @@ QString packageExample()
     return QStringLiteral("/usr/share/doc/isc-dhcp-server/examples/dhcpd.conf.example");
 }
 
+const QStringList Fixtures{"dhcpd.conf.example-active", "dhcpd.conf.full",    "dhcpd.conf.simple",
+                           "dhcpd.conf.failover",       "dhcpd.conf.comments", "dhcpd.conf.crlf",
+                           "dhcpd.conf.latin1",         "dhcpd.conf.quoted",   "dhcpd.conf.subclass"};
+
+// The statement `path` names: rows from the top node, "/"-separated.
+DhcpdConfigStatement *at(DhcpdConfigModel &model, const QString &path)
+{
+    DhcpdConfigStatement *node = model.statement(model.index(0, 0));
+    for (const QString &row : path.split('/', Qt::SkipEmptyParts))
+        node = node->child(row.toInt());
+    return node;
+}
+
 } // namespace
 
 class TestDhcpdConfigWriter : public QObject
@@ -28,19 +41,24 @@ class TestDhcpdConfigWriter : public QObject
 
 private slots:
     void initTestCase();
-    void serialize_data();
-    void serialize();
+    void unchangedTextIsWrittenAsRead_data();
+    void unchangedTextIsWrittenAsRead();
+    void editsChangeOnlyTheirLines_data();
+    void editsChangeOnlyTheirLines();
     void editedTrees();
     void serverAcceptsWhatWasWritten_data();
     void serverAcceptsWhatWasWritten();
-    void knownLosses_data();
-    void knownLosses();
+    void formerLosses_data();
+    void formerLosses();
+    void bytesThatAreNotUtf8();
     void deepNestingWritesWithoutRecursion();
     void renderGivesTheWrittenBytes_data();
     void renderGivesTheWrittenBytes();
+    void renderRefuses_data();
     void renderRefuses();
     void lineOwnersFollowTheServer_data();
     void lineOwnersFollowTheServer();
+    void lineOwnersOfComments();
 };
 
 void TestDhcpdConfigWriter::initTestCase()
@@ -49,43 +67,106 @@ void TestDhcpdConfigWriter::initTestCase()
     QVERIFY2(QFile::exists(packageExample()), "the example configuration of isc-dhcp-server is needed");
 }
 
-void TestDhcpdConfigWriter::serialize_data()
+void TestDhcpdConfigWriter::unchangedTextIsWrittenAsRead_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("written");
 
-    QTest::newRow("layout example")
-        << "ddns-update-style none; # comment\nsubnet 10.0.0.0 netmask 255.255.255.0 {\n"
-           "  range 10.0.0.10 10.0.0.20;\n  option routers 10.0.0.1;\n}\n"
-        << "ddns-update-style none;\nsubnet 10.0.0.0 netmask 255.255.255.0 {\n    option routers 10.0.0.1;\n"
-           "    range 10.0.0.10 10.0.0.20;\n}\n";
-    QTest::newRow("empty file") << "" << "";
-    QTest::newRow("comments only") << "# nothing\n\n   \n" << "";
-    QTest::newRow("one-word statement") << "authoritative;" << "authoritative ;\n";
-    QTest::newRow("one-word block") << "group { }" << "group  {\n}\n";
-    QTest::newRow("four blanks per level")
-        << "a { b { c { d 1; } } }" << "a  {\n    b  {\n        c  {\n            d 1;\n        }\n    }\n}\n";
-    QTest::newRow("statement over several lines")
-        << "option\n  domain-name-servers\t10.0.0.1,\n   10.0.0.2  ;"
-        << "option domain-name-servers 10.0.0.1, 10.0.0.2;\n";
-    QTest::newRow("range subclass and fixed-address are one line")
-        << "host a { fixed-address 10.0.0.5; }\nsubclass \"c\" 1:2;\nsubnet 10.0.0.0 netmask 255.0.0.0 { range 10.0.0.1 10.0.0.9; }"
-        << "host a {\n    fixed-address 10.0.0.5;\n}\nsubclass \"c\" 1:2;\n"
-           "subnet 10.0.0.0 netmask 255.0.0.0 {\n    range 10.0.0.1 10.0.0.9;\n}\n";
-    QTest::newRow("one-line keyword not first stays one line") << "pool-rule x range;\nfoo Fixed-Address 1;"
-                                                               << "pool-rule x range;\nfoo Fixed-Address 1;\n";
-    QTest::newRow("a block named like a one-line statement stays a block") << "class range-clients { x 1; }"
-                                                                          << "class range-clients {\n    x 1;\n}\n";
-    QTest::newRow("statements after a closing brace stay at their level")
-        << "x { a; }\ny;" << "y ;\nx  {\n    a ;\n}\n";
-    QTest::newRow("carriage returns stay words") << "a;\r\nb;\r\n" << "a ;\n\r b;\n";
+    QTest::newRow("layout and comments") << "ddns-update-style none; # comment\nsubnet 10.0.0.0 netmask 255.255.255.0 {\n"
+                                            "  range 10.0.0.10 10.0.0.20;\n  option routers 10.0.0.1;\n}\n";
+    QTest::newRow("empty file") << "";
+    QTest::newRow("comments only") << "# nothing\n\n   \n";
+    QTest::newRow("no line end at the end") << "authoritative;";
+    QTest::newRow("comment at the end without line end") << "a;\n# the end";
+    QTest::newRow("one-word block") << "group { }";
+    QTest::newRow("all on one line") << "a { b { c { d 1; } } }";
+    QTest::newRow("statement over several lines") << "option\n  domain-name-servers\t10.0.0.1,\n   10.0.0.2  ;";
+    QTest::newRow("range subclass and fixed-address")
+        << "host a { fixed-address 10.0.0.5; }\nsubclass \"c\" 1:2;\nsubnet 10.0.0.0 netmask 255.0.0.0 { range 10.0.0.1 10.0.0.9; }";
+    QTest::newRow("one-line keyword not first") << "pool-rule x range;\nfoo Fixed-Address 1;";
+    QTest::newRow("param after a block") << "x { a; }\ny;";
+    QTest::newRow("CRLF") << "a;\r\n# c\r\nb { c; }\r\n";
+    QTest::newRow("tabs form feed vertical tab") << "\ta;\f\vb\tc;\n";
+    QTest::newRow("quoted separators") << "option domain-name \"a;b{c}  d#e\";\nfilename \"x\\\"; y\";\n";
+    QTest::newRow("subclass block") << "subclass \"c\" \"v\" {\n  filename \"x\";\n}\n";
+    QTest::newRow("comment inside a statement") << "option routers # first\n  10.0.0.1;\n";
+    QTest::newRow("statement without terminator") << "a;\nddns-update-style none";
+    QTest::newRow("words before a closing brace") << "x {\n  a;\n  b c\n}\n";
+    QTest::newRow("stray closing braces") << "}\n}a;\n";
+    QTest::newRow("braces without words") << "x { { a; } b; } c;\n";
+    QTest::newRow("blocks left open") << "a { b { c; }\n# end";
+    QTest::newRow("quote left open") << "a;\nb \"c;\nd;\n";
+    QTest::newRow("empty statements") << ";;; ; ;\n";
 }
 
-void TestDhcpdConfigWriter::serialize()
+// A save with no edit writes exactly the bytes that were read.
+void TestDhcpdConfigWriter::unchangedTextIsWrittenAsRead()
 {
     QFETCH(QString, text);
+    QCOMPARE(cycle(text), text);
+}
+
+void TestDhcpdConfigWriter::editsChangeOnlyTheirLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("changed value keeps comments and indentation")
+        << "# gateway\n  option routers 10.0.0.1; # main\nb;\n" << "set 0 2 10.0.0.2"
+        << "# gateway\n  option routers 10.0.0.2; # main\nb;\n";
+    QTest::newRow("value set back to what it was")
+        << "option  routers   10.0.0.1 ;\n" << "set 0 2 10.0.0.1" << "option  routers   10.0.0.1 ;\n";
+    QTest::newRow("changed block header keeps its blank before the brace")
+        << "host a  {\n  fixed-address 10.0.0.5;\n}\n" << "set 0 1 b" << "host b  {\n  fixed-address 10.0.0.5;\n}\n";
+    QTest::newRow("removal takes the statement's own comments")
+        << "a;\n\n# about b\nb; # b\n# about c\nc;\n" << "remove 1" << "a;\n# about c\nc;\n";
+    QTest::newRow("comment at the end of a block stays")
+        << "x {\n  a;\n  # end of x\n}\n" << "remove 0/0" << "x {\n  # end of x\n}\n";
+    QTest::newRow("comment at the end of the file stays") << "a;\n# the end\n" << "remove 0" << "# the end\n";
+    QTest::newRow("new param after the last param")
+        << "a;\nhost h {\n}\nb;\n# end\n" << "param new|1" << "a;\nhost h {\n}\nb;\nnew 1;\n# end\n";
+    QTest::newRow("new param before the first declaration of a scope without params")
+        << "subnet 10.0.0.0 netmask 255.0.0.0 {\n  range 10.0.0.1 10.0.0.9;\n}\n" << "param 0 option|routers|10.0.0.1"
+        << "subnet 10.0.0.0 netmask 255.0.0.0 {\n  option routers 10.0.0.1;\n  range 10.0.0.1 10.0.0.9;\n}\n";
+    QTest::newRow("new declaration after the last declaration")
+        << "x { }\na;\n" << "declaration host|h" << "x { }\nhost h {\n}\na;\n";
+    QTest::newRow("new statement in a block on one line")
+        << "host a { fixed-address 10.0.0.5; }\n" << "param 0 hardware|ethernet|00:11:22:33:44:55"
+        << "host a {\n    hardware ethernet 00:11:22:33:44:55;\n fixed-address 10.0.0.5; }\n";
+    QTest::newRow("new lines follow CRLF") << "a;\r\nx {\r\n\tb;\r\n}\r\n" << "param 1 c|1"
+                                           << "a;\r\nx {\r\n\tb;\r\n\tc 1;\r\n}\r\n";
+    QTest::newRow("new block inside a new block")
+        << "# top\na;\n" << "declaration group|" << "# top\na;\ngroup  {\n}\n";
+    QTest::newRow("first word emptied drops the statement and its comments")
+        << "# x\nx 1;\ny 2;\n" << "set 0 0 " << "y 2;\n";
+}
+
+// The words of the edit: "set PATH INDEX VALUE", "remove PATH",
+// "param [PATH] WORDS" or "declaration [PATH] WORDS" with words split at "|".
+void TestDhcpdConfigWriter::editsChangeOnlyTheirLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, edit);
     QFETCH(QString, written);
-    const QString first = cycle(text);
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.parse(text);
+    QStringList parts = edit.split(' ');
+    const QString operation = parts.takeFirst();
+    if (operation == "set") {
+        QVERIFY(at(model, parts.at(0))->setWord(parts.at(1).toInt(), parts.value(2)));
+    } else if (operation == "remove") {
+        DhcpdConfigStatement *node = at(model, parts.at(0));
+        node->parent()->removeChild(node);
+    } else {
+        const QString path = parts.size() > 1 ? parts.takeFirst() : QString();
+        auto *owner = static_cast<DhcpdConfigDeclaration *>(at(model, path));
+        const QStringList words = parts.at(0).split('|');
+        if (operation == "param")
+            owner->addParam(new DhcpdConfigParam(words, owner));
+        else
+            owner->addDeclaration(new DhcpdConfigDeclaration(words, owner));
+    }
+    const QString first = model.statement(QModelIndex())->serialize();
     QCOMPARE(first, written);
     QCOMPARE(cycle(first), first);
 }
@@ -105,15 +186,15 @@ void TestDhcpdConfigWriter::editedTrees()
     fixed->addParam(new DhcpdConfigParam({"option", "routers", "10.0.0.1"}, fixed));
     auto *range = host->addDeclaration(new DhcpdConfigDeclaration({"RANGE", "1", "2"}, host));
     range->addDeclaration(new DhcpdConfigDeclaration({"pool", ""}, range));
+    top->addParam(new DhcpdConfigParam({"authoritative", ""}, top));
 
-    const QString expected = "option  x;\nhost pc {\n    fixed-address 10.0.0.5;\n    RANGE 1 2;\n}\n";
+    const QString expected = "option  x;\nauthoritative ;\nhost pc {\n    fixed-address 10.0.0.5;\n    RANGE 1 2;\n}\n";
     QCOMPARE(root.serialize(), expected);
     QCOMPARE(top->serialize(), expected);
-    QCOMPARE(host->serialize(), expected.mid(QString("option  x;\n").size()));
+    QCOMPARE(host->serialize(), expected.mid(QString("option  x;\nauthoritative ;\n").size()));
     QCOMPARE(nameless->serialize(), QString());
     QCOMPARE(fixed->child(0)->serialize(), QString("        option routers 10.0.0.1;\n"));
-    // An empty word in the middle comes back as two blanks and is dropped on reading.
-    QCOMPARE(cycle(expected), QString("option x;\nhost pc {\n    fixed-address 10.0.0.5;\n    RANGE 1 2;\n}\n"));
+    QCOMPARE(cycle(expected), expected);
 }
 
 void TestDhcpdConfigWriter::serverAcceptsWhatWasWritten_data()
@@ -121,15 +202,16 @@ void TestDhcpdConfigWriter::serverAcceptsWhatWasWritten_data()
     QTest::addColumn<QByteArray>("original");
 
     QTest::newRow("package example") << TestFiles::readAll(packageExample());
-    const QStringList fixtures{"dhcpd.conf.example-active", "dhcpd.conf.full", "dhcpd.conf.simple",
-                               "dhcpd.conf.failover"};
-    for (const QString &name : fixtures) {
+    for (const QString &name : Fixtures) {
         const QByteArray content = TestFiles::readAll(TestFiles::dataPath("config/" + name));
         QTest::newRow(qPrintable(name)) << content;
-        QTest::newRow(qPrintable(name + " with CRLF")) << QByteArray(content).replace("\n", "\r\n");
+        if (!content.contains('\r'))
+            QTest::newRow(qPrintable(name + " with CRLF")) << QByteArray(content).replace("\n", "\r\n");
     }
 }
 
+// Every file the server accepts comes back byte for byte: comments, order,
+// layout, line ends and bytes that are not UTF-8.
 void TestDhcpdConfigWriter::serverAcceptsWhatWasWritten()
 {
     QFETCH(QByteArray, original);
@@ -139,7 +221,6 @@ void TestDhcpdConfigWriter::serverAcceptsWhatWasWritten()
     QVERIFY(dir.isValid());
     const QString source = dir.filePath("original.conf");
     const QString first = dir.filePath("first.conf");
-    const QString second = dir.filePath("second.conf");
     QVERIFY(TestFiles::writeAll(source, original));
     const QString verdict = ConfigTest::dhcpdVerdict(source);
     QVERIFY2(verdict.isEmpty(), qPrintable("the fixture itself is refused: " + verdict));
@@ -148,68 +229,91 @@ void TestDhcpdConfigWriter::serverAcceptsWhatWasWritten()
     QSignalSpy errors(&model, &DhcpdConfigModel::error);
     model.read(source);
     QVERIFY(model.write(first));
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(TestFiles::readAll(first), original);
     const QString firstVerdict = ConfigTest::dhcpdVerdict(first);
     QVERIFY2(firstVerdict.isEmpty(), qPrintable(firstVerdict));
 
-    model.reload(first);
-    QVERIFY(model.write(second));
-    QCOMPARE(errors.count(), 0);
-    QCOMPARE(TestFiles::readAll(second), TestFiles::readAll(first));
-    // Nothing but comments and layout was lost: the tree read back is the tree written.
-    DhcpdConfigModel originalTree({"Topology", "Value"});
-    originalTree.read(source);
-    QCOMPARE(ConfigTest::dump(model.statement(QModelIndex())), ConfigTest::dump(originalTree.statement(QModelIndex())));
+    // No statement of the file starts with a carriage return or holds one.
+    QVERIFY(!ConfigTest::dump(model.statement(QModelIndex())).contains('\r'));
 }
 
-void TestDhcpdConfigWriter::knownLosses_data()
+void TestDhcpdConfigWriter::formerLosses_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("written");
-    QTest::addColumn<bool>("serverAcceptsOriginal");
-    QTest::addColumn<bool>("serverAcceptsWritten");
+    QTest::addColumn<bool>("serverAccepts");
 
-    QTest::newRow("statement without terminator at the end")
-        << "authoritative;\nddns-update-style none" << "authoritative ;\n" << false << true;
+    QTest::newRow("statement without terminator at the end") << "authoritative;\nddns-update-style none" << false;
     QTest::newRow("words before a closing brace")
-        << "subnet 10.0.0.0 netmask 255.255.255.0 { range 10.0.0.5 10.0.0.9; option routers 10.0.0.1 }"
-        << "subnet 10.0.0.0 netmask 255.255.255.0 {\n    range 10.0.0.5 10.0.0.9;\n}\n" << false << true;
+        << "subnet 10.0.0.0 netmask 255.255.255.0 { range 10.0.0.5 10.0.0.9; option routers 10.0.0.1 }" << false;
     QTest::newRow("children of a subclass block")
         << "class \"c\" { match pick-first-value (option dhcp-client-identifier); }\n"
            "subclass \"c\" 1:2:3:4:5:6 { option domain-name \"x.org\"; }\n"
-        << "class \"c\" {\n    match pick-first-value (option dhcp-client-identifier);\n}\n"
-           "subclass \"c\" 1:2:3:4:5:6;\n"
-        << true << true;
-    // The server still reads the result, as one string with a line feed in it.
-    QTest::newRow("semicolon inside quotes ends the statement")
-        << "option domain-name \"a;b.org\";\n" << "option domain-name \"a;\nb.org\" ;\n" << true << true;
-    QTest::newRow("blank runs inside quotes become one blank")
-        << "option domain-name \"a   b\";\n" << "option domain-name \"a b\";\n" << true << true;
-    QTest::newRow("interleaved params move before declarations")
-        << "host a { fixed-address 10.0.0.5; }\ndefault-lease-time 60;\n"
-        << "default-lease-time 60;\nhost a {\n    fixed-address 10.0.0.5;\n}\n" << true << true;
-    QTest::newRow("comments and blank lines") << "# head\n\nauthoritative; # tail\n\n" << "authoritative ;\n" << true
-                                              << true;
+        << true;
+    QTest::newRow("semicolon inside quotes") << "option domain-name \"a;b.org\";\n" << true;
+    QTest::newRow("blank runs inside quotes") << "option domain-name \"a   b\";\n" << true;
+    QTest::newRow("interleaved params and declarations")
+        << "host a { fixed-address 10.0.0.5; }\ndefault-lease-time 60;\n" << true;
+    QTest::newRow("comments and blank lines") << "# head\n\nauthoritative; # tail\n\n" << true;
+    QTest::newRow("carriage returns") << "authoritative;\r\nsubnet 10.0.0.0 netmask 255.0.0.0 {\r\n}\r\n" << true;
 }
 
-void TestDhcpdConfigWriter::knownLosses()
+// What the first writer lost or changed is kept, and the server judges the
+// written file as it judged the original.
+void TestDhcpdConfigWriter::formerLosses()
 {
     QFETCH(QString, text);
-    QFETCH(QString, written);
-    QFETCH(bool, serverAcceptsOriginal);
-    QFETCH(bool, serverAcceptsWritten);
+    QFETCH(bool, serverAccepts);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString source = dir.filePath("original.conf");
     QVERIFY(TestFiles::writeAll(source, text.toUtf8()));
-    QCOMPARE(ConfigTest::dhcpdVerdict(source).isEmpty(), serverAcceptsOriginal);
+    QCOMPARE(ConfigTest::dhcpdVerdict(source).isEmpty(), serverAccepts);
 
     DhcpdConfigModel model({"Topology", "Value"});
     model.read(source);
     const QString output = dir.filePath("written.conf");
     QVERIFY(model.write(output));
-    QCOMPARE(QString::fromUtf8(TestFiles::readAll(output)), written);
-    QCOMPARE(ConfigTest::dhcpdVerdict(output).isEmpty(), serverAcceptsWritten);
+    QCOMPARE(QString::fromUtf8(TestFiles::readAll(output)), text);
+    QCOMPARE(ConfigTest::dhcpdVerdict(output).isEmpty(), serverAccepts);
+}
+
+// Latin-1 and broken UTF-8 come back byte for byte, also around an edit;
+// the text shows valid UTF-8 as its characters.
+void TestDhcpdConfigWriter::bytesThatAreNotUtf8()
+{
+    // The fixture itself comes back unchanged (serverAcceptsWhatWasWritten);
+    // here an edit next to the foreign bytes leaves them as they were.
+    const QByteArray original = TestFiles::readAll(TestFiles::dataPath("config/dhcpd.conf.latin1"));
+    QTemporaryDir dir;
+    const QString source = dir.filePath("original.conf");
+    QVERIFY(TestFiles::writeAll(source, original));
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.read(source);
+    DhcpdConfigStatement *top = model.statement(model.index(0, 0));
+    DhcpdConfigStatement *domain = top->child(1);
+    QCOMPARE(domain->word(1), QString("domain-name"));
+    QVERIFY(domain->word(2).startsWith("\"caf"));
+    QCOMPARE(domain->word(2).size(), QString("\"caf?.example.org\"").size());
+    QVERIFY(domain->setWord(2, domain->word(2) + ""));
+    QVERIFY(top->child(0)->setWord(1, "interim"));
+    QByteArray bytes;
+    QVERIFY(model.render(&bytes, nullptr));
+    QCOMPARE(bytes, QByteArray(original).replace("ddns-update-style none", "ddns-update-style interim"));
+
+    // Every byte value and every kind of broken sequence survives.
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all += char(i);
+    all += "\xef\x9e\x80\xef\x9f\xbf\xed\xa0\x80\xc0\xaf\xf4\x90\x80\x80\xe2\x82\xf0\x9f\x98\x80\xc3";
+    const QByteArray text = "# " + QByteArray(all).replace('\n', ' ') + "\nx \""
+        + QByteArray(all).replace('"', 'q').replace('\\', 'b') + "\";\n";
+    QVERIFY(TestFiles::writeAll(source, text));
+    model.reload(source);
+    QVERIFY(model.render(&bytes, nullptr));
+    QCOMPARE(bytes, text);
+    QVERIFY(model.statement(model.index(0, 0))->child(0)->word(1).contains(QString::fromUtf8("\xf0\x9f\x98\x80")));
 }
 
 void TestDhcpdConfigWriter::deepNestingWritesWithoutRecursion()
@@ -226,25 +330,34 @@ void TestDhcpdConfigWriter::deepNestingWritesWithoutRecursion()
         expected += QString(4 * i, QLatin1Char(' ')) + QLatin1String("}\n");
 
     QString written;
+    QString fresh;
     QString bare;
+    const QString braces = QString(100000, QLatin1Char('{')) + QString(100000, QLatin1Char('}')) + QLatin1String("x;");
     ConfigTest::runWithSmallStack([&] {
         DhcpdConfigModel model({"Topology", "Value"});
         model.parse(nested);
         written = model.statement(QModelIndex())->serialize();
-        DhcpdConfigModel braces({"Topology", "Value"});
-        braces.parse(QString(100000, QLatin1Char('{')) + QString(100000, QLatin1Char('}')) + QLatin1String("x;"));
-        bare = braces.statement(QModelIndex())->serialize();
+        // The same tree built by edits is laid out anew.
+        DhcpdConfigDeclaration root({"Topology", "Value"}, nullptr);
+        DhcpdConfigDeclaration *current = root.addDeclaration(new DhcpdConfigDeclaration({"All network", ""}, &root));
+        for (int i = 0; i < depth; ++i) {
+            current = current->addDeclaration(new DhcpdConfigDeclaration({"a", ""}, current));
+            current->addParam(new DhcpdConfigParam({"b", ""}, current));
+        }
+        fresh = root.serialize();
+        DhcpdConfigModel model2({"Topology", "Value"});
+        model2.parse(braces);
+        bare = model2.statement(QModelIndex())->serialize();
     });
-    QVERIFY(written == expected);
-    QCOMPARE(bare, QString("x ;\n"));
+    QVERIFY(written == nested);
+    QVERIFY(fresh == expected);
+    QVERIFY(bare == braces);
 }
 
 void TestDhcpdConfigWriter::renderGivesTheWrittenBytes_data()
 {
     QTest::addColumn<QByteArray>("original");
-    const QStringList fixtures{"dhcpd.conf.example-active", "dhcpd.conf.full", "dhcpd.conf.simple",
-                               "dhcpd.conf.failover"};
-    for (const QString &name : fixtures)
+    for (const QString &name : Fixtures)
         QTest::newRow(qPrintable(name)) << TestFiles::readAll(TestFiles::dataPath("config/" + name));
     QTest::newRow("package example") << TestFiles::readAll(packageExample());
 }
@@ -276,16 +389,39 @@ void TestDhcpdConfigWriter::renderGivesTheWrittenBytes()
     QCOMPARE(plain, bytes);
 }
 
+void TestDhcpdConfigWriter::renderRefuses_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("hash outside quotes") << "a#b" << false;
+    QTest::newRow("semicolon outside quotes") << "a;b" << false;
+    QTest::newRow("brace outside quotes") << "a}" << false;
+    QTest::newRow("quote left open") << "\"a b" << false;
+    QTest::newRow("closing quote escaped") << "\"a\\\"" << false;
+    QTest::newRow("separators inside quotes") << "\"a;b{c}#d\"" << true;
+    QTest::newRow("escaped quote inside quotes") << "\"a\\\"b\"" << true;
+    QTest::newRow("blanks and commas") << "10.0.0.1, 10.0.0.2" << true;
+}
+
+// A changed word that would break the file's structure is refused; the
+// same text read from a file is written as it was.
 void TestDhcpdConfigWriter::renderRefuses()
 {
+    QFETCH(QString, word);
+    QFETCH(bool, written);
     DhcpdConfigModel model({"Topology", "Value"});
-    model.parse("authoritative;");
-    auto *top = static_cast<DhcpdConfigDeclaration *>(model.statement(model.index(0, 0)));
-    top->child(0)->setWord(0, "a#b");
+    model.parse("authoritative;\n");
+    model.statement(model.index(0, 0))->child(0)->setWord(1, word);
     QByteArray bytes("untouched");
     QString reason;
     QVector<const DhcpdConfigStatement *> owners{nullptr};
-    QVERIFY(!model.render(&bytes, &reason, &owners));
+    QCOMPARE(model.render(&bytes, &reason, &owners), written);
+    if (written) {
+        QCOMPARE(bytes, ("authoritative " + word + ";\n").toUtf8());
+        QCOMPARE(owners.size(), 1);
+        return;
+    }
     QVERIFY(!reason.isEmpty());
     QVERIFY(!reason.contains('\n'));
     QVERIFY(owners.isEmpty());
@@ -333,6 +469,22 @@ void TestDhcpdConfigWriter::lineOwnersFollowTheServer()
     const int line = ConfigTest::reportedLine(verdict);
     QVERIFY2(line > 0 && line <= owners.size(), qPrintable(verdict));
     QCOMPARE(owners.at(line - 1)->words().join('|'), owner);
+}
+
+// Comment lines belong to the statement below them, comments at the end of
+// a block to the block, a line with two statements to the first.
+void TestDhcpdConfigWriter::lineOwnersOfComments()
+{
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.parse("# head\na; b;\n\nx { # x\n  # about c\n  c\n   1;\n  # end\n}\n# tail");
+    QByteArray bytes;
+    QString reason;
+    QVector<const DhcpdConfigStatement *> owners;
+    QVERIFY(model.render(&bytes, &reason, &owners));
+    QStringList names;
+    for (const DhcpdConfigStatement *owner : owners)
+        names << owner->word(0);
+    QCOMPARE(names, QStringList({"a", "a", "x", "x", "c", "c", "c", "x", "x", "All network"}));
 }
 
 QTEST_GUILESS_MAIN(TestDhcpdConfigWriter)

@@ -4,6 +4,7 @@
 // recursion per nesting level shows.
 #include "dhcpdconfigdeclaration.h"
 #include "dhcpdconfigmodel.h"
+#include "dhcpdconfigparam.h"
 #include "privatemounts.h"
 
 #include <QAbstractItemModelTester>
@@ -26,27 +27,11 @@ void onSmallStack(const std::function<void()> &work)
     thread->wait();
 }
 
-QString indent(int level)
-{
-    return QString(4 * level, QLatin1Char(' '));
-}
-
 // `depth` blocks, each "n {" inside the one before, one param in the
-// innermost, then all closed; and what the writer makes of that.
+// innermost, then all closed.
 QString nestedBlocks(int depth)
 {
     return QStringLiteral("n {\n").repeated(depth) + QStringLiteral("p;\n") + QStringLiteral("}\n").repeated(depth);
-}
-
-QString writtenNestedBlocks(int depth)
-{
-    QString text;
-    for (int level = 0; level < depth; ++level)
-        text += indent(level) + QStringLiteral("n  {\n");
-    text += indent(depth) + QStringLiteral("p ;\n");
-    for (int level = depth - 1; level >= 0; --level)
-        text += indent(level) + QStringLiteral("}\n");
-    return text;
 }
 
 // "{" and "}" in an irregular order, no word anywhere.
@@ -105,30 +90,23 @@ void TestDeepNesting::loadShowSaveClose_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("depth");
-    QTest::addColumn<QString>("written");
 
-    QTest::newRow("100000 {") << QString(100000, QLatin1Char('{')) << 0 << QString();
-    QTest::newRow("100000 { and } mixed") << bareBraces(100000) << 0 << QString();
-    // A chain of 100000 blocks saves as some 2e10 characters of indentation
-    // alone, so the save is checked on a chain that still fits in memory but is
-    // far deeper than a small stack allows to recurse.
-    QTest::newRow("5000 nested blocks") << nestedBlocks(5000) << 5001 << writtenNestedBlocks(5000);
+    QTest::newRow("100000 {") << QString(100000, QLatin1Char('{')) << 0;
+    QTest::newRow("100000 { and } mixed") << bareBraces(100000) << 0;
+    QTest::newRow("5000 nested blocks") << nestedBlocks(5000) << 5001;
 
     // Blocks of 100 opened and closed over and over, each group after a "}"
     // the top node ignores: 100000 braces.
-    QString groups, writtenGroups;
-    for (int group = 0; group < 499; ++group) {
+    QString groups;
+    for (int group = 0; group < 499; ++group)
         groups += QStringLiteral("}\n") + nestedBlocks(100);
-        writtenGroups += writtenNestedBlocks(100);
-    }
-    QTest::newRow("100000 } and { mixed, with words") << groups << 101 << writtenGroups;
+    QTest::newRow("100000 } and { mixed, with words") << groups << 101;
 }
 
 void TestDeepNesting::loadShowSaveClose()
 {
     QFETCH(QString, text);
     QFETCH(int, depth);
-    QFETCH(QString, written);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -164,7 +142,8 @@ void TestDeepNesting::loadShowSaveClose()
     bool ok = false;
     onSmallStack([&] { ok = model->write(saved); });
     QVERIFY(ok);
-    QCOMPARE(readFile(saved), written);
+    // Saved without an edit, the file comes back as it was.
+    QCOMPARE(readFile(saved), text);
 
     onSmallStack([&] { delete model; });
 }
@@ -179,9 +158,9 @@ void TestDeepNesting::deepChainLoadShowSaveClose_data()
     QTest::newRow("100000 { and } mixed, deep") << QStringLiteral("n { n { n { }\n").repeated(25000) << 50001;
 }
 
-// What the writer's rules give for such a chain is tens of gigabytes of
-// indentation. Saved into a small file system the save has to fail with
-// an error, as for any full disk, and leave the old file as it was.
+// Laid out anew such a chain would be tens of gigabytes of indentation; the
+// save writes the text as read, so it fits where the file fitted, and a new
+// statement at the bottom adds one line.
 void TestDeepNesting::deepChainLoadShowSaveClose()
 {
     QFETCH(QString, text);
@@ -218,13 +197,25 @@ void TestDeepNesting::deepChainLoadShowSaveClose()
     }
 
     model->moveToThread(nullptr);
-    bool saved = true;
+    bool saved = false;
     QStringList errors;
     QObject::connect(model, &DhcpdConfigModel::error, [&errors](const QString &message) { errors << message; });
     onSmallStack([&] { saved = model->write(path); });
-    QVERIFY(!saved);
-    QCOMPARE(errors.size(), 1);
+    QVERIFY(saved);
+    QVERIFY(errors.isEmpty());
     QCOMPARE(readFile(path), text);
+
+    DhcpdConfigStatement *deepest = model->statement(model->index(0, 0));
+    while (deepest->childCount() > 0)
+        deepest = deepest->child(deepest->childCount() - 1);
+    auto *block = static_cast<DhcpdConfigDeclaration *>(deepest);
+    block->addParam(new DhcpdConfigParam({QStringLiteral("p"), QStringLiteral("1")}, block));
+    onSmallStack([&] { saved = model->write(path); });
+    QVERIFY(saved);
+    QVERIFY(errors.isEmpty());
+    const QString edited = readFile(path);
+    QVERIFY(edited.contains(QStringLiteral("p 1;\n")));
+    QVERIFY(edited.size() <= text.size() + 4 * depth + 16);
 
     onSmallStack([&] { delete model; });
     QVERIFY(PrivateMounts::unmount(dir.path()));

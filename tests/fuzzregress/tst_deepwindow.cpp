@@ -77,49 +77,37 @@ void TestDeepWindow::cleanup()
 void TestDeepWindow::openSaveClose_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<bool>("fits");
+    QTest::addColumn<bool>("chain");
 
-    QTest::newRow("100000 {") << QByteArray(100000, '{') << true;
-    QTest::newRow("100000 { and } mixed") << bareBraces(100000) << true;
-    QTest::newRow("100000 nested blocks") << QByteArray("n {\n").repeated(100000) << false;
-    QTest::newRow("100000 { and } mixed, deep") << QByteArray("n { n { n { }\n").repeated(25000) << false;
+    QTest::newRow("100000 {") << QByteArray(100000, '{') << false;
+    QTest::newRow("100000 { and } mixed") << bareBraces(100000) << false;
+    QTest::newRow("100000 nested blocks") << QByteArray("n {\n").repeated(100000) << true;
+    QTest::newRow("100000 { and } mixed, deep") << QByteArray("n { n { n { }\n").repeated(25000) << true;
 }
 
+// What was read is saved as it was, however deep: the save writes the
+// file's own text, not four blanks per level.
 void TestDeepWindow::openSaveClose()
 {
     QFETCH(QByteArray, text);
-    QFETCH(bool, fits);
+    QFETCH(bool, chain);
     QVERIFY(TestFiles::writeAll(Dhcp::ConfigFile, text));
 
     auto window = fixture.makeWindow();
     DhcpdConfigModel *model = WindowFixture::model(window.get());
     QVERIFY(model);
     QCOMPARE(model->rowCount(), 1);
-    QCOMPARE(model->rowCount(model->index(0, 0)), fits ? 0 : 1);
+    QCOMPARE(model->rowCount(model->index(0, 0)), chain ? 1 : 0);
     WindowFixture::tree(window.get())->scrollToBottom();
     QCoreApplication::processEvents();
 
-    QString error, emptyWarning;
-    ModalHelper::onNextModal([&error, &emptyWarning, fits](QWidget *modal) {
+    ModalHelper::onNextModal([](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         QVERIFY(box);
-        // Braces alone give an empty tree: replacing the file with nothing is asked first.
-        if (fits)
-            ModalHelper::answerMessageBox(QMessageBox::Save, &emptyWarning);
-        else
-            ModalHelper::answerMessageBox(QMessageBox::Ok, &error);
         box->button(QMessageBox::Save)->click();
     });
     window->save();
-
-    if (fits) {
-        QVERIFY2(emptyWarning.startsWith(QStringLiteral("The configuration is empty.")), qPrintable(emptyWarning));
-        QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), QByteArray());
-    } else {
-        QCOMPARE(error.section(QLatin1Char('\n'), 0, 0),
-                 QStringLiteral("Unable to open file '/etc/dhcp/dhcpd.conf' for write"));
-        QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), text);
-    }
+    QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), text);
 
     // Closing with the changes unsaved asks first; the answer No closes.
     if (model->isModified())

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class DhcpdConfigDeclaration;
+
+// Reads configuration-file text into a statement tree the way the server
+// splits it: blanks (space, tab, line feed, carriage return, form feed,
+// vertical tab) separate words, ";" ends a statement, "{" and "}" enclose a
+// block, "#" starts a comment to the end of the line, and a double-quoted
+// string (with "\" escaping the next character) is part of one word, blanks
+// and separators included. Every character of the text stays with a node:
+// comments and blank lines with the statement that follows them, a comment
+// after a statement with that statement, the rest with the block or file
+// they end; what is no statement (a stray brace, words without a
+// terminator) stays as text in between. The reader never fails.
+class DhcpdConfigReader
+{
+public:
+    // Fills `top`, a new node without children, from `text`.
+    static void read(const QString &text, DhcpdConfigDeclaration *top);
+
+    // True when `word`, written among the words of a statement, reads back
+    // as words of that one statement: no ";", "{", "}" or "#" outside
+    // quotes, no quote left open.
+    static bool isPlainWord(const QString &word);
+
+    static bool isBlank(ushort c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+    static bool isSeparator(ushort c) { return isBlank(c) || c == ';' || c == '{' || c == '}'; }
+    // Position of the quote that closes the string opened at `quote`; -1
+    // when the string is never closed.
+    static int closingQuote(const QChar *chars, int size, int quote);
+};
