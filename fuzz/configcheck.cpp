@@ -219,14 +219,24 @@ QString checkConfig(const QByteArray &input)
     if (!rewrite.isEmpty())
         return rewrite;
 
-    // After edits the file reads back as the tree that was shown.
+    // After edits the file reads back as the tree that was shown. A file
+    // that ends inside a quoted string takes no new statement.
+    const bool openQuote =
+        static_cast<const DhcpdConfigDeclaration *>(model.statement(model.index(0, 0)))->sourceEndsInQuote();
     edit(model);
     if (!model.render(&bytes, &reason))
-        return QStringLiteral("the edited tree is not written: ") + reason;
+        return openQuote ? QString() : QStringLiteral("the edited tree is not written: ") + reason;
+    if (openQuote)
+        return QStringLiteral("an edited tree with an open quote at its end is written");
     DhcpdConfigModel reread(Headers);
     reread.parse(DhcpdConfigCodec::decode(bytes));
-    if (dump(reread.statement(QModelIndex())) != dump(model.statement(QModelIndex())))
-        return QStringLiteral("the edited tree reads back differently:\n") + DhcpdConfigCodec::decode(bytes).left(400);
+    const QStringList shown = dump(model.statement(QModelIndex())).split(QLatin1Char('\n'));
+    const QStringList back = dump(reread.statement(QModelIndex())).split(QLatin1Char('\n'));
+    for (int i = 0; i < qMax(shown.size(), back.size()); ++i) {
+        if (shown.value(i) != back.value(i))
+            return QStringLiteral("the edited tree reads back differently:\nshown: %1\nread:  %2")
+                .arg(shown.value(i), back.value(i));
+    }
     return checkRewrite(model);
 }
 

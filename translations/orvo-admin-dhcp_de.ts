@@ -298,8 +298,8 @@ Nur Schnittstellennamen aus Buchstaben, Ziffern und den Zeichen . _ - : @ könne
         <translation>Die Konfiguration ist zu groß zum Schreiben.</translation>
     </message>
     <message>
-        <source>A changed statement holds a stray quote mark or a &quot;;&quot;, &quot;{&quot;, &quot;}&quot; or &quot;#&quot; outside quotes; the file would not read back as it is shown.</source>
-        <translation>Eine geänderte Anweisung enthält ein einzelnes Anführungszeichen oder ein &quot;;&quot;, &quot;{&quot;, &quot;}&quot; oder &quot;#&quot; außerhalb von Anführungszeichen; die Datei ließe sich nicht so zurücklesen, wie sie angezeigt wird.</translation>
+        <source>A changed statement holds a stray quote mark or a &quot;;&quot;, &quot;{&quot;, &quot;}&quot; or &quot;#&quot; outside quotes, or the file ends inside a quoted string; the file would not read back as it is shown.</source>
+        <translation>Eine geänderte Anweisung enthält ein einzelnes Anführungszeichen oder ein &quot;;&quot;, &quot;{&quot;, &quot;}&quot; oder &quot;#&quot; außerhalb von Anführungszeichen, oder die Datei endet in einer Zeichenkette; die Datei ließe sich nicht so zurücklesen, wie sie angezeigt wird.</translation>
     </message>
     <message>
         <source>Error adding shared-network. Shared-network name can not be empty.</source>

@@ -58,19 +58,25 @@ public:
 
     // The text before the closing brace (comments at the end of the block),
     // the brace (-1 when the file ended first) and the rest of its line. For
-    // the top node: what follows the last statement of the file.
+    // the top node: what follows the last statement of the file. A block the
+    // file left open may also hold braces without words left open.
     struct Closing {
         int leading = -1;
         int brace = -1;
         int end = -1;
+        int openWordless = 0;
     };
     const Closing &closing() const { return closingSpan; }
     void setClosing(const Closing &closing) { closingSpan = closing; }
 
-    // Top node only: the text read and the line end the file uses.
+    // Top node only: the text read, the line end the file uses, and whether
+    // the text ends inside a quoted string (which would swallow anything
+    // written after it).
     void setSource(const QString &text, const QString &lineEnd);
     const QString &source() const { return sourceTextKept; }
     const QString &lineEnd() const { return lineEndKept; }
+    void setEndsInQuote(bool on) { endsInQuote = on; }
+    bool sourceEndsInQuote() const { return endsInQuote; }
 
 private:
     template<typename T>
@@ -91,4 +97,5 @@ private:
     QString sourceTextKept;
     QString lineEndKept = QStringLiteral("\n");
     Form form = Form::ByKeyword;
+    bool endsInQuote = false;
 };

@@ -70,7 +70,7 @@ QVariant DhcpdConfigModel::data(const QModelIndex &index, int role) const
             const QString value = node->text(index.column());
             return value.isEmpty() ? value : MaskedSecret;
         }
-        return node->text(index.column());
+        return shownText(node, index.column());
     case Qt::EditRole:
         return node->text(index.column());
     case Qt::ToolTipRole: {
@@ -94,6 +94,36 @@ QVariant DhcpdConfigModel::data(const QModelIndex &index, int role) const
     default:
         return QVariant();
     }
+}
+
+// A statement of megabytes (one long line of addresses, a huge string) is
+// shown by its start: the view measures and draws the text on every paint,
+// and joining all the words for each of those calls froze the window. The
+// edit role still gives the whole value.
+QString DhcpdConfigModel::shownText(const DhcpdConfigStatement *node, int column)
+{
+    int size = 0;
+    for (const QString &word : node->words()) {
+        size += word.size() + 1;
+        if (size > MaxShownLength)
+            break;
+    }
+    if (size <= MaxShownLength)
+        return node->text(column);
+    auto elide = [](const QString &text) {
+        return text.size() > MaxShownLength ? text.left(MaxShownLength) + QChar(0x2026) : text;
+    };
+    const bool joined = node->isParam() ? !node->isLeaseTime() : !(node->isSubnet() || node->isRange());
+    const int first = node->isParam() && (node->isOption() || node->isHardwareEthernet()) ? 2 : 1;
+    if (column != 1 || !joined || node->wordCount() - 1 < first)
+        return elide(node->text(column));
+    QString text;
+    for (int i = first; i < node->wordCount() && text.size() <= MaxShownLength; ++i) {
+        if (i > first)
+            text += QLatin1Char(' ');
+        text += node->word(i).left(MaxShownLength + 1 - text.size());
+    }
+    return elide(text);
 }
 
 bool DhcpdConfigModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -213,8 +243,8 @@ bool DhcpdConfigModel::render(QByteArray *bytes, QString *reason,
     if (writtenSizeBound() > MaxWrittenSize)
         return refuse(tr("The configuration is too large to be written."));
     if (!readsBack())
-        return refuse(tr("A changed statement holds a stray quote mark or a \";\", \"{\", \"}\" or \"#\" outside quotes; "
-                         "the file would not read back as it is shown."));
+        return refuse(tr("A changed statement holds a stray quote mark or a \";\", \"{\", \"}\" or \"#\" outside quotes, "
+                         "or the file ends inside a quoted string; the file would not read back as it is shown."));
     if (lineOwners)
         lineOwners->clear();
     const QString text = DhcpdConfigRenderer(lineOwners).render(root);
@@ -274,12 +304,20 @@ qint64 DhcpdConfigModel::writtenSizeBound() const
 }
 
 // What the reader found is written as it was and reads back the same; only
-// the words of new and changed statements can break the file's structure.
+// the words of new and changed statements can break the file's structure,
+// and a file that ends inside a quoted string would swallow new statements.
 bool DhcpdConfigModel::readsBack() const
 {
     QVector<const DhcpdConfigStatement *> pending{root};
     while (!pending.isEmpty()) {
         const DhcpdConfigStatement *node = pending.takeLast();
+        if (node->level() >= 0 && !node->fromFile()) {
+            const DhcpdConfigStatement *top = node;
+            while (top->level() > -1)
+                top = top->parent();
+            if (static_cast<const DhcpdConfigDeclaration *>(top)->sourceEndsInQuote())
+                return false;
+        }
         if (node->level() >= 0 && (!node->fromFile() || node->wordsChanged())) {
             for (const QString &word : node->words()) {
                 if (!DhcpdConfigReader::isPlainWord(word))

@@ -127,9 +127,12 @@ private:
     bool holdsSecret() const;
     qint64 writtenSizeBound() const;
     bool readsBack() const;
+    static QString shownText(const DhcpdConfigStatement *node, int column);
 
     // Far above any real configuration, far below what would exhaust memory.
     static constexpr qint64 MaxWrittenSize = qint64(256) << 20;
+    // Characters of a value the tree shows; the rest is elided.
+    static constexpr int MaxShownLength = 4096;
 
     DhcpdConfigDeclaration *root;
     bool modified = false;

@@ -85,7 +85,10 @@ void DhcpdConfigReader::read(const QString &text, DhcpdConfigDeclaration *top)
     QStringList words;
     int gap = 0;        // where the text before the next statement starts
     int firstWord = -1; // start of the pending statement's words
-    int wordless = 0;   // blocks opened without words, closed as plain text
+    // Braces opened without words are plain text, closed by the next "}"
+    // inside the same block; the count of each enclosing block waits here.
+    int wordless = 0;
+    QVector<int> enclosingWordless;
     OpenLine line;
 
     for (int i = 0; i < size; ++i) {
@@ -113,6 +116,8 @@ void DhcpdConfigReader::read(const QString &text, DhcpdConfigDeclaration *top)
                 const ushort d = chars[i].unicode();
                 if (d == '"') {
                     const int closing = closingQuote(chars, size, i);
+                    if (closing < 0)
+                        top->setEndsInQuote(true);
                     i = closing < 0 ? size : closing + 1;
                 } else if (isSeparator(d) || d == '#') {
                     break;
@@ -137,7 +142,8 @@ void DhcpdConfigReader::read(const QString &text, DhcpdConfigDeclaration *top)
             }
             if (current == top)
                 continue;
-            current->setClosing({gap, i, -1});
+            current->setClosing({gap, i, -1, 0});
+            wordless = enclosingWordless.takeLast();
             line.closed = current;
             line.from = i + 1;
             gap = i + 1;
@@ -165,8 +171,11 @@ void DhcpdConfigReader::read(const QString &text, DhcpdConfigDeclaration *top)
         }
         statement->setSpan({gap, firstWord, i, -1});
         current->appendChild(statement);
-        if (c == '{')
+        if (c == '{') {
             current = static_cast<DhcpdConfigDeclaration *>(statement);
+            enclosingWordless.append(wordless);
+            wordless = 0;
+        }
         line.statement = statement;
         line.from = i + 1;
         gap = i + 1;
@@ -182,8 +191,9 @@ void DhcpdConfigReader::read(const QString &text, DhcpdConfigDeclaration *top)
     // Blocks the file left open get no closing brace; the innermost one
     // keeps the rest of the text.
     for (DhcpdConfigDeclaration *open = current; open != top; open = open->parent()) {
-        open->setClosing({gap, -1, size});
+        open->setClosing({gap, -1, size, wordless});
+        wordless = enclosingWordless.takeLast();
         gap = size;
     }
-    top->setClosing({gap, -1, size});
+    top->setClosing({gap, -1, size, wordless});
 }

@@ -123,7 +123,7 @@ bool DhcpdConfigRenderer::putStatement(const DhcpdConfigStatement *node)
     return block;
 }
 
-void DhcpdConfigRenderer::putClosing(const DhcpdConfigDeclaration *block)
+void DhcpdConfigRenderer::putClosing(const DhcpdConfigDeclaration *block, bool followed)
 {
     const DhcpdConfigDeclaration::Closing &closing = block->closing();
     const bool kept = source && closing.leading >= 0 && (block->fromFile() || block->level() == -1);
@@ -134,6 +134,13 @@ void DhcpdConfigRenderer::putClosing(const DhcpdConfigDeclaration *block)
     }
     if (closing.brace < 0) {
         putSource(closing.leading, closing.end, block, false);
+        // New statements after it would otherwise end up inside it, and
+        // the braces without words it holds close first.
+        if (followed && block->level() >= 0) {
+            for (int i = 0; i < closing.openWordless; ++i)
+                putFreshLine(freshIndentation(block), QStringLiteral("}"), block);
+            putFreshLine(freshIndentation(block), QStringLiteral("}"), block);
+        }
         return;
     }
     putSource(closing.leading, closing.brace, block, false);
@@ -150,24 +157,25 @@ QString DhcpdConfigRenderer::render(const DhcpdConfigStatement *node)
     struct Frame {
         const DhcpdConfigDeclaration *declaration;
         int next;
+        bool followed; // something is written after the block
     };
     QVector<Frame> stack;
-    auto enter = [&](const DhcpdConfigStatement *statement) {
+    auto enter = [&](const DhcpdConfigStatement *statement, bool followed) {
         if (putStatement(statement) && statement->isDeclaration())
-            stack.append({static_cast<const DhcpdConfigDeclaration *>(statement), 0});
+            stack.append({static_cast<const DhcpdConfigDeclaration *>(statement), 0, followed});
     };
-    enter(node);
+    enter(node, false);
     while (!stack.isEmpty()) {
         Frame &frame = stack.last();
         const QVector<DhcpdConfigStatement *> &children = frame.declaration->writtenOrder();
         if (frame.next < children.size()) {
-            enter(children.at(frame.next++));
+            const DhcpdConfigStatement *child = children.at(frame.next++);
+            enter(child, frame.followed || frame.next < children.size());
             continue;
         }
-        const DhcpdConfigDeclaration *done = frame.declaration;
-        stack.removeLast();
-        if (done->level() >= -1)
-            putClosing(done);
+        const Frame done = stack.takeLast();
+        if (done.declaration->level() >= -1)
+            putClosing(done.declaration, done.followed);
     }
     finish();
     return out;

@@ -30,7 +30,9 @@ private:
     // Writes a statement, or the header of a block; false when nothing
     // inside it is to be written.
     bool putStatement(const DhcpdConfigStatement *node);
-    void putClosing(const DhcpdConfigDeclaration *block);
+    // `followed` tells whether anything is written after the block: a block
+    // the file left open then gets its closing brace.
+    void putClosing(const DhcpdConfigDeclaration *block, bool followed);
     // The blanks that start the line of a statement read from the file;
     // false when it does not start its line.
     bool lineIndentation(const DhcpdConfigStatement *node, QString *indent) const;

@@ -167,12 +167,17 @@ bool DhcpdConfigStatement::isHardwareEthernet() const
     return sameKeyword(word(0), QLatin1String("hardware")) && sameKeyword(word(1), QLatin1String("ethernet"));
 }
 
+// Compared in place: a keyword may be megabytes long.
 bool DhcpdConfigStatement::isLeaseTime() const
 {
     const QString first = word(0);
     const QLatin1String needle("lease-time");
     for (int i = 0; i + needle.size() <= first.size(); ++i) {
-        if (sameKeyword(first.mid(i, needle.size()), needle))
+        int matched = 0;
+        while (matched < needle.size()
+               && foldAscii(first.at(i + matched).unicode()) == foldAscii(QChar(needle.at(matched)).unicode()))
+            ++matched;
+        if (matched == needle.size())
             return true;
     }
     return false;

@@ -53,6 +53,8 @@ private slots:
     void readEmptyFile();
     void data_data();
     void data();
+    void longValueShownByItsStart_data();
+    void longValueShownByItsStart();
     void toolTipShowsComment_data();
     void toolTipShowsComment();
     void flags();
@@ -195,6 +197,39 @@ void TestDhcpdConfigModel::data()
         QCOMPARE(decoration.value<QIcon>().name(), icon);
     QVERIFY(!model.data(index, Qt::ToolTipRole).isValid());
     QVERIFY(!model.data(QModelIndex(), Qt::DisplayRole).isValid());
+}
+
+// A value of megabytes shows its start; editing gets all of it.
+void TestDhcpdConfigModel::longValueShownByItsStart_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("start");
+
+    QString servers;
+    for (int i = 0; i < 200000; ++i)
+        servers += QString("10.0.%1.%2, ").arg(i / 256 % 256).arg(i % 256);
+    QTest::newRow("many words") << "option domain-name-servers " + servers + "10.9.9.9;" << 1 << "10.0.0.0, 10.0.0.1, ";
+    QTest::newRow("one long string") << "option domain-name \"" + QString(3 << 20, 'x') + "\";" << 1 << "\"xxx";
+    QTest::newRow("long keyword") << QString(1 << 20, 'k') + " 1;" << 0 << "kkk";
+    QTest::newRow("long block value") << "class " + servers + "x { }" << 1 << "10.0.0.0, 10.0.0.1, ";
+}
+
+void TestDhcpdConfigModel::longValueShownByItsStart()
+{
+    QFETCH(QString, text);
+    QFETCH(int, column);
+    QFETCH(QString, start);
+    DhcpdConfigModel model(Headers);
+    model.parse(text);
+    const QModelIndex index = model.index(0, column, model.index(0, 0));
+    const QString shown = model.data(index, Qt::DisplayRole).toString();
+    const QString whole = model.data(index, Qt::EditRole).toString();
+    QVERIFY(whole.size() >= 1 << 20);
+    QCOMPARE(shown.size(), 4097);
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    QVERIFY(shown.startsWith(start));
+    QCOMPARE(shown.left(4096), whole.left(4096));
 }
 
 void TestDhcpdConfigModel::toolTipShowsComment_data()

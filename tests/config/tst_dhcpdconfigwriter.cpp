@@ -56,6 +56,7 @@ private slots:
     void renderGivesTheWrittenBytes();
     void renderRefuses_data();
     void renderRefuses();
+    void renderRefusesAfterOpenQuote();
     void lineOwnersFollowTheServer_data();
     void lineOwnersFollowTheServer();
     void lineOwnersOfComments();
@@ -137,6 +138,14 @@ void TestDhcpdConfigWriter::editsChangeOnlyTheirLines_data()
                                            << "a;\r\nx {\r\n\tb;\r\n\tc 1;\r\n}\r\n";
     QTest::newRow("new block inside a new block")
         << "# top\na;\n" << "declaration group|" << "# top\na;\ngroup  {\n}\n";
+    QTest::newRow("block left open is closed before a new statement after it")
+        << "a;\nx {\n  b;\n# end" << "declaration group|g" << "a;\nx {\n  b;\n# end\n}\ngroup g {\n}\n";
+    QTest::newRow("braces without words left open close first")
+        << "x {\n { a;\n" << "declaration group|g" << "x {\n { a;\n}\n}\ngroup g {\n}\n";
+    QTest::newRow("new block where a brace without words is open")
+        << "x { {\n  a;\n" << "declaration 0 group|g" << "x { {\n  a;\n  group g {\n  }\n";
+    QTest::newRow("new statement inside a block left open")
+        << "x {\n  b;\n" << "param 0 c|1" << "x {\n  b;\n  c 1;\n";
     QTest::newRow("first word emptied drops the statement and its comments")
         << "# x\nx 1;\ny 2;\n" << "set 0 0 " << "y 2;\n";
 }
@@ -402,6 +411,24 @@ void TestDhcpdConfigWriter::renderRefuses_data()
     QTest::newRow("separators inside quotes") << "\"a;b{c}#d\"" << true;
     QTest::newRow("escaped quote inside quotes") << "\"a\\\"b\"" << true;
     QTest::newRow("blanks and commas") << "10.0.0.1, 10.0.0.2" << true;
+}
+
+// A file that ends inside a quoted string would swallow a new statement.
+void TestDhcpdConfigWriter::renderRefusesAfterOpenQuote()
+{
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.parse("a;\nb \"c;\n");
+    QByteArray bytes;
+    QString reason;
+    QVERIFY(model.render(&bytes, &reason));
+    QCOMPARE(bytes, QByteArray("a;\nb \"c;\n"));
+    QVERIFY(model.statement(model.index(0, 0))->child(0)->setWord(1, "x"));
+    QVERIFY(model.render(&bytes, &reason));
+    QCOMPARE(bytes, QByteArray("a x;\nb \"c;\n"));
+    auto *top = static_cast<DhcpdConfigDeclaration *>(model.statement(model.index(0, 0)));
+    top->addParam(new DhcpdConfigParam({"d", ""}, top));
+    QVERIFY(!model.render(&bytes, &reason));
+    QVERIFY(reason.contains("quoted string"));
 }
 
 // A changed word that would break the file's structure is refused; the
