@@ -264,7 +264,8 @@ void TestFMainCheck::checkConfiguration_data()
     QTest::newRow("refused")
         << Office + "option foo 1;\n" << true << "Check configuration"
         << QStringList{"The DHCP server refuses this configuration",
-                       "/etc/dhcp/dhcpd.conf line 3: unknown option dhcp.foo"}
+                       // The file as read: the new line right after the office's lines.
+                       QString("/etc/dhcp/dhcpd.conf line %1: unknown option dhcp.foo").arg(Office.count('\n') + 1)}
         << QStringList{"option", "foo", "1"};
     QTest::newRow("accepted with warnings")
         << Office + "host copy {\n    hardware ethernet 00:11:22:33:44:55;\n}\n" << true << "Check configuration"
