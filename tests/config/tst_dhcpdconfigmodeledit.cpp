@@ -1028,7 +1028,7 @@ void TestDhcpdConfigModelEdit::refusedBeforeTheServer()
     QVERIFY(!runOperation(model, operation, args, target));
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.at(0).at(0).toString(), message);
-    QCOMPARE(model.statement(QModelIndex())->serialize(), QString("host pc {\n    fixed-address 10.0.0.5;\n}\n"));
+    QCOMPARE(model.statement(QModelIndex())->serialize(), QString("host pc { fixed-address 10.0.0.5; }"));
 }
 
 // Steps "operation|place|arg|arg…" run one after the other on a small
