@@ -9,7 +9,8 @@
 function(add_unit_test)
     cmake_parse_arguments(T "PRIVATE_MOUNTS;PRIVATE_NETWORK" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE testsupport ${T_LIBS} Qt5::Test)
+    set_target_properties(${T_NAME} PROPERTIES ORVO_TEST_CODE ON)
+    target_link_libraries(${T_NAME} PRIVATE project_settings testsupport ${T_LIBS} Qt::Test)
     target_compile_definitions(${T_NAME} PRIVATE
         TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
         TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")

@@ -36,7 +36,11 @@ The desktop menu entry starts it as root through pkexec.")
 # SVG need Qt's SVG plugin, which nothing links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "pkexec | policykit-1, hicolor-icon-theme")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "isc-dhcp-server, libqt5svg5, qttranslations5-l10n")
+if(QT_MAJOR_VERSION EQUAL 6)
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "isc-dhcp-server, libqt6svg6, qt6-translations-l10n")
+else()
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "isc-dhcp-server, libqt5svg5, qttranslations5-l10n")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bind9")
 
 # The desktop entry and the polkit action name the program by its configured

@@ -39,7 +39,11 @@ QStringList otherLines(const QString &path)
     QStringList lines;
     // Byte for byte, as the manager reads it.
     QTextStream in(&file);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    in.setEncoding(QStringConverter::Latin1);
+#else
     in.setCodec("ISO-8859-1");
+#endif
     in.setAutoDetectUnicode(false);
     while (!in.atEnd()) {
         const QString line = in.readLine();

@@ -145,7 +145,7 @@ int main(int argc, char *argv[])
     std::printf("writer appending a lease every 10 ms for %d s: %d reads (%d of the whole file), %d timer ticks "
                 "of 5 ms, longest gap between two ticks %lld ms (target <= 50)   %s; most CPU time of the "
                 "window's thread between two ticks %.1f ms\n",
-                seconds, reads.count(), resets.count(), ticks, longestGap, longestGap <= 50 ? "met" : "MISSED",
+                seconds, int(reads.count()), int(resets.count()), ticks, longestGap, longestGap <= 50 ? "met" : "MISSED",
                 longestBusy);
     return 0;
 }

@@ -503,7 +503,7 @@ void FMain::handleEditSubnet(QModelIndex index)
     dialog.setAddress(node->word(1));
     dialog.setNetmask(node->word(3));
     runUntilApplied(dialog, [&] {
-        return configModel->setData(valueCell(index), dialog.address() + QLatin1Char('/') + dialog.netmask(),
+        return configModel->setData(valueCell(index), QString(dialog.address() + QLatin1Char('/') + dialog.netmask()),
                                     Qt::EditRole);
     });
 }
@@ -518,7 +518,7 @@ void FMain::handleEditRange(QModelIndex index)
     dialog.setStartIp(node->word(1));
     dialog.setEndIp(node->word(2));
     runUntilApplied(dialog, [&] {
-        return configModel->setData(valueCell(index), dialog.startIp() + QLatin1Char(' ') + dialog.endIp(),
+        return configModel->setData(valueCell(index), QString(dialog.startIp() + QLatin1Char(' ') + dialog.endIp()),
                                     Qt::EditRole);
     });
 }

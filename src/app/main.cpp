@@ -5,6 +5,7 @@
 #include "rootenvironment.h"
 #include "singleapplication.h"
 #include "translations.h"
+#include "version.h"
 
 #include <QIcon>
 #include <QMessageBox>
@@ -43,7 +44,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    orvoInit(QStringLiteral("2.1.6+ci7+b4"), QStringLiteral("Configure DHCP server"));
+    orvoInit(QStringLiteral(ORVO_VERSION), QStringLiteral("Configure DHCP server"));
     installTranslations(app);
 
     if (getuid() != 0) {

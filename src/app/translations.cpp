@@ -25,7 +25,11 @@ bool installTranslations(QCoreApplication &app, const QLocale &locale, const QSt
 {
     // Qt's dialogs and standard buttons follow the user's language even where
     // the program itself has no translation yet.
-    installTranslator(app, locale, QStringLiteral("qtbase"),
-                      QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const QString qtTranslations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#else
+    const QString qtTranslations = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+#endif
+    installTranslator(app, locale, QStringLiteral("qtbase"), qtTranslations);
     return installTranslator(app, locale, QStringLiteral("orvo-admin-dhcp"), directory);
 }

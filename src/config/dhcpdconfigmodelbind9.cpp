@@ -21,7 +21,7 @@ bool is(const QString &word, const char *keyword)
 // Words i and i + 1 as one statement, the way the pairs of the list are read.
 QStringList pairAt(const QStringList &words, int i)
 {
-    return (words.at(i) + QLatin1Char(' ') + words.at(i + 1)).split(QLatin1Char(' '));
+    return QString(words.at(i) + QLatin1Char(' ') + words.at(i + 1)).split(QLatin1Char(' '));
 }
 
 // The bind9 word list holds every kept statement one after the other, so one

@@ -13,10 +13,7 @@ DomainInputDialog::DomainInputDialog(QWidget *parent)
     form->domainName->setValidator(new QRegularExpressionValidator(Dhcp::DomainNamePattern, this));
 }
 
-DomainInputDialog::~DomainInputDialog()
-{
-    delete form;
-}
+DomainInputDialog::~DomainInputDialog() = default;
 
 void DomainInputDialog::setDomainName(const QString &text)
 {

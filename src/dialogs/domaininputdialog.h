@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace Ui {
 class DomainInputDialog;
 }
@@ -22,5 +24,5 @@ protected slots:
     void accept() override;
 
 private:
-    Ui::DomainInputDialog *form;
+    std::unique_ptr<Ui::DomainInputDialog> form;
 };

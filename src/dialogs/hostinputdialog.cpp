@@ -18,10 +18,7 @@ HostInputDialog::HostInputDialog(QWidget *parent)
     FieldWidth::reserve(form->hostIp, FieldWidth::Address);
 }
 
-HostInputDialog::~HostInputDialog()
-{
-    delete form;
-}
+HostInputDialog::~HostInputDialog() = default;
 
 void HostInputDialog::setHostName(const QString &text)
 {

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace Ui {
 class HostInputDialog;
 }
@@ -26,5 +28,5 @@ protected slots:
     void accept() override;
 
 private:
-    Ui::HostInputDialog *form;
+    std::unique_ptr<Ui::HostInputDialog> form;
 };

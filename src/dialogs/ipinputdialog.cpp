@@ -15,10 +15,7 @@ IpInputDialog::IpInputDialog(QWidget *parent)
     FieldWidth::reserve(form->ip, FieldWidth::Address);
 }
 
-IpInputDialog::~IpInputDialog()
-{
-    delete form;
-}
+IpInputDialog::~IpInputDialog() = default;
 
 void IpInputDialog::setIp(const QString &text)
 {

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace Ui {
 class IpInputDialog;
 }
@@ -19,5 +21,5 @@ public:
     QString ip() const;
 
 private:
-    Ui::IpInputDialog *form;
+    std::unique_ptr<Ui::IpInputDialog> form;
 };

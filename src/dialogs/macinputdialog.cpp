@@ -12,10 +12,7 @@ MacInputDialog::MacInputDialog(QWidget *parent)
     FieldWidth::reserve(form->mac, FieldWidth::MacAddress);
 }
 
-MacInputDialog::~MacInputDialog()
-{
-    delete form;
-}
+MacInputDialog::~MacInputDialog() = default;
 
 void MacInputDialog::setMac(const QString &text)
 {

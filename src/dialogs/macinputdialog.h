@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace Ui {
 class MacInputDialog;
 }
@@ -19,5 +21,5 @@ public:
     QString mac() const;
 
 private:
-    Ui::MacInputDialog *form;
+    std::unique_ptr<Ui::MacInputDialog> form;
 };

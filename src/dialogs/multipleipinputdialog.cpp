@@ -18,10 +18,7 @@ MultipleIpInputDialog::MultipleIpInputDialog(QWidget *parent)
             [this] { form->removeButton->setEnabled(true); });
 }
 
-MultipleIpInputDialog::~MultipleIpInputDialog()
-{
-    delete form;
-}
+MultipleIpInputDialog::~MultipleIpInputDialog() = default;
 
 void MultipleIpInputDialog::setGroupTitle(const QString &title)
 {

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace Ui {
 class MultipleIpInputDialog;
 }
@@ -30,5 +32,5 @@ private:
     void addAddress(const QString &text);
     void removeSelected();
 
-    Ui::MultipleIpInputDialog *form;
+    std::unique_ptr<Ui::MultipleIpInputDialog> form;
 };

@@ -18,10 +18,7 @@ RangeInputDialog::RangeInputDialog(QWidget *parent)
     FieldWidth::reserve(form->endIP, FieldWidth::Address);
 }
 
-RangeInputDialog::~RangeInputDialog()
-{
-    delete form;
-}
+RangeInputDialog::~RangeInputDialog() = default;
 
 void RangeInputDialog::setStartIp(const QString &text)
 {

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace Ui {
 class RangeInputDialog;
 }
@@ -21,5 +23,5 @@ public:
     QString endIp() const;
 
 private:
-    Ui::RangeInputDialog *form;
+    std::unique_ptr<Ui::RangeInputDialog> form;
 };

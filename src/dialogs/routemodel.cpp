@@ -105,9 +105,9 @@ void RouteModel::removeRoute(const QModelIndex &index)
     // The table may have no current row when Remove is clicked.
     if (!index.isValid() || index.model() != this || index.row() >= rows.size())
         return;
-    beginResetModel();
+    // A removal alone: nested inside a reset, views would get two structural
+    // changes at once and Qt 6's model checks refuse that.
     beginRemoveRows(index.parent(), index.row(), index.row());
     rows.removeAt(index.row());
     endRemoveRows();
-    endResetModel();
 }

@@ -14,10 +14,7 @@ SharedNetworkInputDialog::SharedNetworkInputDialog(QWidget *parent)
     form->name->setValidator(new QRegularExpressionValidator(Dhcp::HostNamePattern, this));
 }
 
-SharedNetworkInputDialog::~SharedNetworkInputDialog()
-{
-    delete form;
-}
+SharedNetworkInputDialog::~SharedNetworkInputDialog() = default;
 
 void SharedNetworkInputDialog::setName(const QString &text)
 {

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace Ui {
 class SharedNetworkInputDialog;
 }
@@ -20,5 +22,5 @@ public:
     QString name() const;
 
 private:
-    Ui::SharedNetworkInputDialog *form;
+    std::unique_ptr<Ui::SharedNetworkInputDialog> form;
 };

@@ -8,10 +8,7 @@ StatementInputDialog::StatementInputDialog(QWidget *parent)
     form->setupUi(this);
 }
 
-StatementInputDialog::~StatementInputDialog()
-{
-    delete form;
-}
+StatementInputDialog::~StatementInputDialog() = default;
 
 void StatementInputDialog::setAttributesLabel(const QString &text)
 {

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <memory>
+
 namespace Ui {
 class StatementInputDialog;
 }
@@ -25,5 +27,5 @@ protected slots:
     void accept() override;
 
 private:
-    Ui::StatementInputDialog *form;
+    std::unique_ptr<Ui::StatementInputDialog> form;
 };

@@ -34,10 +34,7 @@ StaticRouteInputDialog::StaticRouteInputDialog(QWidget *parent)
             [this] { form->removeButton->setEnabled(true); });
 }
 
-StaticRouteInputDialog::~StaticRouteInputDialog()
-{
-    delete form;
-}
+StaticRouteInputDialog::~StaticRouteInputDialog() = default;
 
 // Three whole addresses side by side, row numbers and a scroll bar, whatever the desktop
 // font; otherwise the stretched columns elide the addresses at the initial size.
@@ -111,8 +108,11 @@ void StaticRouteInputDialog::accept()
 void StaticRouteInputDialog::removeCurrentRoute()
 {
     QTableView *table = form->StaticRouteTable;
-    if (!table->selectionModel()->selectedRows().isEmpty())
+    if (!table->selectionModel()->selectedRows().isEmpty()) {
         routeModel->removeRoute(table->currentIndex());
+        // One row per click: the next removal needs a new choice.
+        table->selectionModel()->clear();
+    }
     if (routeModel->rowCount() == 0)
         form->removeButton->setEnabled(false);
 }

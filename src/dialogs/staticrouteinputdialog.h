@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <memory>
+
 class RouteModel;
 
 namespace Ui {
@@ -37,6 +39,6 @@ private:
     void removeCurrentRoute();
     void showInformation(const QString &text);
 
-    Ui::StaticRouteInputDialog *form;
+    std::unique_ptr<Ui::StaticRouteInputDialog> form;
     RouteModel *routeModel;
 };

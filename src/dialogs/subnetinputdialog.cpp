@@ -22,10 +22,7 @@ SubnetInputDialog::SubnetInputDialog(QWidget *parent)
     connect(form->address, &QLineEdit::textChanged, this, &SubnetInputDialog::handleAddressEdited);
 }
 
-SubnetInputDialog::~SubnetInputDialog()
-{
-    delete form;
-}
+SubnetInputDialog::~SubnetInputDialog() = default;
 
 void SubnetInputDialog::setAddress(const QString &text)
 {

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace Ui {
 class SubnetInputDialog;
 }
@@ -26,5 +28,5 @@ private slots:
     void handleAddressEdited(const QString &text);
 
 private:
-    Ui::SubnetInputDialog *form;
+    std::unique_ptr<Ui::SubnetInputDialog> form;
 };

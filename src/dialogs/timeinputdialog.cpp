@@ -19,10 +19,7 @@ TimeInputDialog::TimeInputDialog(QWidget *parent)
     form->mounth->setMaximum(std::numeric_limits<int>::max() / SecondsPerMonth);
 }
 
-TimeInputDialog::~TimeInputDialog()
-{
-    delete form;
-}
+TimeInputDialog::~TimeInputDialog() = default;
 
 void TimeInputDialog::setTimeInSeconds(int seconds)
 {

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
 namespace Ui {
 class TimeInputDialog;
 }
@@ -21,5 +23,5 @@ public:
     QString timeInSeconds() const;
 
 private:
-    Ui::TimeInputDialog *form;
+    std::unique_ptr<Ui::TimeInputDialog> form;
 };

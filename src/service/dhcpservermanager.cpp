@@ -362,7 +362,11 @@ void DhcpServerManager::readDHCPServerConfig(const QString &fileName)
     // (whatever their encoding, even with a byte-order mark), and interface
     // names are bytes too.
     QTextStream in(&file);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    in.setEncoding(QStringConverter::Latin1);
+#else
     in.setCodec("ISO-8859-1");
+#endif
     in.setAutoDetectUnicode(false);
     while (!in.atEnd()) {
         const QString line = in.readLine();

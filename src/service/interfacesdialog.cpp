@@ -34,10 +34,7 @@ InterfacesDialog::InterfacesDialog(const QMap<QString, bool> &interfaces, QWidge
     }
 }
 
-InterfacesDialog::~InterfacesDialog()
-{
-    delete form;
-}
+InterfacesDialog::~InterfacesDialog() = default;
 
 QMap<QString, bool> InterfacesDialog::interfaceSelection() const
 {

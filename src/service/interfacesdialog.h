@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QCheckBox;
 
 namespace Ui {
@@ -24,7 +26,7 @@ public:
     QMap<QString, bool> interfaceSelection() const;
 
 private:
-    Ui::InterfacesDialog *form;
+    std::unique_ptr<Ui::InterfacesDialog> form;
     QList<QCheckBox *> checkBoxes;
     // Interface names in the order of checkBoxes; a box's text escapes '&'.
     QStringList names;

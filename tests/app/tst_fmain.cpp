@@ -17,6 +17,7 @@
 #include "staticrouteinputdialog.h"
 #include "subnetinputdialog.h"
 #include "timeinputdialog.h"
+#include "version.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -924,7 +925,7 @@ void TestFMain::windowSizeIsRemembered()
 
 void TestFMain::helpMenuComesLast()
 {
-    orvoInit(QStringLiteral("2.1.6+ci7+b4"), QStringLiteral("Configure DHCP server"));
+    orvoInit(QStringLiteral(ORVO_VERSION), QStringLiteral("Configure DHCP server"));
     auto window = makeWindow();
     const QList<QAction *> menus = window->menuBar()->actions();
     QCOMPARE(menus.size(), 4);
@@ -939,7 +940,7 @@ void TestFMain::helpMenuComesLast()
     QCOMPARE(items, (QStringList{QStringLiteral("About"), QStringLiteral("About Qt")}));
     const QString about = help->aboutText();
     QVERIFY2(about.contains(QStringLiteral("Configure DHCP server")), qPrintable(about));
-    QVERIFY2(about.contains(QStringLiteral("2.1.6+ci7+b4")), qPrintable(about));
+    QVERIFY2(about.contains(QStringLiteral(ORVO_VERSION)), qPrintable(about));
     QVERIFY2(about.contains(QString::fromLatin1(qVersion())), qPrintable(about));
 }
 

@@ -204,7 +204,7 @@ void TestFMainService::interfacesSaveQuestion()
                                          "DHCP server applies them."));
     const QByteArray after = TestFiles::readAll(Dhcp::DefaultsFile);
     if (written)
-        QVERIFY2(after.contains("INTERFACESv4=\"" + chosen.toUtf8() + "\""), after.constData());
+        QVERIFY2(after.contains(QByteArray("INTERFACESv4=\"" + chosen.toUtf8() + "\"")), after.constData());
     else
         QCOMPARE(after, before);
 }

@@ -39,7 +39,7 @@ mode_t modeOf(const QString &path)
     return info.st_mode & 07777;
 }
 
-const char *FullFixture = "config/dhcpd.conf.full";
+const QString FullFixture = QStringLiteral("config/dhcpd.conf.full");
 
 } // namespace
 
@@ -92,7 +92,7 @@ void TestDhcpdConfigModel::initTestCase()
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(Qt::darkBlue);
     for (const char *name : {"network", "configure", "computer", "preferences-system-network"})
-        QVERIFY(image.save(theme.filePath(QString("16x16/%1.png").arg(name))));
+        QVERIFY(image.save(theme.filePath(QString("16x16/%1.png").arg(QLatin1String(name)))));
     QIcon::setThemeSearchPaths({themeDir.path()});
     QIcon::setThemeName("orvo-test");
 }
@@ -474,7 +474,7 @@ void TestDhcpdConfigModel::writeKeepsMode()
         QCOMPARE(chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
     }
     DhcpdConfigModel model(Headers);
-    model.parse(secret ? "key k { algorithm hmac-md5; secret \"abc\"; }" : "authoritative;");
+    model.parse(secret ? QStringLiteral("key k { algorithm hmac-md5; secret \"abc\"; }") : QStringLiteral("authoritative;"));
     const bool written = model.write(path);
     umask(oldMask);
     QVERIFY(written);

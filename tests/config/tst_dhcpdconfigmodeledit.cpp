@@ -875,7 +875,8 @@ void TestDhcpdConfigModelEdit::addStaticRoute()
     QCOMPARE(paramsOf(target), targetParams);
     // The definition is written before every block, so before its first use.
     const QString text = model.statement(QModelIndex())->serialize();
-    const QString definition = ms ? "option ms-classless-static-routes code 249" : "option classless-static-routes code 121";
+    const QString definition = ms ? QStringLiteral("option ms-classless-static-routes code 249")
+                                  : QStringLiteral("option classless-static-routes code 121");
     QVERIFY(text.indexOf(definition) >= 0);
     QVERIFY(text.indexOf(definition) < text.indexOf("-static-routes 24, "));
     QCOMPARE(text.count(definition), 1);
@@ -884,7 +885,8 @@ void TestDhcpdConfigModelEdit::addStaticRoute()
     QVERIFY(model.addStaticRoute({"16", "10,9,0,0", "10,0,0,1"}, ms, locate(model, "pc1")));
     QCOMPARE(model.statement(QModelIndex())->serialize().count(definition), 1);
     QVERIFY(model.addStaticRoute({"16", "10,9,0,0", "10,0,0,1"}, !ms, locate(model, "pc1")));
-    const QString other = ms ? "option classless-static-routes code 121" : "option ms-classless-static-routes code 249";
+    const QString other = ms ? QStringLiteral("option classless-static-routes code 121")
+                             : QStringLiteral("option ms-classless-static-routes code 249");
     QCOMPARE(model.statement(QModelIndex())->serialize().count(other), 1);
     QVERIFY(model.statement(QModelIndex())->serialize().startsWith("authoritative;\noption tftp-server-name"));
 }
@@ -944,7 +946,7 @@ void TestDhcpdConfigModelEdit::serverAcceptsBuiltConfigurations_data()
     for (const char *name : {"subnet with range and options", "shared network with two subnets",
                              "hosts at the top and in a group", "static routes everywhere", "arbitrary statements",
                              "edited values"})
-        QTest::newRow(name) << QString(name);
+        QTest::newRow(name) << QString::fromLatin1(name);
 }
 
 void TestDhcpdConfigModelEdit::serverAcceptsBuiltConfigurations()
@@ -978,7 +980,7 @@ void TestDhcpdConfigModelEdit::testerOverEdits()
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     for (const char *scenario : {"subnet with range and options", "hosts at the top and in a group",
                                  "static routes everywhere", "edited values"}) {
-        QVERIFY(buildScenario(model, scenario));
+        QVERIFY(buildScenario(model, QString::fromLatin1(scenario)));
         model.removeStatement(model.index(0, 0));
     }
     model.parse(Fixture);

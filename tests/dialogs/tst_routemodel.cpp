@@ -205,9 +205,15 @@ void TestRouteModel::removeRoute()
 
     RouteModel model;
     model.addRoutes({"1.", "1.", "1.", "2.", "2.", "2.", "3.", "3.", "3."});
+    QSignalSpy reset(&model, &RouteModel::modelAboutToBeReset);
+    QSignalSpy removed(&model, &RouteModel::rowsRemoved);
     model.removeRoute(model.index(row, 2));
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(cellTexts(model), texts);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.first().at(1).toInt(), row);
+    QCOMPARE(removed.first().at(2).toInt(), row);
 }
 
 void TestRouteModel::removeRouteIgnoresBadIndexes()

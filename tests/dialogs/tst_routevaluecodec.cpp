@@ -363,7 +363,7 @@ void TestRouteValueCodec::serverReadsEncodedValue()
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY2(check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0,
-             (check.readAll() + "\n" + saved.readAll()).constData());
+             QByteArray(check.readAll() + "\n" + saved.readAll()).constData());
 }
 
 QTEST_GUILESS_MAIN(TestRouteValueCodec)

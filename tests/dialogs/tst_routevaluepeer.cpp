@@ -149,7 +149,7 @@ void TestRouteValuePeer::clientReceivesRoutes()
     QTRY_VERIFY_WITH_TIMEOUT(bound() || client.state() == QProcess::NotRunning, 40000);
     stop(client);
     stop(server);
-    QVERIFY2(bound(), (serverLog + server.readAll() + "\n" + client.readAll()).constData());
+    QVERIFY2(bound(), QByteArray(serverLog + server.readAll() + "\n" + client.readAll()).constData());
 
     QString line;
     for (const QString &entry : QString::fromLocal8Bit(readFile(received)).split(QLatin1Char('\n'))) {

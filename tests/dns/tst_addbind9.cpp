@@ -443,7 +443,7 @@ void TestAddBind9::dhcpdAccepts()
     const QByteArray written = TestFiles::readAll(path);
     for (int i = 0; i + 1 < words.size(); ++i) {
         if (words.at(i) == QLatin1String("secret"))
-            QVERIFY2(written.contains("secret " + words.at(i + 1).toUtf8() + ";\n"), written.constData());
+            QVERIFY2(written.contains(QByteArray("secret " + words.at(i + 1).toUtf8() + ";\n")), written.constData());
     }
     QVERIFY2(written.contains("zone "), written.constData());
 
@@ -453,7 +453,7 @@ void TestAddBind9::dhcpdAccepts()
     QVERIFY2(process.waitForFinished(30000), qPrintable(process.errorString()));
     const QByteArray output = process.readAll();
     QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-             (output + "\n" + written).constData());
+             QByteArray(output + "\n" + written).constData());
 }
 
 QTEST_GUILESS_MAIN(TestAddBind9)

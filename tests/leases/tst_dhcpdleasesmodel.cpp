@@ -161,7 +161,7 @@ void TestDhcpdLeasesModel::headers()
     model->reload(TestFiles::dataPath("leases/dhcpd.leases.rewritten"));
     for (int section = 0; section < model->rowCount(); ++section) {
         const QVariant label = model->headerData(section, Qt::Vertical);
-        QCOMPARE(label.type(), QVariant::Int);
+        QCOMPARE(label.userType(), int(QMetaType::Int));
         QCOMPARE(label.toInt(), section);
     }
 }
@@ -388,7 +388,7 @@ void TestDhcpdLeasesModel::largeFile()
     for (int a = 0; a < 40; ++a) {
         for (int b = 0; b < 25; ++b) {
             const QString prefix = QStringLiteral("10.%1.%2.").arg(a).arg(b);
-            content += fixture.mid(firstBlock).replace("lease 10.213.7.", "lease " + prefix.toLatin1());
+            content += fixture.mid(firstBlock).replace("lease 10.213.7.", QByteArray("lease " + prefix.toLatin1()));
             for (const QStringList &row : ServerTable)
                 expected << with(row, 0, QString(row.at(0)).replace(QLatin1String("10.213.7."), prefix));
         }
@@ -449,11 +449,11 @@ void TestDhcpdLeasesModel::localTimeAcrossTheYear()
         const qint64 seconds = instants.at(i);
         const QByteArray utc =
             QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")).toLatin1();
-        const QByteArray starts = i % 2 ? "starts epoch " + QByteArray::number(seconds) + "; # local"
-                                        : "starts 0 " + utc + ';';
+        const QByteArray starts = i % 2 ? QByteArray("starts epoch " + QByteArray::number(seconds) + "; # local")
+                                        : QByteArray("starts 0 " + utc + ';');
         content += QByteArray(block)
-                       .replace("lease 10.213.7.100 {", "lease 10.0." + QByteArray::number(i / 256) + '.'
-                                                           + QByteArray::number(i % 256) + " {")
+                       .replace("lease 10.213.7.100 {", QByteArray("lease 10.0." + QByteArray::number(i / 256) + '.'
+                                                                      + QByteArray::number(i % 256) + " {"))
                        .replace("starts 5 2026/12/18 12:42:45;", starts);
         const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
         expected << locale.toString(local.date(), QLocale::NarrowFormat) + ' '
@@ -533,7 +533,7 @@ void TestDhcpdLeasesModel::defaultFile()
              QStringLiteral("Unable to open file '%1' for read").arg(Dhcp::LeasesFile));
 
     const auto install = [](const char *fixture) {
-        return TestFiles::writeAll(Dhcp::LeasesFile, TestFiles::readAll(TestFiles::dataPath(fixture)));
+        return TestFiles::writeAll(Dhcp::LeasesFile, TestFiles::readAll(TestFiles::dataPath(QLatin1String(fixture))));
     };
     QVERIFY(install("leases/dhcpd.leases.failover"));
     model->read();

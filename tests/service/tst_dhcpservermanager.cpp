@@ -244,7 +244,7 @@ void TestDhcpServerManager::statusOutput_data()
     const QString head = QStringLiteral("● isc-dhcp-server.service - LSB: DHCP server\n"
                                         "     Loaded: loaded (/etc/init.d/isc-dhcp-server; generated)\n");
     const QString tail = QStringLiteral("       Docs: man:systemd-sysv-generator(8)\n");
-    auto status = [&](const QString &active) { return head + "     " + active + "\n" + tail; };
+    auto status = [&](const QString &active) -> QString { return head + "     " + active + "\n" + tail; };
     const QStringList unknown{Unknown, CheckFailed + Any};
 
     QTest::newRow("running") << status("Active: active (running) since Thu 2024-12-19 10:15:02 UTC; 4min ago")
