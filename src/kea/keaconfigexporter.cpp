@@ -383,7 +383,7 @@ void KeaConfigExporter::placeRanges()
         }
         taken.append({first, last});
         QJsonObject pool = range.pool;
-        pool.insert(QStringLiteral("pool"), range.first + QLatin1String(" - ") + range.last);
+        pool.insert(QStringLiteral("pool"), QString(range.first + QLatin1String(" - ") + range.last));
         subnets[index].pools.append(pool);
     }
 }
@@ -673,8 +673,8 @@ QJsonObject KeaConfigExporter::buildGlobal()
             outerTimes = effectiveTimes(sharedNetworks.at(subnet.sharedNetwork).settings.times, globalTimes);
         putTimes(object, effectiveTimes(subnet.settings.times, outerTimes), outerTimes);
         object.insert(QStringLiteral("id"), double(subnet.id));
-        object.insert(QStringLiteral("subnet"), addressText(subnet.network) + QLatin1Char('/')
-                                                    + QString::number(subnet.prefix));
+        object.insert(QStringLiteral("subnet"),
+                      QString(addressText(subnet.network) + QLatin1Char('/') + QString::number(subnet.prefix)));
         if (!subnet.pools.isEmpty())
             object.insert(QStringLiteral("pools"), subnet.pools);
         if (!subnet.reservations.isEmpty())

@@ -116,7 +116,7 @@ void TestKeaExportCommand::namesLines()
                                  "line 31: on commit {"}) {
         const QByteArray line = config.toLocal8Bit() + ": " + expected;
         const bool found = std::any_of(lines.cbegin(), lines.cend(), [&](const QByteArray &l) { return l.startsWith(line); });
-        QVERIFY2(found, (QByteArray(expected) + " missing in:\n" + result.err).constData());
+        QVERIFY2(found, QByteArray(QByteArray(expected) + " missing in:\n" + result.err).constData());
     }
     QCOMPARE(lines.size(), 9); // seven notes, the count, the empty tail
     QCOMPARE(lines.at(7), QByteArray("7 statement(s) could not be carried over."));
@@ -151,7 +151,7 @@ void TestKeaExportCommand::exportsLeases()
     const QList<QByteArray> rows = TestFiles::readAll(csv).split('\n');
     QCOMPARE(rows.size(), 3);
     QVERIFY2(rows.at(1).startsWith("10.213.7.120,02:00:5e:10:00:02,,"), rows.at(1).constData());
-    QVERIFY2(rows.at(1).endsWith(QByteArray(",") + QByteArray::number(0x0ad50700) + ",0,0,bravo,0,"),
+    QVERIFY2(rows.at(1).endsWith(QByteArray("," + QByteArray::number(0x0ad50700) + ",0,0,bravo,0,")),
              rows.at(1).constData());
     const QJsonDocument config = QJsonDocument::fromJson(TestFiles::readAll(json));
     QCOMPARE(config.object().value("Dhcp4").toObject().value("lease-database").toObject().value("name").toString(), csv);

@@ -148,7 +148,7 @@ void TestKeaPeer::reservationKeepsItsAddress()
     QVERIFY(TestFiles::writeAll(exporter.leasesFile, QByteArray()));
     const QString underKea = addressFromKea(dir.path(), exporter, &log);
     QCOMPARE(exporter.leaseCount(), 0);
-    QVERIFY2(underKea == underDhcpd, (log + TestFiles::readAll(exporter.output)).constData());
+    QVERIFY2(underKea == underDhcpd, QByteArray(log + TestFiles::readAll(exporter.output)).constData());
 }
 
 void TestKeaPeer::leaseKeepsItsAddress()
@@ -160,7 +160,7 @@ void TestKeaPeer::leaseKeepsItsAddress()
     // The client holds a lease in the middle of the range; Kea, which hands
     // out a pool from its start, can only give it that address from the lease.
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    auto when = [](const QDateTime &time) {
+    auto when = [](const QDateTime &time) -> QByteArray {
         return QByteArray::number(time.date().dayOfWeek() % 7) + ' '
             + time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")).toLatin1();
     };
@@ -175,7 +175,7 @@ void TestKeaPeer::leaseKeepsItsAddress()
     exporter.leasesFile = dir.filePath(QStringLiteral("dhcpd.leases"));
     const QString underKea = addressFromKea(dir.path(), exporter, &log);
     QCOMPARE(exporter.leaseCount(), 1);
-    QVERIFY2(underKea == underDhcpd, (log + TestFiles::readAll(exporter.leasesOutput)).constData());
+    QVERIFY2(underKea == underDhcpd, QByteArray(log + TestFiles::readAll(exporter.leasesOutput)).constData());
 }
 
 QTEST_GUILESS_MAIN(TestKeaPeer)
