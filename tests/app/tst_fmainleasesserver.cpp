@@ -142,7 +142,7 @@ void TestFMainLeasesServer::newLeaseShowsAfterTheServerRewrote()
     QTRY_VERIFY_WITH_TIMEOUT(!clientAddress(clientLeases).isEmpty() || client.state() == QProcess::NotRunning,
                              40000);
     const QString address = clientAddress(clientLeases);
-    QVERIFY2(!address.isEmpty(), (serverLog + server.readAll() + "\n" + client.readAll()).constData());
+    QVERIFY2(!address.isEmpty(), QByteArray(serverLog + server.readAll() + "\n" + client.readAll()).constData());
 
     // No click, no tab switch: the watch must be on the file the server writes now.
     QTRY_VERIFY_WITH_TIMEOUT(rowOf(table, address) >= 0

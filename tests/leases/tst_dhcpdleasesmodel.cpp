@@ -764,7 +764,7 @@ void TestDhcpdLeasesModel::sorting_data()
 
 QByteArray sortFixture()
 {
-    const auto block = [](const char *address, const char *host, const char *ends, const char *state) {
+    const auto block = [](const char *address, const char *host, const char *ends, const char *state) -> QByteArray {
         return QByteArray("lease ") + address + " {\n  starts 5 2026/12/18 12:00:00;\n  ends " + ends
             + ";\n  binding state " + state + ";\n  hardware ethernet 02:00:5e:10:01:01;\n  client-hostname \""
             + host + "\";\n}\n";
