@@ -14,12 +14,12 @@ bool InterfacesAssignment::parse(const QString &line, QStringList *names, int *v
     int i = 0;
     while (i < line.size() && isBlank(line.at(i)))
         ++i;
-    if (line.midRef(i).startsWith(QLatin1String("export")) && i + 6 < line.size() && isBlank(line.at(i + 6))) {
+    if (QStringView(line).mid(i).startsWith(QLatin1String("export")) && i + 6 < line.size() && isBlank(line.at(i + 6))) {
         i += 6;
         while (i < line.size() && isBlank(line.at(i)))
             ++i;
     }
-    if (!line.midRef(i).startsWith(Key))
+    if (!QStringView(line).mid(i).startsWith(Key))
         return false;
     const int start = i + Key.size();
 
@@ -32,7 +32,7 @@ bool InterfacesAssignment::parse(const QString &line, QStringList *names, int *v
             int close = line.indexOf(c, end + 1);
             if (close < 0) // unterminated: the rest of the line
                 close = line.size();
-            word += line.midRef(end + 1, close - end - 1);
+            word += line.mid(end + 1, close - end - 1);
             end = qMin(close + 1, int(line.size()));
         } else {
             word += c;

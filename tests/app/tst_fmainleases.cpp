@@ -262,7 +262,7 @@ void TestFMainLeases::reserveProposesCleanedName()
     QFETCH(QByteArray, clientName);
     QFETCH(QString, proposed);
     QByteArray text = leaseFile();
-    text.replace("\"bench-bravo\"", "\"" + clientName + "\"");
+    text.replace("\"bench-bravo\"", QByteArray("\"" + clientName + "\""));
     QVERIFY(TestFiles::writeAll(Dhcp::LeasesFile, text));
     Tab tab = openLeasesTab();
     QString name;
