@@ -695,7 +695,7 @@ void TestDhcpdLeasesModel::largeFileOnSeveralThreads()
     // Few blocks, each made long by a `set` line, keep the test quick under
     // the sanitizers: the size decides how many threads read the file.
     const QByteArray padding = "  set note = \"" + QByteArray(1100, 'x') + "\";\n";
-    const auto address = [](int i) {
+    const auto address = [](int i) -> QByteArray {
         return "10.0." + QByteArray::number(i / 256 % 256) + '.' + QByteArray::number(i % 256);
     };
     QByteArray content = "authoring-byte-order little-endian;\n";
