@@ -199,7 +199,7 @@ int main(int argc, char **argv)
     report << "file                 step                             seconds   x dhcpd -t\n";
     for (int hosts : sizes) {
         for (const bool commented : {false, true}) {
-            const QString label = QString("%1 hosts%2").arg(hosts).arg(commented ? ", comments" : "");
+            const QString label = QString("%1 hosts%2").arg(hosts).arg(QLatin1String(commented ? ", comments" : ""));
             const QString path = dir.filePath(QString("dhcpd-%1-%2.conf").arg(hosts).arg(commented));
             if (!writeFile(path, hostsConfigFile(hosts, commented).toUtf8()))
                 return 1;

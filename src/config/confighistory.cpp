@@ -27,7 +27,7 @@ ConfigHistory::Step ConfigHistory::difference(const QByteArray &from, const QByt
     int suffix = 0;
     while (suffix < shorter - prefix && a[from.size() - 1 - suffix] == b[to.size() - 1 - suffix])
         ++suffix;
-    return {prefix, from.size() - prefix - suffix, to.mid(prefix, to.size() - prefix - suffix), toState};
+    return {prefix, int(from.size() - prefix - suffix), to.mid(prefix, to.size() - prefix - suffix), toState};
 }
 
 void ConfigHistory::record(const QByteArray &text)
@@ -49,7 +49,7 @@ void ConfigHistory::markSaved()
 
 QByteArray ConfigHistory::apply(const Step &step, QVector<Step> *reverse)
 {
-    reverse->append({step.offset, step.bytes.size(), current.mid(step.offset, step.length), state});
+    reverse->append({step.offset, int(step.bytes.size()), current.mid(step.offset, step.length), state});
     current.replace(step.offset, step.length, step.bytes);
     state = step.state;
     return current;

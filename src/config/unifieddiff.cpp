@@ -87,7 +87,7 @@ QString UnifiedDiff::between(const QByteArray &from, const QByteArray &to, const
         script.append({Op::Same, i, i});
     matchMiddle(a, b, prefix, a.size() - suffix, b.size() - suffix, &script);
     for (int k = suffix; k > 0; --k)
-        script.append({Op::Same, a.size() - k, b.size() - k});
+        script.append({Op::Same, int(a.size() - k), int(b.size() - k)});
 
     QString out = QStringLiteral("--- ") + fromLabel + QStringLiteral("\n+++ ") + toLabel + QLatin1Char('\n');
     int index = 0;

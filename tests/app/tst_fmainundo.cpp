@@ -187,7 +187,7 @@ void TestFMainUndo::editTimeOnLargeFile()
     history.record(after);
     const qint64 snapshotTime = snapshot.elapsed();
     qInfo("20,000 hosts (%d bytes): slowest edit %lld ms in all, of which the undo snapshot takes %lld ms",
-          after.size(), worst, snapshotTime);
+          int(after.size()), worst, snapshotTime);
     WindowFixture::action(window.get(), "aUndo")->trigger();
     QVERIFY(find(window.get(), QStringLiteral("Host"), QStringLiteral("h6")).isValid());
     QVERIFY(!find(window.get(), QStringLiteral("Host"), QStringLiteral("h5")).isValid());

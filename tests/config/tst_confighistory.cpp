@@ -119,7 +119,8 @@ void TestConfigHistory::largeTextStepIsSmall()
     qint64 recording = 0;
     for (int i = 0; i < 100; ++i) {
         QByteArray edited = text;
-        edited.replace("host h" + QByteArray::number(i * 100) + " {", "host renamed" + QByteArray::number(i) + " {");
+        edited.replace(QByteArray("host h" + QByteArray::number(i * 100) + " {"),
+                       QByteArray("host renamed" + QByteArray::number(i) + " {"));
         QElapsedTimer timer;
         timer.start();
         history.record(edited);
@@ -127,7 +128,7 @@ void TestConfigHistory::largeTextStepIsSmall()
         text = edited;
     }
     const qint64 perStep = recording / 100;
-    qInfo("recording one step of a %d-byte text: %lld ms; 100 steps hold %lld bytes", text.size(), perStep,
+    qInfo("recording one step of a %d-byte text: %lld ms; 100 steps hold %lld bytes", int(text.size()), perStep,
           history.stepBytes());
     // Linear in the text: a few milliseconds; far above that only when something went quadratic.
     QVERIFY(perStep < 200);
