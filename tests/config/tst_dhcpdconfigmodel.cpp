@@ -66,6 +66,8 @@ private slots:
     void removeRows_data();
     void removeRows();
     void writeThenReadGivesSameTree();
+    void restoreGivesBackTheBytes_data();
+    void restoreGivesBackTheBytes();
     void writeKeepsMode_data();
     void writeKeepsMode();
     void writeKeepsOwner();
@@ -441,6 +443,29 @@ void TestDhcpdConfigModel::writeThenReadGivesSameTree()
     DhcpdConfigModel again(Headers);
     again.read(path);
     QCOMPARE(ConfigTest::dump(again.statement(QModelIndex())), ConfigTest::dump(model.statement(QModelIndex())));
+}
+
+// Undo and "Restore earlier version" hand the model rendered bytes; they must
+// come back as the same bytes, including those that are not UTF-8.
+void TestDhcpdConfigModel::restoreGivesBackTheBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Latin-1 comment and string")
+        << QByteArray("# Caf\xe9 am Flur\noption domain-name \"b\xfcro.example\";\nsubnet 10.0.0.0 netmask 255.0.0.0 { }\n");
+    QTest::newRow("broken UTF-8 sequence") << QByteArray("host \xc3\x28 { fixed-address 10.0.0.5; } # \xff\xfe\n");
+    QTest::newRow("CRLF line ends") << QByteArray("authoritative;\r\n# note\r\nddns-update-style none;\r\n");
+}
+
+void TestDhcpdConfigModel::restoreGivesBackTheBytes()
+{
+    QFETCH(QByteArray, bytes);
+    DhcpdConfigModel model(Headers);
+    model.restore(bytes, true);
+    QByteArray rendered;
+    QString reason;
+    QVERIFY2(model.render(&rendered, &reason), qPrintable(reason));
+    QCOMPARE(rendered, bytes);
+    QVERIFY(model.isModified());
 }
 
 void TestDhcpdConfigModel::writeKeepsMode_data()
