@@ -55,7 +55,11 @@ FMain::FMain(QWidget *parent)
     });
     connect(configModel, &DhcpdConfigModel::modifiedChanged, form->aSave, &QAction::setEnabled);
     connect(configModel, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &parent, int, int last) { lastAnnounced = configModel->index(last, 0, parent); });
+            [this](const QModelIndex &parent, int first, int last) {
+                lastAnnounced = configModel->index(last, 0, parent);
+                for (int row = first; row <= last; ++row)
+                    insertedNodes.append(configModel->index(row, 0, parent));
+            });
     connect(configModel, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft) { lastAnnounced = topLeft.siblingAtColumn(0); });
 
@@ -113,6 +117,31 @@ FMain::~FMain()
 void FMain::expandTopology()
 {
     form->topologyTree->expandToDepth(ExpandedLevels);
+    insertedNodes.clear();
+}
+
+// Expanding the whole tree lays every row out again, once per expanded row
+// (quadratic in the view); after an edit only the rows it inserted need it.
+void FMain::expandInserted()
+{
+    QTreeView *tree = form->topologyTree;
+    const QList<QPersistentModelIndex> nodes = std::exchange(insertedNodes, {});
+    for (const QPersistentModelIndex &node : nodes) {
+        if (!node.isValid())
+            continue;
+        int level = 0;
+        for (QModelIndex up = node.parent(); up.isValid(); up = up.parent(), ++level)
+            tree->expand(up);
+        QVector<QPair<QModelIndex, int>> pending{{node, level}};
+        while (!pending.isEmpty()) {
+            const QPair<QModelIndex, int> item = pending.takeLast();
+            if (item.second > ExpandedLevels || !configModel->hasChildren(item.first))
+                continue;
+            tree->expand(item.first);
+            for (int row = 0; row < configModel->rowCount(item.first); ++row)
+                pending.append({configModel->index(row, 0, item.first), item.second + 1});
+        }
+    }
 }
 
 void FMain::loadTopologyView()

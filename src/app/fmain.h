@@ -122,6 +122,7 @@ private:
     void showServiceFailure(const QString &message, const QString &log);
 
     void expandTopology();
+    void expandInserted();
     void loadTopologyView();
     // Reload, save and outside changes (fmainfiles.cpp).
     void setUpFileSafety();
@@ -208,6 +209,8 @@ private:
     QList<QModelIndex> matchList;
     // The statement the model announced last, inserted or changed.
     QPersistentModelIndex lastAnnounced;
+    // Rows inserted since the last expandInserted().
+    QList<QPersistentModelIndex> insertedNodes;
     quint32 matchPosition = 0;
     QStringList bind9Versions;
     bool configChangedOnDisk = false;

@@ -21,5 +21,5 @@ void FMain::handleAddBind9Settings(QModelIndex index)
     // Cancelling the file dialog reads the default bind9 configuration.
     const QString fileName = QFileDialog::getOpenFileName(this, QString(), QStringLiteral("/etc/bind"));
     configModel->addBind9(readBindZones(fileName), index);
-    expandTopology();
+    expandInserted();
 }

@@ -149,7 +149,6 @@ void FMain::connectActions()
         const QModelIndex current = form->topologyTree->currentIndex();
         const QModelIndex parent = configModel->parent(current);
         configModel->removeStatement(current);
-        expandTopology();
         form->topologyTree->setCurrentIndex(parent);
     });
     connect(form->aAddDHCPDynamicUpdate, &QAction::triggered, this,
@@ -324,7 +323,7 @@ bool FMain::runAdd(QDialog &dialog, const std::function<bool()> &apply)
     lastAnnounced = QPersistentModelIndex();
     if (!runUntilApplied(dialog, apply))
         return false;
-    expandTopology();
+    expandInserted();
     showNode(lastAnnounced);
     return true;
 }
@@ -672,14 +671,14 @@ bool FMain::applyHost(const QModelIndex &index, const HostInputDialog &dialog)
         ok &= configModel->setData(configModel->index(mac->row(), 1, hostIndex), dialog.mac(), Qt::EditRole);
     } else if (!mac && !dialog.mac().isEmpty()) {
         ok &= configModel->addMacAddress(dialog.mac(), hostIndex);
-        expandTopology();
+        expandInserted();
     }
     const DhcpdConfigDeclaration *fixed = host->findFixedAddress();
     if (fixed && dialog.ip() != fixed->word(1)) {
         ok &= configModel->setData(configModel->index(fixed->row(), 1, hostIndex), dialog.ip(), Qt::EditRole);
     } else if (!fixed && !dialog.ip().isEmpty()) {
         ok &= configModel->addFixedAddress(dialog.ip(), hostIndex);
-        expandTopology();
+        expandInserted();
     }
     return ok;
 }
