@@ -137,8 +137,8 @@ void measure(const QString &label, const QString &path, const QString &copy, QTe
     double checkedSave = -1;
     if (verdict == "dhcpd -t -cf" && server < 5) {
         const QVector<InterfaceAddresses::Entry> interfaces = InterfaceAddresses::current();
+        QByteArray rendered;
         const auto check = [&] {
-            QByteArray rendered;
             QString reason;
             QVector<const DhcpdConfigStatement *> owners;
             if (!model->render(&rendered, &reason, &owners))
@@ -151,7 +151,8 @@ void measure(const QString &label, const QString &path, const QString &copy, QTe
         checked = timeIt([] {}, check);
         checkedSave = timeIt([] {}, [&] {
             check();
-            if (!model->write(copy))
+            // As the window does: the checked bytes are written, not rendered again.
+            if (!model->write(copy, rendered))
                 qFatal("write failed");
         });
     }

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QDialog;
 class QFileSystemWatcher;
@@ -113,8 +114,9 @@ private:
     void setUpConfigCheck();
 
     // The server's verdict on the tree as a save would write it (fmaincheck.cpp).
-    bool checkBeforeSave();
-    DhcpdCheckReport checkTree(QVector<const DhcpdConfigStatement *> *lineOwners, bool *rendered) const;
+    bool checkBeforeSave(std::optional<QByteArray> *checked);
+    DhcpdCheckReport checkTree(QVector<const DhcpdConfigStatement *> *lineOwners, bool *rendered,
+                               QByteArray *bytes = nullptr) const;
     void showReportedNode(const DhcpdCheckReport &report, const QVector<const DhcpdConfigStatement *> &lineOwners);
     QModelIndex indexOfStatement(const DhcpdConfigStatement *node) const;
     bool checkBeforeStart();
@@ -134,7 +136,7 @@ private:
     void reloadConfiguration();
     int askToSave();
     bool confirmReplacingWithEmpty();
-    bool writeConfiguration();
+    bool writeConfiguration(const std::optional<QByteArray> &checked);
     void restoreEarlierVersion();
     // Undo and redo (fmainundo.cpp).
     void setUpUndo();

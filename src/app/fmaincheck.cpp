@@ -56,9 +56,11 @@ void FMain::setUpConfigCheck()
     connect(form->actionCheckConfiguration, &QAction::triggered, this, &FMain::checkConfiguration);
 }
 
-DhcpdCheckReport FMain::checkTree(QVector<const DhcpdConfigStatement *> *lineOwners, bool *rendered) const
+DhcpdCheckReport FMain::checkTree(QVector<const DhcpdConfigStatement *> *lineOwners, bool *rendered,
+                                  QByteArray *renderedBytes) const
 {
-    QByteArray bytes;
+    QByteArray own;
+    QByteArray &bytes = renderedBytes ? *renderedBytes : own;
     QString reason;
     *rendered = configModel->render(&bytes, &reason, lineOwners);
     if (!*rendered)
@@ -76,14 +78,17 @@ DhcpdCheckReport FMain::checkTree(QVector<const DhcpdConfigStatement *> *lineOwn
     return report;
 }
 
-// Runs before the file is written: false keeps the file as it is.
-bool FMain::checkBeforeSave()
+// Runs before the file is written: false keeps the file as it is. The bytes
+// the server was shown are handed back, so that exactly they are written.
+bool FMain::checkBeforeSave(std::optional<QByteArray> *checked)
 {
     QVector<const DhcpdConfigStatement *> lineOwners;
     bool rendered = false;
-    const DhcpdCheckReport report = checkTree(&lineOwners, &rendered);
+    QByteArray bytes;
+    const DhcpdCheckReport report = checkTree(&lineOwners, &rendered, &bytes);
     if (!rendered)
         return true; // the write reports why it cannot write this tree
+    *checked = bytes;
     switch (report.outcome()) {
     case DhcpdCheckReport::NotChecked:
         form->statusBar->showMessage(tr("The DHCP server could not check the file: %1").arg(report.reason()),

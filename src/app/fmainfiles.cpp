@@ -130,9 +130,10 @@ bool FMain::save()
     }
     if (!confirmReplacingWithEmpty())
         return false;
-    if (!checkBeforeSave())
+    std::optional<QByteArray> checked;
+    if (!checkBeforeSave(&checked))
         return false;
-    return writeConfiguration();
+    return writeConfiguration(checked);
 }
 
 // The first line is the one the window always asked; the rest tells what
@@ -173,9 +174,9 @@ bool FMain::confirmReplacingWithEmpty()
     return question.exec() == QMessageBox::Save;
 }
 
-bool FMain::writeConfiguration()
+bool FMain::writeConfiguration(const std::optional<QByteArray> &checked)
 {
-    if (!configModel->write(Dhcp::ConfigFile))
+    if (!(checked ? configModel->write(Dhcp::ConfigFile, *checked) : configModel->write(Dhcp::ConfigFile)))
         return false;
     configChangedOnDisk = false;
     reloadConfiguration();

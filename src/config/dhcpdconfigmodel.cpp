@@ -269,6 +269,14 @@ bool DhcpdConfigModel::write(const QString &confFile)
     return writeBytes(confFile, bytes, fail);
 }
 
+bool DhcpdConfigModel::write(const QString &confFile, const QByteArray &rendered)
+{
+    return writeBytes(confFile, rendered, [&](const QString &reason) {
+        emit error(tr("Unable to open file '%1' for write").arg(confFile) + QLatin1Char('\n') + reason);
+        return false;
+    });
+}
+
 bool DhcpdConfigModel::writeBytes(const QString &confFile, const QByteArray &bytes,
                                   const std::function<bool(const QString &)> &fail) const
 {

@@ -88,6 +88,9 @@ public slots:
     void read(const QString &confFile);
     void read();
     bool write(const QString &confFile);
+    // Writes `rendered`, what render() gave for the tree as it is now (the
+    // bytes the server was shown), without rendering it again.
+    bool write(const QString &confFile, const QByteArray &rendered);
     bool write();
 
 private:

@@ -439,6 +439,11 @@ void TestDhcpdConfigModel::writeThenReadGivesSameTree()
     QVERIFY(model.write(path));
     QVERIFY(model.isModified()); // only a read clears it
     QCOMPARE(QString::fromUtf8(TestFiles::readAll(path)), serialized(model));
+    QByteArray rendered;
+    QVERIFY(model.render(&rendered, nullptr));
+    const QString prerenderedPath = dir.filePath("prerendered.conf");
+    QVERIFY(model.write(prerenderedPath, rendered));
+    QCOMPARE(TestFiles::readAll(prerenderedPath), rendered);
 
     DhcpdConfigModel again(Headers);
     again.read(path);
@@ -542,21 +547,28 @@ void TestDhcpdConfigModel::writeThroughSymlink()
 void TestDhcpdConfigModel::writeFailures_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing directory") << "missing/dhcpd.conf";
-    QTest::newRow("a directory") << "sub";
+    QTest::addColumn<bool>("prerendered"); // the bytes a check was shown
+    for (bool prerendered : {false, true}) {
+        const char *how = prerendered ? "rendered before" : "rendered by the write";
+        QTest::addRow("missing directory, %s", how) << "missing/dhcpd.conf" << prerendered;
+        QTest::addRow("a directory, %s", how) << "sub" << prerendered;
+    }
 }
 
 void TestDhcpdConfigModel::writeFailures()
 {
     QFETCH(QString, name);
+    QFETCH(bool, prerendered);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("sub"));
     const QString path = dir.filePath(name);
 
     DhcpdConfigModel model(Headers);
     model.parse("authoritative;");
+    QByteArray bytes;
+    QVERIFY(model.render(&bytes, nullptr));
     QSignalSpy errors(&model, &DhcpdConfigModel::error);
-    QVERIFY(!model.write(path));
+    QVERIFY(!(prerendered ? model.write(path, bytes) : model.write(path)));
     QCOMPARE(errors.count(), 1);
     const QString message = errors.at(0).at(0).toString();
     QVERIFY2(message.startsWith(QString("Unable to open file '%1' for write").arg(path)), qPrintable(message));
