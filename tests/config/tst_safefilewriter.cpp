@@ -32,9 +32,9 @@ QString acl(const QString &path)
     return QString::fromUtf8(getfacl.readAllStandardOutput());
 }
 
-bool setfacl(const QString &spec, const QString &path)
+bool setfacl(const QString &entries, const QString &path)
 {
-    return QProcess::execute(QStringLiteral("/usr/bin/setfacl"), {QStringLiteral("-m"), spec, path}) == 0;
+    return QProcess::execute(QStringLiteral("/usr/bin/setfacl"), {QStringLiteral("-m"), entries, path}) == 0;
 }
 
 QByteArray attribute(const QString &path, const char *name)
