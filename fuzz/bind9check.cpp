@@ -1,7 +1,7 @@
 #include "fuzzchecks.h"
 
-#include "bindzones.h"
-#include "dhcpdconfigmodel.h"
+#include "dns/bindzones.h"
+#include "config/dhcpdconfigmodel.h"
 
 #include <QFile>
 #include <QTemporaryDir>

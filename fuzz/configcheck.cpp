@@ -1,10 +1,10 @@
 #include "fuzzchecks.h"
 
-#include "dhcpdconfigcodec.h"
-#include "dhcpdconfigdeclaration.h"
-#include "dhcpdconfigmodel.h"
-#include "dhcpdconfigparam.h"
-#include "dhcpdconfigreader.h"
+#include "config/dhcpdconfigcodec.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigparam.h"
+#include "config/dhcpdconfigreader.h"
 
 #include <QFile>
 #include <QTemporaryDir>

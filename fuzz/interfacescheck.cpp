@@ -1,7 +1,7 @@
 #include "fuzzchecks.h"
 
-#include "dhcpservermanager.h"
-#include "interfacesassignment.h"
+#include "service/dhcpservermanager.h"
+#include "service/interfacesassignment.h"
 
 #include <QFile>
 #include <QTemporaryDir>

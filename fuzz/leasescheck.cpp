@@ -1,7 +1,7 @@
 #include "fuzzchecks.h"
 
-#include "dhcpdleasesmodel.h"
-#include "dhcpdleasesparser.h"
+#include "leases/dhcpdleasesmodel.h"
+#include "leases/dhcpdleasesparser.h"
 
 #include <QFile>
 #include <QHash>

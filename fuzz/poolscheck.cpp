@@ -1,8 +1,8 @@
 #include "fuzzchecks.h"
 
-#include "dhcpdconfigmodel.h"
-#include "dhcpdleasesmodel.h"
-#include "dhcpdpoolsmodel.h"
+#include "config/dhcpdconfigmodel.h"
+#include "leases/dhcpdleasesmodel.h"
+#include "pools/dhcpdpoolsmodel.h"
 
 #include <QFile>
 #include <QHostAddress>

@@ -6,10 +6,10 @@
 //
 //   bench_config [hosts ...]      (default: 10000 20000)
 
-#include "dhcpdcheckrunner.h"
-#include "dhcpdconfigmodel.h"
-#include "dhcpdconfigwarnings.h"
-#include "dhcpdconfigstatement.h"
+#include "check/dhcpdcheckrunner.h"
+#include "config/dhcpdconfigmodel.h"
+#include "check/dhcpdconfigwarnings.h"
+#include "config/dhcpdconfigstatement.h"
 #include "hostsconfigfile.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 //   bench_kea [hosts ...]      (default: 20000)
 
 #include "hostsconfigfile.h"
-#include "keaexport.h"
+#include "kea/keaexport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -10,9 +10,9 @@
 //   bench_leases --reload-only FILE
 //                           reload FILE once and exit (measured under /usr/bin/time -v)
 
-#include "dhcpdconfigmodel.h"
-#include "dhcpdleasesmodel.h"
-#include "dhcpdpoolsmodel.h"
+#include "config/dhcpdconfigmodel.h"
+#include "leases/dhcpdleasesmodel.h"
+#include "pools/dhcpdpoolsmodel.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

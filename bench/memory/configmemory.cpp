@@ -5,8 +5,8 @@
 //   bench_memory_config --generate MEGABYTES FILE
 //   bench_memory_config FILE [show] [save OUTPUT]
 
-#include "dhcpdconfigmodel.h"
-#include "dhcpdconfigstatement.h"
+#include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigstatement.h"
 
 #include <QApplication>
 #include <QFile>

@@ -6,7 +6,7 @@
 //   bench_memory_leases --generate MEGABYTES ADDRESSES FILE
 //   bench_memory_leases FILE [texts]
 
-#include "dhcpdleasesmodel.h"
+#include "leases/dhcpdleasesmodel.h"
 
 #include <QCoreApplication>
 #include <QFile>

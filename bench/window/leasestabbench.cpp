@@ -7,9 +7,9 @@
 #include "privatemounts.h"
 #include "testfiles.h"
 
-#include "dhcpdleasesmodel.h"
-#include "fmain.h"
-#include "globals.h"
+#include "leases/dhcpdleasesmodel.h"
+#include "app/fmain.h"
+#include "paths/paths.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "filechangebar.h"
+#include "app/filechangebar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,13 +1,13 @@
-#include "fmain.h"
+#include "app/fmain.h"
 #include "ui_fmain.h"
 
-#include "confighistory.h"
-#include "dhcpdconfigmodel.h"
-#include "dhcpdleasesmodel.h"
-#include "leasefiltermodel.h"
-#include "globals.h"
-#include "orvohelpmenu.h"
-#include "packagemanager.h"
+#include "config/confighistory.h"
+#include "config/dhcpdconfigmodel.h"
+#include "leases/dhcpdleasesmodel.h"
+#include "leases/leasefiltermodel.h"
+#include "paths/paths.h"
+#include "app/orvohelpmenu.h"
+#include "app/packagemanager.h"
 
 #include <QFileSystemWatcher>
 #include <QHeaderView>

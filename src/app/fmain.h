@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dhcpservermanager.h"
+#include "service/dhcpservermanager.h"
 
 #include <QByteArray>
 #include <QList>

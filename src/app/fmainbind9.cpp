@@ -1,9 +1,9 @@
 // The bind9 command: settings for dynamic DNS updates from the local bind9 configuration.
-#include "fmain.h"
+#include "app/fmain.h"
 #include "ui_fmain.h"
 
-#include "bindzones.h"
-#include "dhcpdconfigmodel.h"
+#include "dns/bindzones.h"
+#include "config/dhcpdconfigmodel.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -1,15 +1,15 @@
 // The server's check of the configuration: before every save, and on demand
 // from Server -> Check configuration.
-#include "fmain.h"
+#include "app/fmain.h"
 #include "ui_fmain.h"
 
-#include "dhcpdcheckrunner.h"
-#include "dhcpdconfigdeclaration.h"
-#include "dhcpdconfigmodel.h"
-#include "dhcpdconfigstatement.h"
-#include "dhcpdconfigwarnings.h"
-#include "globals.h"
-#include "interfaceaddresses.h"
+#include "check/dhcpdcheckrunner.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigstatement.h"
+#include "check/dhcpdconfigwarnings.h"
+#include "paths/paths.h"
+#include "check/interfaceaddresses.h"
 
 #include <QMessageBox>
 #include <QPushButton>

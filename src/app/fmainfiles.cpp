@@ -1,12 +1,12 @@
 // Reading, reloading and saving dhcpd.conf, closing with unsaved changes,
 // and changes another program makes to the file while the window is open.
 
-#include "fmain.h"
+#include "app/fmain.h"
 #include "ui_fmain.h"
 
-#include "dhcpdconfigmodel.h"
-#include "filechangebar.h"
-#include "globals.h"
+#include "config/dhcpdconfigmodel.h"
+#include "app/filechangebar.h"
+#include "paths/paths.h"
 
 #include <QCloseEvent>
 #include <QCryptographicHash>

@@ -1,8 +1,8 @@
-#include "fmain.h"
+#include "app/fmain.h"
 #include "ui_fmain.h"
 
-#include "dhcpdconfigmodel.h"
-#include "keaexport.h"
+#include "config/dhcpdconfigmodel.h"
+#include "kea/keaexport.h"
 
 #include <QDir>
 #include <QFileDialog>

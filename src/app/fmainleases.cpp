@@ -1,13 +1,13 @@
 // The "Leases" tab: the lease table, its search and the reservation of a lease.
-#include "fmain.h"
+#include "app/fmain.h"
 #include "ui_fmain.h"
 
-#include "configtext.h"
-#include "dhcpdconfigmodel.h"
-#include "dhcpdleasesmodel.h"
-#include "globals.h"
-#include "hostinputdialog.h"
-#include "leasefiltermodel.h"
+#include "config/configtext.h"
+#include "config/dhcpdconfigmodel.h"
+#include "leases/dhcpdleasesmodel.h"
+#include "paths/paths.h"
+#include "dialogs/hostinputdialog.h"
+#include "leases/leasefiltermodel.h"
 
 #include <QFile>
 #include <QFileSystemWatcher>

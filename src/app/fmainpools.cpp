@@ -1,12 +1,12 @@
 // The "Pools" tab: how full each range of the configuration is, and the
 // failover state the server last wrote.
-#include "fmain.h"
+#include "app/fmain.h"
 #include "ui_fmain.h"
 
-#include "dhcpdconfigmodel.h"
-#include "dhcpdleasesmodel.h"
-#include "dhcpdpoolsmodel.h"
-#include "poolusagedelegate.h"
+#include "config/dhcpdconfigmodel.h"
+#include "leases/dhcpdleasesmodel.h"
+#include "pools/dhcpdpoolsmodel.h"
+#include "app/poolusagedelegate.h"
 
 #include <QDateTime>
 #include <QHeaderView>

@@ -1,13 +1,13 @@
 // File → "Restore earlier version…": a kept copy of dhcpd.conf loaded as an
 // unsaved change, which Undo takes back.
 
-#include "fmain.h"
+#include "app/fmain.h"
 #include "ui_fmain.h"
 
-#include "dhcpdconfigmodel.h"
-#include "filebackups.h"
-#include "globals.h"
-#include "restoreversiondialog.h"
+#include "config/dhcpdconfigmodel.h"
+#include "config/filebackups.h"
+#include "paths/paths.h"
+#include "dialogs/restoreversiondialog.h"
 
 #include <QFileInfo>
 

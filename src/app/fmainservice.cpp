@@ -1,9 +1,9 @@
 // The service commands: status display, start/stop/restart and the listening interfaces.
-#include "fmain.h"
+#include "app/fmain.h"
 #include "ui_fmain.h"
 
-#include "globals.h"
-#include "interfacesdialog.h"
+#include "paths/paths.h"
+#include "dialogs/interfacesdialog.h"
 
 #include <QIcon>
 #include <QLabel>

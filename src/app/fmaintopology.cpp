@@ -1,22 +1,22 @@
 // The commands of the "Topology" tab: menus, dispatch to the editors, and one
 // handler per add and edit command.
-#include "fmain.h"
+#include "app/fmain.h"
 #include "ui_fmain.h"
 
-#include "dhcpdconfigdeclaration.h"
-#include "dhcpdconfigmodel.h"
-#include "dhcpdconfigparam.h"
-#include "domaininputdialog.h"
-#include "hostinputdialog.h"
-#include "ipinputdialog.h"
-#include "macinputdialog.h"
-#include "multipleipinputdialog.h"
-#include "rangeinputdialog.h"
-#include "sharednetworkinputdialog.h"
-#include "statementinputdialog.h"
-#include "staticrouteinputdialog.h"
-#include "subnetinputdialog.h"
-#include "timeinputdialog.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigparam.h"
+#include "dialogs/domaininputdialog.h"
+#include "dialogs/hostinputdialog.h"
+#include "dialogs/ipinputdialog.h"
+#include "dialogs/macinputdialog.h"
+#include "dialogs/multipleipinputdialog.h"
+#include "dialogs/rangeinputdialog.h"
+#include "dialogs/sharednetworkinputdialog.h"
+#include "dialogs/statementinputdialog.h"
+#include "dialogs/staticrouteinputdialog.h"
+#include "dialogs/subnetinputdialog.h"
+#include "dialogs/timeinputdialog.h"
 
 #include <QCursor>
 #include <QMenu>

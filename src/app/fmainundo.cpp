@@ -1,11 +1,11 @@
 // Undo and redo of every change of the configuration tree, reloads and
 // restored versions included. Each state is the text a save would write.
 
-#include "fmain.h"
+#include "app/fmain.h"
 #include "ui_fmain.h"
 
-#include "confighistory.h"
-#include "dhcpdconfigmodel.h"
+#include "config/confighistory.h"
+#include "config/dhcpdconfigmodel.h"
 
 #include <QIcon>
 #include <QTimer>

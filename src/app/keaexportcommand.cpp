@@ -1,7 +1,7 @@
-#include "keaexportcommand.h"
+#include "app/keaexportcommand.h"
 
-#include "commandline.h"
-#include "keaexport.h"
+#include "app/commandline.h"
+#include "kea/keaexport.h"
 
 #include <QCoreApplication>
 

@@ -1,10 +1,10 @@
-#include "commandline.h"
-#include "fmain.h"
-#include "keaexportcommand.h"
-#include "orvointegration.h"
-#include "rootenvironment.h"
-#include "singleapplication.h"
-#include "translations.h"
+#include "app/commandline.h"
+#include "app/fmain.h"
+#include "app/keaexportcommand.h"
+#include "app/orvointegration.h"
+#include "app/rootenvironment.h"
+#include "app/singleapplication.h"
+#include "app/translations.h"
 #include "version.h"
 
 #include <QIcon>

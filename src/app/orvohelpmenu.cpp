@@ -1,6 +1,6 @@
-#include "orvohelpmenu.h"
+#include "app/orvohelpmenu.h"
 
-#include "orvointegration.h"
+#include "app/orvointegration.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "orvointegration.h"
+#include "app/orvointegration.h"
 
 #include <QCoreApplication>
 #include <QVariant>

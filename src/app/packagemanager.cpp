@@ -1,6 +1,6 @@
-#include "packagemanager.h"
+#include "app/packagemanager.h"
 
-#include "externalcommand.h"
+#include "service/externalcommand.h"
 
 namespace OrvoAdmin {
 

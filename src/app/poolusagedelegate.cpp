@@ -1,6 +1,6 @@
-#include "poolusagedelegate.h"
+#include "app/poolusagedelegate.h"
 
-#include "dhcpdpoolsmodel.h"
+#include "pools/dhcpdpoolsmodel.h"
 
 #include <QApplication>
 #include <QPainter>

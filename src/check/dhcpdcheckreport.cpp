@@ -1,4 +1,4 @@
-#include "dhcpdcheckreport.h"
+#include "check/dhcpdcheckreport.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "dhcpdcheckrunner.h"
+#include "check/dhcpdcheckrunner.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dhcpdcheckreport.h"
-#include "externalcommand.h"
-#include "globals.h"
+#include "check/dhcpdcheckreport.h"
+#include "service/externalcommand.h"
+#include "paths/paths.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "dhcpdconfigwarnings.h"
+#include "check/dhcpdconfigwarnings.h"
 
-#include "dhcpdconfigstatement.h"
+#include "config/dhcpdconfigstatement.h"
 
 #include <QSet>
 

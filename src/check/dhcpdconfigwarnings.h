@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dhcpdcheckreport.h"
-#include "interfaceaddresses.h"
+#include "check/dhcpdcheckreport.h"
+#include "check/interfaceaddresses.h"
 
 #include <QCoreApplication>
 #include <QHash>

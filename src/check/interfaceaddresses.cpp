@@ -1,4 +1,4 @@
-#include "interfaceaddresses.h"
+#include "check/interfaceaddresses.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

@@ -1,4 +1,4 @@
-#include "confighistory.h"
+#include "config/confighistory.h"
 
 #include <algorithm>
 

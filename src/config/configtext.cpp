@@ -1,4 +1,4 @@
-#include "configtext.h"
+#include "config/configtext.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "dhcpdconfigcodec.h"
+#include "config/dhcpdconfigcodec.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigdeclaration.h"
 
-#include "dhcpdconfigparam.h"
+#include "config/dhcpdconfigparam.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dhcpdconfigstatement.h"
+#include "config/dhcpdconfigstatement.h"
 
 #include <QVector>
 

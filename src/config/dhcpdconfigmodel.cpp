@@ -1,12 +1,12 @@
-#include "dhcpdconfigmodel.h"
+#include "config/dhcpdconfigmodel.h"
 
-#include "dhcpdconfigcodec.h"
-#include "dhcpdconfigdeclaration.h"
-#include "dhcpdconfigparam.h"
-#include "dhcpdconfigreader.h"
-#include "dhcpdconfigrenderer.h"
-#include "globals.h"
-#include "safefilewriter.h"
+#include "config/dhcpdconfigcodec.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigparam.h"
+#include "config/dhcpdconfigreader.h"
+#include "config/dhcpdconfigrenderer.h"
+#include "paths/paths.h"
+#include "config/safefilewriter.h"
 
 #include <QFile>
 #include <QIcon>

@@ -1,9 +1,9 @@
-#include "dhcpdconfigmodel.h"
+#include "config/dhcpdconfigmodel.h"
 
-#include "configtext.h"
-#include "dhcpdconfigdeclaration.h"
-#include "dhcpdconfigparam.h"
-#include "globals.h"
+#include "config/configtext.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigparam.h"
+#include "config/configpatterns.h"
 
 #include <QHostAddress>
 #include <QNetworkAddressEntry>

@@ -1,7 +1,7 @@
-#include "dhcpdconfigmodel.h"
+#include "config/dhcpdconfigmodel.h"
 
-#include "dhcpdconfigcodec.h"
-#include "dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigcodec.h"
+#include "config/dhcpdconfigdeclaration.h"
 
 // The bytes go through the same decoding as read() gives a file, so a text
 // rendered from the tree (bytes that are not UTF-8 included) comes back as

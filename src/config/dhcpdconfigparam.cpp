@@ -1,6 +1,6 @@
-#include "dhcpdconfigparam.h"
+#include "config/dhcpdconfigparam.h"
 
-#include "dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigdeclaration.h"
 
 DhcpdConfigParam::DhcpdConfigParam(const QStringList &words, DhcpdConfigDeclaration *parent)
     : DhcpdConfigStatement(words, parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dhcpdconfigstatement.h"
+#include "config/dhcpdconfigstatement.h"
 
 // A statement ended by ";" with no children, such as `option routers 10.0.0.1;`.
 class DhcpdConfigParam : public DhcpdConfigStatement

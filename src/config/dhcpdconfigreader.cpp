@@ -1,7 +1,7 @@
-#include "dhcpdconfigreader.h"
+#include "config/dhcpdconfigreader.h"
 
-#include "dhcpdconfigdeclaration.h"
-#include "dhcpdconfigparam.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigparam.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "dhcpdconfigrenderer.h"
+#include "config/dhcpdconfigrenderer.h"
 
-#include "dhcpdconfigdeclaration.h"
-#include "dhcpdconfigreader.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigreader.h"
 
 DhcpdConfigRenderer::DhcpdConfigRenderer(QVector<const DhcpdConfigStatement *> *lineOwners)
     : owners(lineOwners)

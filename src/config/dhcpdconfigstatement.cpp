@@ -1,7 +1,7 @@
-#include "dhcpdconfigstatement.h"
+#include "config/dhcpdconfigstatement.h"
 
-#include "dhcpdconfigdeclaration.h"
-#include "dhcpdconfigrenderer.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigrenderer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "filebackups.h"
+#include "config/filebackups.h"
 
 #include <QCoreApplication>
 #include <QDir>

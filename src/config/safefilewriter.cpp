@@ -1,6 +1,6 @@
-#include "safefilewriter.h"
+#include "config/safefilewriter.h"
 
-#include "filebackups.h"
+#include "config/filebackups.h"
 
 #include <QCoreApplication>
 #include <QFile>

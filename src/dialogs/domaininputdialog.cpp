@@ -1,7 +1,7 @@
-#include "domaininputdialog.h"
+#include "dialogs/domaininputdialog.h"
 #include "ui_domaininputdialog.h"
 
-#include "globals.h"
+#include "dialogs/inputpatterns.h"
 
 #include <QRegularExpressionValidator>
 

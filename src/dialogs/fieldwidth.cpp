@@ -1,4 +1,4 @@
-#include "fieldwidth.h"
+#include "dialogs/fieldwidth.h"
 
 #include <QLineEdit>
 #include <QStyle>

@@ -1,8 +1,8 @@
-#include "hostinputdialog.h"
+#include "dialogs/hostinputdialog.h"
 #include "ui_hostinputdialog.h"
 
-#include "fieldwidth.h"
-#include "configtext.h"
+#include "dialogs/fieldwidth.h"
+#include "config/configtext.h"
 
 #include <QRegularExpressionValidator>
 

@@ -1,8 +1,8 @@
-#include "ipinputdialog.h"
+#include "dialogs/ipinputdialog.h"
 #include "ui_ipinputdialog.h"
 
-#include "fieldwidth.h"
-#include "configtext.h"
+#include "dialogs/fieldwidth.h"
+#include "config/configtext.h"
 
 #include <QRegularExpressionValidator>
 

@@ -1,7 +1,7 @@
-#include "macinputdialog.h"
+#include "dialogs/macinputdialog.h"
 #include "ui_macinputdialog.h"
 
-#include "fieldwidth.h"
+#include "dialogs/fieldwidth.h"
 
 MacInputDialog::MacInputDialog(QWidget *parent)
     : QDialog(parent)

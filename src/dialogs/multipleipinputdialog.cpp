@@ -1,8 +1,8 @@
-#include "multipleipinputdialog.h"
+#include "dialogs/multipleipinputdialog.h"
 #include "ui_multipleipinputdialog.h"
 
-#include "configtext.h"
-#include "ipinputdialog.h"
+#include "config/configtext.h"
+#include "dialogs/ipinputdialog.h"
 
 #include <QHostAddress>
 

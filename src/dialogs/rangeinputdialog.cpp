@@ -1,8 +1,8 @@
-#include "rangeinputdialog.h"
+#include "dialogs/rangeinputdialog.h"
 #include "ui_rangeinputdialog.h"
 
-#include "fieldwidth.h"
-#include "configtext.h"
+#include "dialogs/fieldwidth.h"
+#include "config/configtext.h"
 
 #include <QRegularExpressionValidator>
 

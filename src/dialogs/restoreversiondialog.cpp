@@ -1,7 +1,7 @@
-#include "restoreversiondialog.h"
+#include "dialogs/restoreversiondialog.h"
 #include "ui_restoreversiondialog.h"
 
-#include "unifieddiff.h"
+#include "config/unifieddiff.h"
 
 #include <QFile>
 #include <QFileInfo>

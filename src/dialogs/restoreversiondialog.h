@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filebackups.h"
+#include "config/filebackups.h"
 
 #include <QByteArray>
 #include <QDialog>

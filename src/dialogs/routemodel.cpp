@@ -1,7 +1,7 @@
-#include "routemodel.h"
+#include "dialogs/routemodel.h"
 
-#include "configtext.h"
-#include "globals.h"
+#include "config/configtext.h"
+#include "dialogs/inputpatterns.h"
 
 #include <QBrush>
 

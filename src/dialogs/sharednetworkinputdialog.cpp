@@ -1,8 +1,8 @@
-#include "sharednetworkinputdialog.h"
+#include "dialogs/sharednetworkinputdialog.h"
 #include "ui_sharednetworkinputdialog.h"
 
-#include "configtext.h"
-#include "globals.h"
+#include "config/configtext.h"
+#include "dialogs/inputpatterns.h"
 
 #include <QRegularExpressionValidator>
 

@@ -1,4 +1,4 @@
-#include "statementinputdialog.h"
+#include "dialogs/statementinputdialog.h"
 #include "ui_statementinputdialog.h"
 
 StatementInputDialog::StatementInputDialog(QWidget *parent)

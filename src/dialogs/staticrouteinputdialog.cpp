@@ -1,12 +1,11 @@
-#include "staticrouteinputdialog.h"
+#include "dialogs/staticrouteinputdialog.h"
 #include "ui_staticrouteinputdialog.h"
 
-#include "configtext.h"
+#include "config/configtext.h"
 
-#include "fieldwidth.h"
-#include "globals.h"
-#include "routemodel.h"
-#include "routevaluecodec.h"
+#include "dialogs/fieldwidth.h"
+#include "dialogs/routemodel.h"
+#include "config/routevaluecodec.h"
 
 #include <QHeaderView>
 #include <QIcon>

@@ -1,8 +1,8 @@
-#include "subnetinputdialog.h"
+#include "dialogs/subnetinputdialog.h"
 #include "ui_subnetinputdialog.h"
 
-#include "fieldwidth.h"
-#include "globals.h"
+#include "dialogs/fieldwidth.h"
+#include "dialogs/inputpatterns.h"
 
 #include <QHostAddress>
 #include <QNetworkAddressEntry>

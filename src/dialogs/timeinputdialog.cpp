@@ -1,4 +1,4 @@
-#include "timeinputdialog.h"
+#include "dialogs/timeinputdialog.h"
 #include "ui_timeinputdialog.h"
 
 #include <limits>

@@ -1,6 +1,6 @@
-#include "bindzones.h"
+#include "dns/bindzones.h"
 
-#include "globals.h"
+#include "paths/paths.h"
 
 #include <QFile>
 #include <QFileInfo>

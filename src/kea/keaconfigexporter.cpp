@@ -1,8 +1,8 @@
-#include "keaconfigexporter.h"
+#include "kea/keaconfigexporter.h"
 
-#include "dhcpdconfigdeclaration.h"
-#include "dhcpdconfigparam.h"
-#include "keaoptiontable.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigparam.h"
+#include "kea/keaoptiontable.h"
 
 #include <QHostAddress>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "keaexportnote.h"
+#include "kea/keaexportnote.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,11 +1,11 @@
-#include "keaexport.h"
+#include "kea/keaexport.h"
 
-#include "dhcpdconfigmodel.h"
-#include "dhcpdconfigdeclaration.h"
-#include "dhcpdleasesparser.h"
-#include "dhcpservermanager.h"
-#include "keaconfigexporter.h"
-#include "kealeaseexporter.h"
+#include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "leases/dhcpdleasesparser.h"
+#include "service/dhcpservermanager.h"
+#include "kea/keaconfigexporter.h"
+#include "kea/kealeaseexporter.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "globals.h"
-#include "keaexportnote.h"
+#include "paths/paths.h"
+#include "kea/keaexportnote.h"
 
 #include <QCoreApplication>
 #include <QHash>

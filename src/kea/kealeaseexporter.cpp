@@ -1,4 +1,4 @@
-#include "kealeaseexporter.h"
+#include "kea/kealeaseexporter.h"
 
 #include <QHostAddress>
 #include <QRegularExpression>

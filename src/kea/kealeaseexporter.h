@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dhcpdleasesparser.h"
-#include "keaexportnote.h"
+#include "leases/dhcpdleasesparser.h"
+#include "kea/keaexportnote.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "keaoptiontable.h"
+#include "kea/keaoptiontable.h"
 
-#include "globals.h"
+#include "config/configpatterns.h"
 
 #include <QHash>
 #include <QRegularExpression>

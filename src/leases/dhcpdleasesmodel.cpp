@@ -1,8 +1,8 @@
-#include "dhcpdleasesmodel.h"
+#include "leases/dhcpdleasesmodel.h"
 
-#include "dhcpdleasesparser.h"
-#include "globals.h"
-#include "ouiregistry.h"
+#include "leases/dhcpdleasesparser.h"
+#include "paths/paths.h"
+#include "leases/ouiregistry.h"
 
 #include <QDateTime>
 #include <QFile>

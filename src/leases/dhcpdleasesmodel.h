@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVector>
 
-#include "dhcpdleasesparser.h"
+#include "leases/dhcpdleasesparser.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "dhcpdleasesparser.h"
+#include "leases/dhcpdleasesparser.h"
 
 #include <QDate>
 

@@ -1,6 +1,6 @@
-#include "leasefiltermodel.h"
+#include "leases/leasefiltermodel.h"
 
-#include "dhcpdleasesmodel.h"
+#include "leases/dhcpdleasesmodel.h"
 
 LeaseFilterModel::LeaseFilterModel(QObject *parent)
     : QSortFilterProxyModel(parent)

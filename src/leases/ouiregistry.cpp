@@ -1,4 +1,4 @@
-#include "ouiregistry.h"
+#include "leases/ouiregistry.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
-#include "dhcpdpoolsmodel.h"
+#include "pools/dhcpdpoolsmodel.h"
 
-#include "dhcpdconfigdeclaration.h"
-#include "dhcpdleasesmodel.h"
-#include "poolcounter.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "leases/dhcpdleasesmodel.h"
+#include "pools/poolcounter.h"
 
 #include <QHostAddress>
 #include <QLocale>

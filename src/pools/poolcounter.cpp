@@ -1,6 +1,6 @@
-#include "poolcounter.h"
+#include "pools/poolcounter.h"
 
-#include "dhcpdleasesmodel.h"
+#include "leases/dhcpdleasesmodel.h"
 
 #include <algorithm>
 

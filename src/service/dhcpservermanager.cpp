@@ -1,8 +1,8 @@
-#include "dhcpservermanager.h"
+#include "service/dhcpservermanager.h"
 
-#include "externalcommand.h"
-#include "interfacesassignment.h"
-#include "safefilewriter.h"
+#include "service/externalcommand.h"
+#include "service/interfacesassignment.h"
+#include "config/safefilewriter.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "externalcommand.h"
-#include "globals.h"
+#include "service/externalcommand.h"
+#include "paths/paths.h"
 
 #include <QMap>
 #include <QObject>

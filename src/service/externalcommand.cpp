@@ -1,4 +1,4 @@
-#include "externalcommand.h"
+#include "service/externalcommand.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "interfacesassignment.h"
+#include "service/interfacesassignment.h"
 
 #include <QRegularExpression>
 

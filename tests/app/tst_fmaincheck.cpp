@@ -3,10 +3,10 @@
 #include "testfiles.h"
 #include "windowfixture.h"
 
-#include "dhcpdconfigmodel.h"
-#include "dhcpdconfigstatement.h"
-#include "fmain.h"
-#include "globals.h"
+#include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigstatement.h"
+#include "app/fmain.h"
+#include "paths/paths.h"
 
 #include <QAbstractButton>
 #include <QPushButton>

@@ -2,12 +2,12 @@
 #include "testfiles.h"
 #include "windowfixture.h"
 
-#include "dhcpdconfigmodel.h"
-#include "dhcpdleasesmodel.h"
-#include "dhcpdpoolsmodel.h"
-#include "fmain.h"
-#include "globals.h"
-#include "hostinputdialog.h"
+#include "config/dhcpdconfigmodel.h"
+#include "leases/dhcpdleasesmodel.h"
+#include "pools/dhcpdpoolsmodel.h"
+#include "app/fmain.h"
+#include "paths/paths.h"
+#include "dialogs/hostinputdialog.h"
 
 #include <QAbstractButton>
 #include <QAction>

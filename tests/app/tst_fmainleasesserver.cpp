@@ -6,10 +6,10 @@
 #include "testfiles.h"
 #include "windowfixture.h"
 
-#include "dhcpdleasesmodel.h"
-#include "dhcpdpoolsmodel.h"
-#include "fmain.h"
-#include "globals.h"
+#include "leases/dhcpdleasesmodel.h"
+#include "pools/dhcpdpoolsmodel.h"
+#include "app/fmain.h"
+#include "paths/paths.h"
 
 #include <QAbstractItemModel>
 #include <QProcess>

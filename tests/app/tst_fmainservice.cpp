@@ -2,9 +2,9 @@
 #include "testfiles.h"
 #include "windowfixture.h"
 
-#include "fmain.h"
-#include "globals.h"
-#include "interfacesdialog.h"
+#include "app/fmain.h"
+#include "paths/paths.h"
+#include "dialogs/interfacesdialog.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -2,11 +2,11 @@
 #include "testfiles.h"
 #include "windowfixture.h"
 
-#include "confighistory.h"
-#include "dhcpdconfigmodel.h"
-#include "fmain.h"
-#include "globals.h"
-#include "restoreversiondialog.h"
+#include "config/confighistory.h"
+#include "config/dhcpdconfigmodel.h"
+#include "app/fmain.h"
+#include "paths/paths.h"
+#include "dialogs/restoreversiondialog.h"
 
 #include <QAction>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "packagemanager.h"
+#include "app/packagemanager.h"
 
 #include "standins.h"
 #include "testfiles.h"

@@ -1,6 +1,6 @@
 // The "Used" bar of the pools table: its colour turns at the monitoring limits.
-#include "dhcpdpoolsmodel.h"
-#include "poolusagedelegate.h"
+#include "pools/dhcpdpoolsmodel.h"
+#include "app/poolusagedelegate.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "rootenvironment.h"
+#include "app/rootenvironment.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -4,9 +4,9 @@
 #include "standins.h"
 #include "testfiles.h"
 
-#include "dhcpdconfigmodel.h"
-#include "fmain.h"
-#include "globals.h"
+#include "config/dhcpdconfigmodel.h"
+#include "app/fmain.h"
+#include "paths/paths.h"
 
 #include <QAction>
 #include <QDir>

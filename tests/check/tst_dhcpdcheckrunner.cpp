@@ -1,5 +1,5 @@
-#include "dhcpdcheckrunner.h"
-#include "globals.h"
+#include "check/dhcpdcheckrunner.h"
+#include "paths/paths.h"
 #include "privatemounts.h"
 #include "testfiles.h"
 

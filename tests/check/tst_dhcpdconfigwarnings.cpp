@@ -1,7 +1,7 @@
-#include "dhcpdcheckrunner.h"
-#include "dhcpdconfigmodel.h"
-#include "dhcpdconfigstatement.h"
-#include "dhcpdconfigwarnings.h"
+#include "check/dhcpdcheckrunner.h"
+#include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigstatement.h"
+#include "check/dhcpdconfigwarnings.h"
 #include "privatemounts.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "configtestsupport.h"
 
-#include "dhcpdconfigstatement.h"
+#include "config/dhcpdconfigstatement.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "confighistory.h"
+#include "config/confighistory.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "configtestsupport.h"
-#include "configtext.h"
-#include "dhcpdconfigdeclaration.h"
-#include "dhcpdconfigmodel.h"
-#include "dhcpdconfigparam.h"
+#include "config/configtext.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigparam.h"
 #include "testfiles.h"
 
 #include <QAbstractItemModelTester>

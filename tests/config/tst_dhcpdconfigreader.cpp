@@ -1,7 +1,7 @@
 #include "configtestsupport.h"
-#include "dhcpdconfigdeclaration.h"
-#include "dhcpdconfigmodel.h"
-#include "dhcpdconfigreader.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigreader.h"
 #include "testfiles.h"
 
 #include <QRandomGenerator>

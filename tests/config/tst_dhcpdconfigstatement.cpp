@@ -1,6 +1,6 @@
 #include "configtestsupport.h"
-#include "dhcpdconfigdeclaration.h"
-#include "dhcpdconfigparam.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigparam.h"
 
 #include <QtTest>
 

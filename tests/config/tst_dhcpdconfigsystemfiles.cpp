@@ -1,6 +1,6 @@
-#include "dhcpdconfigmodel.h"
-#include "dhcpdconfigstatement.h"
-#include "globals.h"
+#include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigstatement.h"
+#include "paths/paths.h"
 #include "privatemounts.h"
 #include "testfiles.h"
 

@@ -1,7 +1,7 @@
 #include "configtestsupport.h"
-#include "dhcpdconfigdeclaration.h"
-#include "dhcpdconfigmodel.h"
-#include "dhcpdconfigparam.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigparam.h"
 #include "testfiles.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "filebackups.h"
+#include "config/filebackups.h"
 #include "privatemounts.h"
-#include "safefilewriter.h"
+#include "config/safefilewriter.h"
 #include "testfiles.h"
 
 #include <QProcess>

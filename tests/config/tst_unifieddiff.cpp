@@ -1,5 +1,5 @@
 #include "testfiles.h"
-#include "unifieddiff.h"
+#include "config/unifieddiff.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -2,17 +2,17 @@
 // layouts by eye. Not a test: it only writes pictures.
 //   render_dialogs <output directory>
 
-#include "domaininputdialog.h"
-#include "hostinputdialog.h"
-#include "ipinputdialog.h"
-#include "macinputdialog.h"
-#include "multipleipinputdialog.h"
-#include "rangeinputdialog.h"
-#include "sharednetworkinputdialog.h"
-#include "statementinputdialog.h"
-#include "staticrouteinputdialog.h"
-#include "subnetinputdialog.h"
-#include "timeinputdialog.h"
+#include "dialogs/domaininputdialog.h"
+#include "dialogs/hostinputdialog.h"
+#include "dialogs/ipinputdialog.h"
+#include "dialogs/macinputdialog.h"
+#include "dialogs/multipleipinputdialog.h"
+#include "dialogs/rangeinputdialog.h"
+#include "dialogs/sharednetworkinputdialog.h"
+#include "dialogs/statementinputdialog.h"
+#include "dialogs/staticrouteinputdialog.h"
+#include "dialogs/subnetinputdialog.h"
+#include "dialogs/timeinputdialog.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,17 +1,17 @@
 #include "dialogtestutils.h"
 #include "modalresponder.h"
 
-#include "domaininputdialog.h"
-#include "hostinputdialog.h"
-#include "ipinputdialog.h"
-#include "macinputdialog.h"
-#include "multipleipinputdialog.h"
-#include "rangeinputdialog.h"
-#include "sharednetworkinputdialog.h"
-#include "statementinputdialog.h"
-#include "staticrouteinputdialog.h"
-#include "subnetinputdialog.h"
-#include "timeinputdialog.h"
+#include "dialogs/domaininputdialog.h"
+#include "dialogs/hostinputdialog.h"
+#include "dialogs/ipinputdialog.h"
+#include "dialogs/macinputdialog.h"
+#include "dialogs/multipleipinputdialog.h"
+#include "dialogs/rangeinputdialog.h"
+#include "dialogs/sharednetworkinputdialog.h"
+#include "dialogs/statementinputdialog.h"
+#include "dialogs/staticrouteinputdialog.h"
+#include "dialogs/subnetinputdialog.h"
+#include "dialogs/timeinputdialog.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "dialogtestutils.h"
 #include "modalresponder.h"
 
-#include "ipinputdialog.h"
-#include "multipleipinputdialog.h"
+#include "dialogs/ipinputdialog.h"
+#include "dialogs/multipleipinputdialog.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

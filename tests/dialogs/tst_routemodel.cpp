@@ -1,4 +1,4 @@
-#include "routemodel.h"
+#include "dialogs/routemodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QBrush>

@@ -1,9 +1,9 @@
 #include "dialogtestutils.h"
 
-#include "domaininputdialog.h"
-#include "ipinputdialog.h"
-#include "macinputdialog.h"
-#include "sharednetworkinputdialog.h"
+#include "dialogs/domaininputdialog.h"
+#include "dialogs/ipinputdialog.h"
+#include "dialogs/macinputdialog.h"
+#include "dialogs/sharednetworkinputdialog.h"
 
 #include <QLabel>
 #include <QLineEdit>

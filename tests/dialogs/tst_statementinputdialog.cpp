@@ -1,6 +1,6 @@
 #include "dialogtestutils.h"
 
-#include "statementinputdialog.h"
+#include "dialogs/statementinputdialog.h"
 
 #include <QLabel>
 #include <QTest>

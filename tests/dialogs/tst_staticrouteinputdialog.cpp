@@ -1,7 +1,7 @@
 #include "dialogtestutils.h"
 #include "modalresponder.h"
 
-#include "staticrouteinputdialog.h"
+#include "dialogs/staticrouteinputdialog.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #include "dialogtestutils.h"
 
-#include "hostinputdialog.h"
-#include "rangeinputdialog.h"
-#include "subnetinputdialog.h"
+#include "dialogs/hostinputdialog.h"
+#include "dialogs/rangeinputdialog.h"
+#include "dialogs/subnetinputdialog.h"
 
 #include <QLineEdit>
 #include <QTest>

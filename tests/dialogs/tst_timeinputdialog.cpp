@@ -1,6 +1,6 @@
 #include "dialogtestutils.h"
 
-#include "timeinputdialog.h"
+#include "dialogs/timeinputdialog.h"
 
 #include <QSpinBox>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "bindzones.h"
-#include "dhcpdconfigdeclaration.h"
-#include "dhcpdconfigmodel.h"
+#include "dns/bindzones.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigmodel.h"
 #include "testfiles.h"
 
 #include <QAbstractItemModelTester>

@@ -1,5 +1,5 @@
-#include "bindzones.h"
-#include "globals.h"
+#include "dns/bindzones.h"
+#include "paths/paths.h"
 #include "privatemounts.h"
 #include "testfiles.h"
 

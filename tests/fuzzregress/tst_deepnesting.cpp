@@ -2,9 +2,9 @@
 // (expanded, as the main window shows it), saves and closes, with reading,
 // writing and destruction done on a thread with a small stack so that any
 // recursion per nesting level shows.
-#include "dhcpdconfigdeclaration.h"
-#include "dhcpdconfigmodel.h"
-#include "dhcpdconfigparam.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigparam.h"
 #include "privatemounts.h"
 
 #include <QAbstractItemModelTester>

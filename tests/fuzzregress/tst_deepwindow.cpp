@@ -7,9 +7,9 @@
 #include "testfiles.h"
 #include "windowfixture.h"
 
-#include "dhcpdconfigmodel.h"
-#include "fmain.h"
-#include "globals.h"
+#include "config/dhcpdconfigmodel.h"
+#include "app/fmain.h"
+#include "paths/paths.h"
 
 #include <QAbstractButton>
 #include <QTreeView>

@@ -1,7 +1,7 @@
 // Replays through the checks of the fuzz targets every input that once made
 // one of them fail (fuzz/regressions/<target>/) and every seed (fuzz/corpus/<target>/).
 #include "fuzzchecks.h"
-#include "globals.h"
+#include "paths/paths.h"
 #include "privatemounts.h"
 
 #include <QtTest>

@@ -1,11 +1,11 @@
 // Large hostile files in the shapes that make a parser slow when it rescans
 // what it has already read: each is read in the program's way within a time
 // far above what one pass needs (a rescan per word takes minutes here).
-#include "bindzones.h"
-#include "dhcpdconfigmodel.h"
-#include "dhcpdleasesmodel.h"
-#include "dhcpservermanager.h"
-#include "globals.h"
+#include "dns/bindzones.h"
+#include "config/dhcpdconfigmodel.h"
+#include "leases/dhcpdleasesmodel.h"
+#include "service/dhcpservermanager.h"
+#include "paths/paths.h"
 #include "privatemounts.h"
 
 #include <QtTest>

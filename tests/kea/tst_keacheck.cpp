@@ -1,6 +1,6 @@
 // Kea is the judge: every configuration fixture that dhcpd accepts must give
 // an export that `kea-dhcp4 -t` accepts.
-#include "keaexport.h"
+#include "kea/keaexport.h"
 #include "peerprocess.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "dhcpdconfigmodel.h"
-#include "dhcpdconfigdeclaration.h"
-#include "keaconfigexporter.h"
+#include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "kea/keaconfigexporter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 // `orvo-admin-dhcp --export-kea` as an administrator runs it: no display, no
 // window, exit code 0 / 1 / 2, what was not carried on stderr with its line.
-#include "kealeaseexporter.h"
+#include "kea/kealeaseexporter.h"
 #include "testfiles.h"
 
 #include <QFile>

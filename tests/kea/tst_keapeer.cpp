@@ -2,7 +2,7 @@
 // then a real kea-dhcp4 started with the export must hand it the same one.
 // The server runs in this test's network namespace, the client in another
 // one, linked by a veth pair.
-#include "keaexport.h"
+#include "kea/keaexport.h"
 #include "peerprocess.h"
 #include "testfiles.h"
 

@@ -1,7 +1,7 @@
-#include "dhcpdleasesmodel.h"
-#include "dhcpdleasesparser.h"
-#include "globals.h"
-#include "ouiregistry.h"
+#include "leases/dhcpdleasesmodel.h"
+#include "leases/dhcpdleasesparser.h"
+#include "paths/paths.h"
+#include "leases/ouiregistry.h"
 #include "privatemounts.h"
 #include "testfiles.h"
 

@@ -1,5 +1,5 @@
 #include "installeddata.h"
-#include "translations.h"
+#include "app/translations.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // The pools tree and its counts, judged against Debian's dhcpd-pools on the
 // same two files.
-#include "dhcpdconfigmodel.h"
-#include "dhcpdleasesmodel.h"
-#include "dhcpdpoolsmodel.h"
+#include "config/dhcpdconfigmodel.h"
+#include "leases/dhcpdleasesmodel.h"
+#include "pools/dhcpdpoolsmodel.h"
 #include "testfiles.h"
 
 #include <QAbstractItemModelTester>

@@ -1,5 +1,5 @@
-#include "dhcpservermanager.h"
-#include "filebackups.h"
+#include "service/dhcpservermanager.h"
+#include "config/filebackups.h"
 #include "testfiles.h"
 
 #include <QProcess>

@@ -1,5 +1,5 @@
-#include "dhcpservermanager.h"
-#include "globals.h"
+#include "service/dhcpservermanager.h"
+#include "paths/paths.h"
 #include "privatemounts.h"
 #include "testfiles.h"
 

@@ -1,7 +1,7 @@
-#include "interfacesdialog.h"
+#include "dialogs/interfacesdialog.h"
 #include "ui_interfacesdialog.h"
 
-#include "interfacesassignment.h"
+#include "service/interfacesassignment.h"
 
 #include <QCheckBox>
 #include <QLabel>

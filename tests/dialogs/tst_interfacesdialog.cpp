@@ -1,4 +1,4 @@
-#include "interfacesdialog.h"
+#include "dialogs/interfacesdialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

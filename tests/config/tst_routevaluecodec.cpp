@@ -1,5 +1,5 @@
 #include "routeconfigfile.h"
-#include "routevaluecodec.h"
+#include "config/routevaluecodec.h"
 
 #include <QFile>
 #include <QProcess>

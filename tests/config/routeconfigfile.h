@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dhcpdconfigmodel.h"
-#include "dhcpdconfigstatement.h"
+#include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigstatement.h"
 
 #include <QModelIndex>
 #include <QString>

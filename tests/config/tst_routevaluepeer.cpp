@@ -2,7 +2,7 @@
 // namespace, a client in another one, linked by a veth pair.
 #include "routeconfigfile.h"
 #include "peerprocess.h"
-#include "routevaluecodec.h"
+#include "config/routevaluecodec.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "routevaluecodec.h"
+#include "config/routevaluecodec.h"
 
 #include <QVector>
 

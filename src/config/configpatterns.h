@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QRegularExpression>
+
+// Patterns the document's edit operations and exporters match values with.
+// Each is built once, at static initialisation, and only ever matched afterwards.
+namespace Dhcp {
+
+// A domain name in double quotes, as stored in `option domain-name`.
+extern const QRegularExpression QuotedDomainPattern;
+// A dotted IPv4 address with every octet 0 to 255.
+extern const QRegularExpression IpAddressPattern;
+
+} // namespace Dhcp

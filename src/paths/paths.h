@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The fixed paths of the files the program administers.
+namespace Dhcp {
+
+inline const QString ConfigFile = QStringLiteral("/etc/dhcp/dhcpd.conf");
+inline const QString ConfigDir = QStringLiteral("/etc/dhcp/");
+inline const QString LeasesFile = QStringLiteral("/var/lib/dhcp/dhcpd.leases");
+inline const QString LeasesDir = QStringLiteral("/var/lib/dhcp/");
+inline const QString DefaultsFile = QStringLiteral("/etc/default/isc-dhcp-server");
+inline const QString BindLocalConfig = QStringLiteral("/etc/bind/named.conf.local");
+inline const QString BackupDir = QStringLiteral("/var/backups/orvo-admin-dhcp");
+
+} // namespace Dhcp
