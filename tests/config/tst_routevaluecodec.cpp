@@ -1,9 +1,8 @@
+#include "configtestsupport.h"
 #include "routeconfigfile.h"
+#include "testfiles.h"
 #include "config/routevaluecodec.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -347,8 +346,8 @@ void TestRouteValueCodec::serverReadsEncodedValue()
 {
     QFETCH(QStringList, cells);
 
-    const QString dhcpd = QStandardPaths::findExecutable(QStringLiteral("dhcpd"), {QStringLiteral("/usr/sbin")});
-    QVERIFY2(!dhcpd.isEmpty(), "dhcpd (isc-dhcp-server) is needed to check what the server accepts");
+    QVERIFY2(!ConfigTest::dhcpdProgram().isEmpty(),
+             "dhcpd (isc-dhcp-server) is needed to check what the server accepts");
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -356,14 +355,8 @@ void TestRouteValueCodec::serverReadsEncodedValue()
     QVERIFY(RouteConfigFile::save(QStringLiteral("subnet 10.0.0.0 netmask 255.0.0.0 {\n}\n"),
                                   RouteValueCodec::encode(cells), path));
 
-    QProcess check;
-    check.setProcessChannelMode(QProcess::MergedChannels);
-    check.start(dhcpd, {QStringLiteral("-t"), QStringLiteral("-cf"), path});
-    QVERIFY(check.waitForFinished(30000));
-    QFile saved(path);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QVERIFY2(check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0,
-             QByteArray(check.readAll() + "\n" + saved.readAll()).constData());
+    const QString verdict = ConfigTest::dhcpdVerdict(path);
+    QVERIFY2(verdict.isEmpty(), qPrintable(verdict + QLatin1Char('\n') + QString::fromUtf8(TestFiles::readAll(path))));
 }
 
 QTEST_GUILESS_MAIN(TestRouteValueCodec)

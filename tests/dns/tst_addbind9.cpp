@@ -1,12 +1,11 @@
 #include "dns/bindzones.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigmodel.h"
+#include "configtestsupport.h"
 #include "testfiles.h"
 
 #include <QAbstractItemModelTester>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -52,37 +51,20 @@ QStringList list(const char *text)
     return QString::fromUtf8(text).split(QLatin1Char('|'));
 }
 
-// The nodes below `node`, one per line, words separated by "|" so that a word
-// boundary shows; declarations open a block.
-QString dump(const DhcpdConfigStatement *node, const QString &indent = QString())
-{
-    QString text;
-    for (int row = 0; row < node->childCount(); ++row) {
-        const DhcpdConfigStatement *child = node->child(row);
-        text += indent + child->words().join(QLatin1Char('|'));
-        if (child->isDeclaration())
-            text += QLatin1String(" {\n") + dump(child, indent + QLatin1String("  ")) + indent
-                + QLatin1String("}");
-        text += QLatin1Char('\n');
-    }
-    return text;
-}
-
+// A key block and a zone block as ConfigTest::dump() shows them.
 QString keyDump(const QString &name, const QString &algorithm, const QString &secret,
                 const QString &indent = QString())
 {
-    return indent + QStringLiteral("key|%1 {\n").arg(name)
-        + indent + QStringLiteral("  algorithm|%1\n").arg(algorithm)
-        + indent + QStringLiteral("  secret|%1\n").arg(secret)
-        + indent + QStringLiteral("}\n");
+    return indent + QStringLiteral("D:key|%1\n").arg(name)
+        + indent + QStringLiteral("  P:algorithm|%1\n").arg(algorithm)
+        + indent + QStringLiteral("  P:secret|%1\n").arg(secret);
 }
 
 QString zoneDump(const QString &name, const QString &key, const QString &indent = QString())
 {
-    return indent + QStringLiteral("zone|%1 {\n").arg(name)
-        + indent + QStringLiteral("  primary|127.0.0.1\n")
-        + indent + QStringLiteral("  key|%1\n").arg(key)
-        + indent + QStringLiteral("}\n");
+    return indent + QStringLiteral("D:zone|%1\n").arg(name)
+        + indent + QStringLiteral("  P:primary|127.0.0.1\n")
+        + indent + QStringLiteral("  P:key|%1\n").arg(key);
 }
 
 QString ddnsKey(const QString &indent = QString())
@@ -156,14 +138,6 @@ void verifyAdded(DhcpdConfigModel &model, const Spies &spies, const QModelIndex 
     QVERIFY(model.isModified());
 }
 
-QString findDhcpd()
-{
-    QString path = QStandardPaths::findExecutable(QStringLiteral("dhcpd"));
-    if (path.isEmpty())
-        path = QStandardPaths::findExecutable(QStringLiteral("dhcpd"), {QStringLiteral("/usr/sbin")});
-    return path;
-}
-
 } // namespace
 
 void TestAddBind9::fromFixture_data()
@@ -208,7 +182,7 @@ void TestAddBind9::fromFixture()
 
     QVERIFY(model.addBind9(fixtureWords(fixture), top));
     verifyAdded(model, spies, top);
-    QCOMPARE(dump(model.statement(model.index(0, 0))), expected);
+    QCOMPARE(ConfigTest::dump(model.statement(model.index(0, 0))), expected);
 }
 
 void TestAddBind9::fromWords_data()
@@ -228,10 +202,10 @@ void TestAddBind9::fromWords_data()
     QTest::newRow("single word") << list("zone") << QString();
     QTest::newRow("secret before algorithm")
         << list("key|\"k\"|secret|\"c2VjcmV0\"|algorithm|hmac-sha256")
-        << QStringLiteral("key|\"k\" {\n  secret|\"c2VjcmV0\"\n  algorithm|hmac-sha256\n}\n");
+        << QStringLiteral("D:key|\"k\"\n  P:secret|\"c2VjcmV0\"\n  P:algorithm|hmac-sha256\n");
     QTest::newRow("keywords in capitals")
         << list("KEY|\"k\"|ALGORITHM|hmac-sha256|SECRET|\"c2VjcmV0\"")
-        << QStringLiteral("KEY|\"k\" {\n  ALGORITHM|hmac-sha256\n  SECRET|\"c2VjcmV0\"\n}\n");
+        << QStringLiteral("D:KEY|\"k\"\n  P:ALGORITHM|hmac-sha256\n  P:SECRET|\"c2VjcmV0\"\n");
     QTest::newRow("several trailing dots") << list("zone|example.com...|primary|127.0.0.1|key|k")
                                            << zoneDump(QStringLiteral("example.com."), QStringLiteral("k"));
     QTest::newRow("root zone left out") << key + list("zone|..|primary|127.0.0.1|key|\"ddns-key\"")
@@ -265,7 +239,8 @@ void TestAddBind9::fromWords_data()
     QTest::newRow("zone named with a brace left out") << key + list("zone|a}b.|primary|127.0.0.1|key|k")
                                                       << ddnsKey();
     QTest::newRow("quoted hash kept") << list("key|\"k#1\"|algorithm|hmac-sha256|secret|\"c2VjcmV0\"")
-                                      << QStringLiteral("key|\"k#1\" {\n  algorithm|hmac-sha256\n  secret|\"c2VjcmV0\"\n}\n");
+                                      << QStringLiteral(
+                                             "D:key|\"k#1\"\n  P:algorithm|hmac-sha256\n  P:secret|\"c2VjcmV0\"\n");
 }
 
 void TestAddBind9::fromWords()
@@ -290,7 +265,7 @@ void TestAddBind9::fromWords()
     } else {
         QVERIFY(added);
         verifyAdded(model, spies, model.index(0, 0));
-        QCOMPARE(dump(model.statement(model.index(0, 0))), expected);
+        QCOMPARE(ConfigTest::dump(model.statement(model.index(0, 0))), expected);
     }
 }
 
@@ -315,7 +290,8 @@ void TestAddBind9::target()
     CheckedModel checked;
     DhcpdConfigModel &model = checked.model;
     model.parse(QString::fromUtf8(BaseConfig));
-    QString expected = dump(model.statement(QModelIndex()));
+    QCOMPARE(model.rowCount(model.index(0, 0)), 4);
+    const QString expected = ConfigTest::dump(model.statement(QModelIndex()));
     const int level = model.statement(indexAt(model, rows))->level();
 
     const QStringList words = fixtureWords(QStringLiteral("key-zone.conf"));
@@ -329,13 +305,10 @@ void TestAddBind9::target()
 
     // The group is the last node of the top node, so both targets end the dump.
     const QString indent(2 * (rows.size() + 1), QLatin1Char(' '));
-    const QString closers = rows.isEmpty() ? QStringLiteral("}\n") : QStringLiteral("  }\n}\n");
-    QVERIFY(expected.endsWith(closers));
     QString added;
     for (int run = 0; run < times; ++run)
         added += ddnsKey(indent) + exampleZone(indent);
-    expected.insert(expected.size() - closers.size(), added);
-    QCOMPARE(dump(model.statement(QModelIndex())), expected);
+    QCOMPARE(ConfigTest::dump(model.statement(QModelIndex())), expected + added);
 
     const DhcpdConfigStatement *target = model.statement(indexAt(model, rows));
     for (int row = target->childCount() - 2 * times; row < target->childCount(); ++row) {
@@ -390,7 +363,7 @@ void TestAddBind9::rejected()
     CheckedModel checked;
     DhcpdConfigModel &model = checked.model;
     model.parse(QString::fromUtf8(BaseConfig));
-    const QString before = dump(model.statement(QModelIndex()));
+    const QString before = ConfigTest::dump(model.statement(QModelIndex()));
     Spies spies(&model);
 
     QVERIFY(!model.addBind9(words, invalidIndex ? QModelIndex() : indexAt(model, rows)));
@@ -398,7 +371,7 @@ void TestAddBind9::rejected()
     QCOMPARE(spies.error.at(0).at(0).toString(), message);
     QCOMPARE(spies.inserted.count() + spies.changed.count() + spies.edited.count(), 0);
     QVERIFY(!model.isModified());
-    QCOMPARE(dump(model.statement(QModelIndex())), before);
+    QCOMPARE(ConfigTest::dump(model.statement(QModelIndex())), before);
 }
 
 void TestAddBind9::dhcpdAccepts_data()
@@ -424,9 +397,9 @@ void TestAddBind9::dhcpdAccepts()
     QFETCH(QVector<int>, rows);
     QFETCH(int, times);
 
-    const QString dhcpd = findDhcpd();
-    QVERIFY2(!dhcpd.isEmpty(), "dhcpd not found: install the Debian package isc-dhcp-server "
-                               "(listed in tools/debian-packages)");
+    QVERIFY2(!ConfigTest::dhcpdProgram().isEmpty(),
+             "dhcpd not found: install the Debian package isc-dhcp-server "
+             "(listed in tools/debian-packages)");
 
     DhcpdConfigModel model({QStringLiteral("Topology"), QStringLiteral("Value")});
     model.parse(QString::fromUtf8(BaseConfig));
@@ -447,13 +420,8 @@ void TestAddBind9::dhcpdAccepts()
     }
     QVERIFY2(written.contains("zone "), written.constData());
 
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(dhcpd, {QStringLiteral("-t"), QStringLiteral("-q"), QStringLiteral("-cf"), path});
-    QVERIFY2(process.waitForFinished(30000), qPrintable(process.errorString()));
-    const QByteArray output = process.readAll();
-    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-             QByteArray(output + "\n" + written).constData());
+    const QString verdict = ConfigTest::dhcpdVerdict(path);
+    QVERIFY2(verdict.isEmpty(), qPrintable(verdict + QLatin1Char('\n') + QString::fromUtf8(written)));
 }
 
 QTEST_GUILESS_MAIN(TestAddBind9)

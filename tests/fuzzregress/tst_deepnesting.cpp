@@ -5,27 +5,16 @@
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigparam.h"
+#include "configtestsupport.h"
 #include "privatemounts.h"
 
 #include <QAbstractItemModelTester>
 #include <QTreeView>
 #include <QtTest>
 
-#include <functional>
-
 namespace {
 
 const QStringList Headers{QStringLiteral("Topology"), QStringLiteral("Value")};
-const uint SmallStack = 256 * 1024;
-
-// Runs `work` to its end on a thread with a small stack.
-void onSmallStack(const std::function<void()> &work)
-{
-    QScopedPointer<QThread> thread(QThread::create(work));
-    thread->setStackSize(SmallStack);
-    thread->start();
-    thread->wait();
-}
 
 // `depth` blocks, each "n {" inside the one before, one param in the
 // innermost, then all closed.
@@ -117,7 +106,7 @@ void TestDeepNesting::loadShowSaveClose()
     // Made on the small stack, then handed to this thread for the view.
     DhcpdConfigModel *model = nullptr;
     QThread *gui = QThread::currentThread();
-    onSmallStack([&] {
+    ConfigTest::runWithSmallStack([&] {
         model = new DhcpdConfigModel(Headers);
         model->read(original);
         model->moveToThread(gui);
@@ -140,12 +129,12 @@ void TestDeepNesting::loadShowSaveClose()
     // Without a thread of its own the model may be used on the small stack.
     model->moveToThread(nullptr);
     bool ok = false;
-    onSmallStack([&] { ok = model->write(saved); });
+    ConfigTest::runWithSmallStack([&] { ok = model->write(saved); });
     QVERIFY(ok);
     // Saved without an edit, the file comes back as it was.
     QCOMPARE(readFile(saved), text);
 
-    onSmallStack([&] { delete model; });
+    ConfigTest::runWithSmallStack([&] { delete model; });
 }
 
 void TestDeepNesting::deepChainLoadShowSaveClose_data()
@@ -175,7 +164,7 @@ void TestDeepNesting::deepChainLoadShowSaveClose()
 
     DhcpdConfigModel *model = nullptr;
     QThread *gui = QThread::currentThread();
-    onSmallStack([&] {
+    ConfigTest::runWithSmallStack([&] {
         model = new DhcpdConfigModel(Headers);
         model->read(path);
         model->moveToThread(gui);
@@ -200,7 +189,7 @@ void TestDeepNesting::deepChainLoadShowSaveClose()
     bool saved = false;
     QStringList errors;
     QObject::connect(model, &DhcpdConfigModel::error, [&errors](const QString &message) { errors << message; });
-    onSmallStack([&] { saved = model->write(path); });
+    ConfigTest::runWithSmallStack([&] { saved = model->write(path); });
     QVERIFY(saved);
     QVERIFY(errors.isEmpty());
     QCOMPARE(readFile(path), text);
@@ -210,14 +199,14 @@ void TestDeepNesting::deepChainLoadShowSaveClose()
         deepest = deepest->child(deepest->childCount() - 1);
     auto *block = static_cast<DhcpdConfigDeclaration *>(deepest);
     block->addParam(new DhcpdConfigParam({QStringLiteral("p"), QStringLiteral("1")}, block));
-    onSmallStack([&] { saved = model->write(path); });
+    ConfigTest::runWithSmallStack([&] { saved = model->write(path); });
     QVERIFY(saved);
     QVERIFY(errors.isEmpty());
     const QString edited = readFile(path);
     QVERIFY(edited.contains(QStringLiteral("p 1;\n")));
     QVERIFY(edited.size() <= text.size() + 4 * depth + 16);
 
-    onSmallStack([&] { delete model; });
+    ConfigTest::runWithSmallStack([&] { delete model; });
     QVERIFY(PrivateMounts::unmount(dir.path()));
 }
 
