@@ -130,14 +130,11 @@ void TestFMain::initTestCase()
 void TestFMain::init()
 {
     QVERIFY(fixture.resetFiles());
-    ModalHelper::resetTimedOut();
 }
 
 void TestFMain::cleanup()
 {
-    ModalHelper::cancelPending();
-    ModalHelper::closeAllModals();
-    QVERIFY2(!ModalHelper::timedOut(), "an expected dialog did not open");
+    QVERIFY2(ModalHelper::finish(), "an expected dialog did not open");
 }
 
 void TestFMain::makeCurrent(FMain *window, const QModelIndex &index)

@@ -52,14 +52,11 @@ void TestFMainBind9::init()
     QVERIFY(fixture.resetFiles());
     QFile::remove(Dhcp::BindLocalConfig);
     QVERIFY(QFile::copy(TestFiles::dataPath(QStringLiteral("dns/key-zone.conf")), Dhcp::BindLocalConfig));
-    ModalHelper::resetTimedOut();
 }
 
 void TestFMainBind9::cleanup()
 {
-    ModalHelper::cancelPending();
-    ModalHelper::closeAllModals();
-    QVERIFY2(!ModalHelper::timedOut(), "an expected dialog did not open");
+    QVERIFY2(ModalHelper::finish(), "an expected dialog did not open");
 }
 
 QStringList TestFMainBind9::topLevelNames(FMain *window)

@@ -151,14 +151,11 @@ void TestFMainCheck::init()
 {
     QVERIFY(fixture.resetFiles());
     QVERIFY2(fixture.setServerInstalled(true), "isc-dhcp-server is needed: the real dhcpd judges these tests");
-    ModalHelper::resetTimedOut();
 }
 
 void TestFMainCheck::cleanup()
 {
-    ModalHelper::cancelPending();
-    ModalHelper::closeAllModals();
-    QVERIFY2(!ModalHelper::timedOut(), "an expected dialog did not open");
+    QVERIFY2(ModalHelper::finish(), "an expected dialog did not open");
 }
 
 std::unique_ptr<FMain> TestFMainCheck::openOffice(const QByteArray &config)

@@ -100,16 +100,14 @@ void TestFMainFiles::initTestCase()
 void TestFMainFiles::init()
 {
     QVERIFY(fixture.resetFiles());
-    ModalHelper::resetTimedOut();
 }
 
 void TestFMainFiles::cleanup()
 {
-    ModalHelper::cancelPending();
-    ModalHelper::closeAllModals();
+    const bool allOpened = ModalHelper::finish();
     while (!mounted.isEmpty())
         PrivateMounts::unmount(mounted.takeLast());
-    QVERIFY2(!ModalHelper::timedOut(), "an expected dialog did not open");
+    QVERIFY2(allOpened, "an expected dialog did not open");
 }
 
 QWidget *TestFMainFiles::bar(FMain *window)

@@ -81,9 +81,7 @@ void TestFMainKea::init()
 
 void TestFMainKea::cleanup()
 {
-    ModalHelper::cancelPending();
-    ModalHelper::closeAllModals();
-    QVERIFY2(!ModalHelper::timedOut(), "an expected dialog did not open");
+    QVERIFY2(ModalHelper::finish(), "an expected dialog did not open");
 }
 
 TestFMainKea::Report TestFMainKea::exportForKea(FMain *window, const QString &output, const QString &leases)

@@ -100,14 +100,11 @@ void TestFMainLeases::init()
 {
     QVERIFY(fixture.resetFiles());
     QVERIFY(TestFiles::writeAll(Dhcp::LeasesFile, leaseFile()));
-    ModalHelper::resetTimedOut();
 }
 
 void TestFMainLeases::cleanup()
 {
-    ModalHelper::cancelPending();
-    ModalHelper::closeAllModals();
-    QVERIFY2(!ModalHelper::timedOut(), "an expected dialog did not open");
+    QVERIFY2(ModalHelper::finish(), "an expected dialog did not open");
 }
 
 TestFMainLeases::Tab TestFMainLeases::openLeasesTab()

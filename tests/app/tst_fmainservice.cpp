@@ -53,14 +53,11 @@ void TestFMainService::initTestCase()
 void TestFMainService::init()
 {
     QVERIFY(fixture.resetFiles());
-    ModalHelper::resetTimedOut();
 }
 
 void TestFMainService::cleanup()
 {
-    ModalHelper::cancelPending();
-    ModalHelper::closeAllModals();
-    QVERIFY2(!ModalHelper::timedOut(), "an expected dialog did not open");
+    QVERIFY2(ModalHelper::finish(), "an expected dialog did not open");
 }
 
 QString TestFMainService::status(FMain *window)

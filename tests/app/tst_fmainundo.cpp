@@ -57,14 +57,11 @@ void TestFMainUndo::initTestCase()
 void TestFMainUndo::init()
 {
     QVERIFY(fixture.resetFiles());
-    ModalHelper::resetTimedOut();
 }
 
 void TestFMainUndo::cleanup()
 {
-    ModalHelper::cancelPending();
-    ModalHelper::closeAllModals();
-    QVERIFY2(!ModalHelper::timedOut(), "an expected dialog did not open");
+    QVERIFY2(ModalHelper::finish(), "an expected dialog did not open");
 }
 
 void TestFMainUndo::removeAt(FMain *window, const QModelIndex &index)

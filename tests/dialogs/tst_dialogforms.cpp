@@ -1,5 +1,4 @@
-#include "dialogtestutils.h"
-#include "modalresponder.h"
+#include "modalhelper.h"
 
 #include "dialogs/domaininputdialog.h"
 #include "dialogs/hostinputdialog.h"
@@ -20,6 +19,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -186,7 +186,7 @@ void TestDialogForms::nothingClippedAtInitialSize()
 
     const std::unique_ptr<QDialog> dialog = makeDialog(name);
     const QSize initial = dialog->size();
-    QVERIFY(showDialog(dialog.get()));
+    QVERIFY(ModalHelper::showDialog(dialog.get()));
     // The font may need more room than the initial size; it never gets less.
     QVERIFY(dialog->width() >= initial.width() && dialog->height() >= initial.height());
 
@@ -262,7 +262,7 @@ void TestDialogForms::save()
     QFETCH(bool, accepted);
 
     const std::unique_ptr<QDialog> dialog = makeDialog(name);
-    QVERIFY(showDialog(dialog.get()));
+    QVERIFY(ModalHelper::showDialog(dialog.get()));
     if (!field.isEmpty()) {
         QWidget *input = dialog->findChild<QWidget *>(field);
         QVERIFY(input);
@@ -270,7 +270,7 @@ void TestDialogForms::save()
     }
     // None of these dialogs speaks up when it refuses.
     int messages = 0;
-    ModalResponder<QMessageBox> watch([&messages](QMessageBox *) { ++messages; });
+    ModalHelper::Responder<QMessageBox> watch([&messages](QMessageBox *) { ++messages; });
     auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
     QAbstractButton *save = box->button(QDialogButtonBox::Save) ? box->button(QDialogButtonBox::Save)
                                                                  : box->button(QDialogButtonBox::Yes);
@@ -296,12 +296,12 @@ void TestDialogForms::cancel()
     QFETCH(bool, escape);
 
     const std::unique_ptr<QDialog> dialog = makeDialog(name);
-    QVERIFY(showDialog(dialog.get()));
+    QVERIFY(ModalHelper::showDialog(dialog.get()));
     QSignalSpy rejected(dialog.get(), &QDialog::rejected);
     if (escape)
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
     else
-        QVERIFY(clickButton(dialog.get(), QDialogButtonBox::Cancel));
+        QVERIFY(ModalHelper::clickButton(dialog.get(), QDialogButtonBox::Cancel));
     QCOMPARE(rejected.count(), 1);
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
     QVERIFY(!dialog->isVisible());

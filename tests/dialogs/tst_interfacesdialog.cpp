@@ -1,3 +1,4 @@
+#include "modalhelper.h"
 #include "dialogs/interfacesdialog.h"
 
 #include <QCheckBox>
@@ -5,7 +6,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 using Selection = QMap<QString, bool>;
@@ -157,7 +157,8 @@ void TestInterfacesDialog::buttons()
     QFETCH(int, result);
 
     InterfacesDialog dialog(Selection{{"eth0", false}});
-    QTimer::singleShot(0, &dialog, [&dialog, button] {
+    ModalHelper::Responder<InterfacesDialog> responder([&dialog, button](InterfacesDialog *shown) {
+        QCOMPARE(shown, &dialog);
         QCOMPARE(QApplication::activeModalWidget(), &dialog);
         boxesOf(dialog).first()->setChecked(true);
         dialog.findChild<QDialogButtonBox *>()
@@ -165,6 +166,7 @@ void TestInterfacesDialog::buttons()
             ->click();
     });
     QCOMPARE(dialog.exec(), result);
+    QCOMPARE(responder.answered(), 1);
     // The selection is read after exec(), as the window does.
     QCOMPARE(dialog.interfaceSelection(), (Selection{{"eth0", true}}));
 }

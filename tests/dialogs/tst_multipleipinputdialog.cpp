@@ -1,5 +1,4 @@
-#include "dialogtestutils.h"
-#include "modalresponder.h"
+#include "modalhelper.h"
 
 #include "dialogs/ipinputdialog.h"
 #include "dialogs/multipleipinputdialog.h"
@@ -118,21 +117,21 @@ void TestMultipleIpInputDialog::addThroughIpDialog()
     QFETCH(QStringList, entries);
 
     MultipleIpInputDialog dialog;
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
 
     QStringList titles;
     int typedIndex = 0;
-    ModalResponder<IpInputDialog> responder([&](IpInputDialog *inner) {
+    ModalHelper::Responder<IpInputDialog> responder([&](IpInputDialog *inner) {
         titles.append(inner->windowTitle());
         QVERIFY(inner->parentWidget() == &dialog);
         auto *ip = inner->findChild<QLineEdit *>(QStringLiteral("ip"));
         QVERIFY(ip);
         QTest::keyClicks(ip, typed.value(typedIndex++));
-        QVERIFY(clickButton(inner, QDialogButtonBox::Save));
+        QVERIFY(ModalHelper::clickButton(inner, QDialogButtonBox::Save));
     });
     // No message box may ever show up, not even for a dropped address.
     int messages = 0;
-    ModalResponder<QMessageBox> messageWatch([&](QMessageBox *) { ++messages; });
+    ModalHelper::Responder<QMessageBox> messageWatch([&](QMessageBox *) { ++messages; });
 
     for (int i = 0; i < typed.size(); ++i)
         QTest::mouseClick(button(dialog, "addButton"), Qt::LeftButton);
@@ -144,7 +143,7 @@ void TestMultipleIpInputDialog::addThroughIpDialog()
     QCOMPARE(::entries(dialog), entries);
     QVERIFY(dialog.isVisible());
 
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Save));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Save));
     const bool accepted = !entries.isEmpty();
     QCOMPARE(dialog.result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
     QCOMPARE(dialog.isVisible(), !accepted);
@@ -155,10 +154,10 @@ void TestMultipleIpInputDialog::cancelledIpDialogAddsNothing()
 {
     MultipleIpInputDialog dialog;
     dialog.setAddresses(QStringLiteral("10.0.0.1"));
-    QVERIFY(showDialog(&dialog));
-    ModalResponder<IpInputDialog> responder([](IpInputDialog *inner) {
+    QVERIFY(ModalHelper::showDialog(&dialog));
+    ModalHelper::Responder<IpInputDialog> responder([](IpInputDialog *inner) {
         QTest::keyClicks(inner->findChild<QLineEdit *>(QStringLiteral("ip")), QStringLiteral("10.0.0.2"));
-        QVERIFY(clickButton(inner, QDialogButtonBox::Cancel));
+        QVERIFY(ModalHelper::clickButton(inner, QDialogButtonBox::Cancel));
     });
     QTest::mouseClick(button(dialog, "addButton"), Qt::LeftButton);
     QCOMPARE(responder.answered(), 1);
@@ -173,7 +172,7 @@ void TestMultipleIpInputDialog::removeSelected()
     QVERIFY(!remove->isEnabled());
 
     dialog.setAddresses(QStringLiteral("10.0.0.1, 10.0.0.2, 10.0.0.3"));
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     QListWidget *ipList = list(dialog);
 
     clickEntry(ipList, 1);
@@ -195,7 +194,7 @@ void TestMultipleIpInputDialog::removeSelected()
     QCOMPARE(dialog.addresses(), QString());
 
     // An empty list cannot be saved.
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Save));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Save));
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }

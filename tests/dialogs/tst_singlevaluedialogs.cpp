@@ -1,4 +1,4 @@
-#include "dialogtestutils.h"
+#include "modalhelper.h"
 
 #include "dialogs/domaininputdialog.h"
 #include "dialogs/ipinputdialog.h"
@@ -62,14 +62,14 @@ void TestSingleValueDialogs::ipTyping()
     QFETCH(QString, expected);
 
     IpInputDialog dialog;
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     QLineEdit *ip = field(dialog, "ip");
     QVERIFY(ip);
     QTest::keyClicks(ip, typed);
     QCOMPARE(ip->text(), expected);
 
     // Save takes what is there, a mere beginning of an address included.
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Save));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Save));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.ip(), expected);
@@ -105,12 +105,12 @@ void TestSingleValueDialogs::domainTyping()
     QFETCH(QString, expected);
 
     DomainInputDialog dialog;
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     QLineEdit *name = field(dialog, "domainName");
     QVERIFY(name);
     QTest::keyClicks(name, typed);
     QCOMPARE(name->text(), expected);
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Save));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Save));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.domainName(), QLatin1Char('"') + expected + QLatin1Char('"'));
 }
@@ -159,13 +159,13 @@ void TestSingleValueDialogs::macTyping()
     QFETCH(QString, expected);
 
     MacInputDialog dialog;
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     QLineEdit *mac = field(dialog, "mac");
     QVERIFY(mac);
     mac->setFocus();
     mac->home(false);
     QTest::keyClicks(mac, typed);
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Save));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Save));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.mac(), expected);
 }
@@ -209,12 +209,12 @@ void TestSingleValueDialogs::sharedNetworkTyping()
     QFETCH(QString, expected);
 
     SharedNetworkInputDialog dialog;
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     QLineEdit *name = field(dialog, "name");
     QVERIFY(name);
     QTest::keyClicks(name, typed);
     QCOMPARE(name->text(), expected);
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Save));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Save));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.name(), expected);
 }

@@ -1,4 +1,4 @@
-#include "dialogtestutils.h"
+#include "modalhelper.h"
 
 #include "dialogs/statementinputdialog.h"
 
@@ -39,12 +39,12 @@ void TestStatementInputDialog::typedWords()
     QFETCH(QStringList, words);
 
     StatementInputDialog dialog;
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     auto *text = dialog.findChild<QTextEdit *>(QStringLiteral("attributes"));
     QVERIFY(text);
     QTest::keyClicks(text, typed);
     QCOMPARE(text->toPlainText(), typed);
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Save));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Save));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.attributes(), words);
 }

@@ -1,5 +1,4 @@
-#include "dialogtestutils.h"
-#include "modalresponder.h"
+#include "modalhelper.h"
 
 #include "dialogs/staticrouteinputdialog.h"
 
@@ -60,7 +59,7 @@ public:
     QList<Message> messages;
 
 private:
-    ModalResponder<QMessageBox> responder;
+    ModalHelper::Responder<QMessageBox> responder;
 };
 
 QTableView *table(QDialog &dialog)
@@ -143,7 +142,7 @@ int redPixels(QTableView *view, int row, int column)
 void TestStaticRouteInputDialog::newDialog()
 {
     StaticRouteInputDialog dialog;
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     QTableView *view = table(dialog);
     QVERIFY(view);
     QCOMPARE(view->model()->rowCount(), 0);
@@ -153,7 +152,7 @@ void TestStaticRouteInputDialog::newDialog()
     QVERIFY(!button(dialog, "removeButton")->isEnabled());
 
     MessageRecorder recorder;
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Yes));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Yes));
     QCOMPARE(recorder.messages.size(), 0);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
@@ -163,7 +162,7 @@ void TestStaticRouteInputDialog::newDialog()
 void TestStaticRouteInputDialog::emptyRowRefused()
 {
     StaticRouteInputDialog dialog;
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     QTest::mouseClick(button(dialog, "addButton"), Qt::LeftButton);
     QTableView *view = table(dialog);
     QCOMPARE(view->model()->rowCount(), 1);
@@ -171,7 +170,7 @@ void TestStaticRouteInputDialog::emptyRowRefused()
     QCOMPARE(shownCells(dialog), QStringList({"", "", ""}));
 
     MessageRecorder recorder;
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Yes));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Yes));
     QCOMPARE(recorder.messages.size(), 1);
     const Message message = recorder.messages.first();
     QCOMPARE(message.title, QStringLiteral("Information"));
@@ -235,7 +234,7 @@ void TestStaticRouteInputDialog::yesChecksCellsInOrder()
     QFETCH(QStringList, parts);
 
     StaticRouteInputDialog dialog;
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     // Return in a cell editor only ends the edit; it never presses Yes.
     MessageRecorder recorder;
     QVERIFY(typeRoutes(dialog, cells));
@@ -243,7 +242,7 @@ void TestStaticRouteInputDialog::yesChecksCellsInOrder()
     QVERIFY(dialog.isVisible());
     const QStringList before = shownCells(dialog);
 
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Yes));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Yes));
     if (message.isEmpty()) {
         QCOMPARE(recorder.messages.size(), 0);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -262,15 +261,15 @@ void TestStaticRouteInputDialog::yesChecksCellsInOrder()
 void TestStaticRouteInputDialog::correctedCellAccepted()
 {
     StaticRouteInputDialog dialog;
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     MessageRecorder recorder;
     QVERIFY(typeRoutes(dialog, {"255.255.0.0", "10.1.0.300", "10.0.0.1"}));
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Yes));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Yes));
     QCOMPARE(recorder.messages.size(), 1);
     QVERIFY(dialog.isVisible());
 
     QVERIFY(editCell(table(dialog), 0, 1, QStringLiteral("10.1.0.0")));
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Yes));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Yes));
     QCOMPARE(recorder.messages.size(), 1);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.routes(), QStringList({"16", "10,1", "10,0,0,1"}));
@@ -293,7 +292,7 @@ void TestStaticRouteInputDialog::badCellDrawnRed()
     QFETCH(bool, red);
 
     StaticRouteInputDialog dialog;
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     QTableView *view = table(dialog);
     QVERIFY(typeRoutes(dialog, {"255.255.255.0", text, "10.0.0.2"}));
     view->clearSelection();
@@ -344,7 +343,7 @@ void TestStaticRouteInputDialog::setRoutes()
     dialog.setMsCheckBoxVisible(false);
     dialog.setRoutes(value, ms);
     dialog.adjustSize();
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     auto *checkBox = dialog.findChild<QCheckBox *>(QStringLiteral("checkBoxMS"));
     QVERIFY(checkBox);
     QVERIFY(!checkBox->isVisible());
@@ -353,7 +352,7 @@ void TestStaticRouteInputDialog::setRoutes()
     QCOMPARE(shownCells(dialog), cells);
 
     MessageRecorder recorder;
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Yes));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Yes));
     QCOMPARE(recorder.messages.size(), 0);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.routes().join(QStringLiteral(", ")), saved);
@@ -364,18 +363,18 @@ void TestStaticRouteInputDialog::olderGapNetmaskCorrected()
 {
     StaticRouteInputDialog dialog;
     dialog.setRoutes(QStringLiteral("24, 192,168,2,0, 192,168,1,1, 255,255,255,1, 10,0,0,0, 10,0,0,1"), false);
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     QCOMPARE(shownCells(dialog), QStringList({"255.255.255.0", "192.168.2.0", "192.168.1.1", "255.255.255.1",
                                               "10.0.0.0", "10.0.0.1"}));
     MessageRecorder recorder;
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Yes));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Yes));
     QCOMPARE(recorder.messages.size(), 1);
     QCOMPARE(recorder.messages.first().text,
              QStringLiteral("Invalid value '255.255.255.1'.\nTo add, correct the value."));
     QVERIFY(dialog.isVisible());
 
     QVERIFY(editCell(table(dialog), 1, 0, QStringLiteral("255.255.255.0")));
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Yes));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Yes));
     QCOMPARE(recorder.messages.size(), 1);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.routes().join(QStringLiteral(", ")),
@@ -386,7 +385,7 @@ void TestStaticRouteInputDialog::msCheckBox()
 {
     StaticRouteInputDialog dialog;
     dialog.setMsCheckBoxVisible(true);
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     auto *checkBox = dialog.findChild<QCheckBox *>(QStringLiteral("checkBoxMS"));
     QVERIFY(checkBox->isVisible());
     QCOMPARE(checkBox->text(), QStringLiteral("Route for MS systems"));
@@ -406,7 +405,7 @@ void TestStaticRouteInputDialog::removeCurrentRow()
 {
     StaticRouteInputDialog dialog;
     dialog.setRoutes(QStringLiteral("8, 10, 10,0,0,1, 16, 10,1, 10,0,0,1, 24, 10,2,0, 10,0,0,1"), false);
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     QTableView *view = table(dialog);
     QPushButton *remove = button(dialog, "removeButton");
     QVERIFY(!remove->isEnabled());
@@ -443,7 +442,7 @@ void TestStaticRouteInputDialog::addressesReadableAtInitialSize()
     for (int i = 0; i < 12; ++i)
         routes << QStringLiteral("255,255,255,255, 255,255,255,255, 255,255,255,255");
     dialog.setRoutes(routes.join(QStringLiteral(", ")), false);
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     QTableView *view = table(dialog);
     QVERIFY(view->verticalScrollBar()->isVisible());
     // The delegate elides a text wider than the cell less its text margins.

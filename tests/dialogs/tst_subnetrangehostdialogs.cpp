@@ -1,4 +1,4 @@
-#include "dialogtestutils.h"
+#include "modalhelper.h"
 
 #include "dialogs/hostinputdialog.h"
 #include "dialogs/rangeinputdialog.h"
@@ -74,7 +74,7 @@ void TestSubnetRangeHostDialogs::subnetTyping()
 
     SubnetInputDialog dialog;
     dialog.setNetmask(QStringLiteral("255.255.0.0"));
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     QLineEdit *addressField = field(dialog, QStringLiteral("address"));
     QLineEdit *netmaskField = field(dialog, QStringLiteral("netmask"));
     QVERIFY(addressField && netmaskField);
@@ -86,7 +86,7 @@ void TestSubnetRangeHostDialogs::subnetTyping()
     QCOMPARE(netmaskField->text(), netmask);
     QCOMPARE(netmaskField->isEnabled(), netmaskEnabled);
 
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Save));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Save));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.address(), address);
     QCOMPARE(dialog.netmask(), netmask);
@@ -161,11 +161,11 @@ void TestSubnetRangeHostDialogs::netmaskTyping()
     QFETCH(QString, expected);
 
     SubnetInputDialog dialog;
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     QLineEdit *netmask = field(dialog, QStringLiteral("netmask"));
     QTest::keyClicks(netmask, typed);
     QCOMPARE(netmask->text(), expected);
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Save));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Save));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.netmask(), expected);
 }
@@ -193,10 +193,10 @@ void TestSubnetRangeHostDialogs::rangeTyping()
     QFETCH(QString, end);
 
     RangeInputDialog dialog;
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     QTest::keyClicks(field(dialog, QStringLiteral("startIP")), startTyped);
     QTest::keyClicks(field(dialog, QStringLiteral("endIP")), endTyped);
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Save));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Save));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.startIp(), start);
     QCOMPARE(dialog.endIp(), end);
@@ -232,14 +232,14 @@ void TestSubnetRangeHostDialogs::hostTyping()
     QFETCH(QString, ip);
 
     HostInputDialog dialog;
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     QTest::keyClicks(field(dialog, QStringLiteral("hostName")), nameTyped);
     QLineEdit *macField = field(dialog, QStringLiteral("hostMac"));
     macField->setFocus();
     macField->home(false);
     QTest::keyClicks(macField, macTyped);
     QTest::keyClicks(field(dialog, QStringLiteral("hostIp")), ipTyped);
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Save));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Save));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.hostName(), name);

@@ -1,4 +1,4 @@
-#include "dialogtestutils.h"
+#include "modalhelper.h"
 
 #include "dialogs/timeinputdialog.h"
 
@@ -84,7 +84,7 @@ void TestTimeInputDialog::typedSpan()
 
     TimeInputDialog dialog;
     dialog.setTimeInSeconds(90061);
-    QVERIFY(showDialog(&dialog));
+    QVERIFY(ModalHelper::showDialog(&dialog));
     for (int i = 0; i < 5; ++i) {
         auto *box = dialog.findChild<QSpinBox *>(QLatin1String(BoxNames[i]));
         QVERIFY(box);
@@ -94,7 +94,7 @@ void TestTimeInputDialog::typedSpan()
         QTest::keyClick(box, Qt::Key_Tab);
     }
     QCOMPARE(shownValues(dialog), shown);
-    QVERIFY(clickButton(&dialog, QDialogButtonBox::Save));
+    QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Save));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.timeInSeconds(), total);

@@ -63,15 +63,13 @@ void TestDeepWindow::init()
 {
     QVERIFY(fixture.resetFiles());
     QVERIFY(PrivateMounts::mountTinyTmpfs(configDir(), 2 * 1024 * 1024));
-    ModalHelper::resetTimedOut();
 }
 
 void TestDeepWindow::cleanup()
 {
-    ModalHelper::cancelPending();
-    ModalHelper::closeAllModals();
+    const bool allOpened = ModalHelper::finish();
     QVERIFY(PrivateMounts::unmount(configDir()));
-    QVERIFY2(!ModalHelper::timedOut(), "an expected dialog did not open");
+    QVERIFY2(allOpened, "an expected dialog did not open");
 }
 
 void TestDeepWindow::openSaveClose_data()

@@ -1,16 +1,32 @@
 #include "modalhelper.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QDialog>
 #include <QPointer>
-#include <QTimer>
-#include <QWidget>
+#include <QPushButton>
+#include <QTest>
 
 namespace ModalHelper {
 
 static bool gaveUp = false;
 static QList<QPointer<QTimer>> pending;
+
+bool showDialog(QDialog *dialog)
+{
+    dialog->setModal(true);
+    dialog->show();
+    dialog->activateWindow();
+    return QTest::qWaitForWindowActive(dialog);
+}
+
+bool clickButton(QDialog *dialog, QDialogButtonBox::StandardButton which)
+{
+    auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QAbstractButton *button = box ? box->button(which) : nullptr;
+    if (!button)
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
 
 void onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
 {
@@ -58,35 +74,24 @@ void answerMessageBox(QMessageBox::StandardButton button, QString *text, QString
     });
 }
 
-void closeAllModals()
+bool finish()
 {
+    for (const QPointer<QTimer> &timer : qAsConst(pending))
+        delete timer.data();
+    pending.clear();
     for (int guard = 0; guard < 20; ++guard) {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal)
-            return;
+            break;
         if (auto *dialog = qobject_cast<QDialog *>(modal))
             dialog->reject();
         else
             modal->close();
         QApplication::processEvents();
     }
-}
-
-void cancelPending()
-{
-    for (const QPointer<QTimer> &timer : qAsConst(pending))
-        delete timer.data();
-    pending.clear();
-}
-
-bool timedOut()
-{
-    return gaveUp;
-}
-
-void resetTimedOut()
-{
+    const bool allFound = !gaveUp;
     gaveUp = false;
+    return allFound;
 }
 
 } // namespace ModalHelper
