@@ -1,5 +1,6 @@
 #include "check/dhcpdconfigwarnings.h"
 
+#include "config/configtext.h"
 #include "config/dhcpdconfigstatement.h"
 
 #include <QSet>
@@ -93,35 +94,6 @@ DhcpdConfigWarnings::DhcpdConfigWarnings(const QVector<InterfaceAddresses::Entry
 {
 }
 
-bool DhcpdConfigWarnings::parseAddress(const QString &text, quint32 *address)
-{
-    quint32 value = 0;
-    uint octet = 0;
-    int digits = 0;
-    int dots = 0;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('.')) {
-            if (digits == 0 || ++dots > 3)
-                return false;
-            value = value << 8 | octet;
-            octet = 0;
-            digits = 0;
-            continue;
-        }
-        const ushort u = c.unicode();
-        // No leading zeros: "010" is octal to some readers and decimal to others.
-        if (u < '0' || u > '9' || (digits == 1 && octet == 0) || ++digits > 3)
-            return false;
-        octet = octet * 10 + (u - '0');
-        if (octet > 255)
-            return false;
-    }
-    if (digits == 0 || dots != 3)
-        return false;
-    *address = value << 8 | octet;
-    return true;
-}
-
 QVector<DhcpdCheckReport::Warning> DhcpdConfigWarnings::find(const DhcpdConfigStatement *root)
 {
     fixedAddresses.clear();
@@ -192,8 +164,8 @@ void DhcpdConfigWarnings::addRange(const DhcpdConfigStatement *node)
     if (!bounds.isEmpty() && DhcpdConfigStatement::sameKeyword(bounds.first(), QLatin1String("dynamic-bootp")))
         bounds.removeFirst();
     Range range{node, 0, 0};
-    if (bounds.isEmpty() || !parseAddress(bounds.first(), &range.first)
-        || (bounds.size() > 1 && !parseAddress(bounds.at(1), &range.last)))
+    if (bounds.isEmpty() || !ConfigText::parseIpv4Address(bounds.first(), &range.first)
+        || (bounds.size() > 1 && !ConfigText::parseIpv4Address(bounds.at(1), &range.last)))
         return;
     if (bounds.size() < 2)
         range.last = range.first;
@@ -205,9 +177,9 @@ void DhcpdConfigWarnings::addRange(const DhcpdConfigStatement *node)
 void DhcpdConfigWarnings::addSubnet(const DhcpdConfigStatement *node, const DhcpdConfigStatement *sharedNetwork)
 {
     Subnet subnet{node, sharedNetwork ? sharedNetwork : node, 0, 0};
-    if (parseAddress(node->word(1), &subnet.network)
+    if (ConfigText::parseIpv4Address(node->word(1), &subnet.network)
         && DhcpdConfigStatement::sameKeyword(node->word(2), QLatin1String("netmask"))
-        && parseAddress(node->word(3), &subnet.netmask))
+        && ConfigText::parseIpv4Address(node->word(3), &subnet.netmask))
         subnets.append(subnet);
 }
 
@@ -218,7 +190,7 @@ void DhcpdConfigWarnings::addHostAddress(const Host &host, const DhcpdConfigStat
     const QStringList addresses = single ? QStringList{fixedAddress->word(1)} : values(fixedAddress, 1);
     for (const QString &text : addresses) {
         quint32 address = 0;
-        if (!parseAddress(text, &address))
+        if (!ConfigText::parseIpv4Address(text, &address))
             continue; // a DNS name: the server looks it up when it answers
         fixedAddresses.append(qMakePair(host, address));
         const auto owner = addressOwners.constFind(address);

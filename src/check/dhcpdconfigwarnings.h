@@ -26,9 +26,6 @@ public:
 
     QVector<DhcpdCheckReport::Warning> find(const DhcpdConfigStatement *root);
 
-    // A dotted IPv4 address: four numbers 0-255 without leading zeros.
-    static bool parseAddress(const QString &text, quint32 *address);
-
 private:
     struct Host {
         const DhcpdConfigStatement *node;

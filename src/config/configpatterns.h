@@ -8,7 +8,5 @@ namespace Dhcp {
 
 // A domain name in double quotes, as stored in `option domain-name`.
 extern const QRegularExpression QuotedDomainPattern;
-// A dotted IPv4 address with every octet 0 to 255.
-extern const QRegularExpression IpAddressPattern;
 
 } // namespace Dhcp

@@ -23,7 +23,32 @@ const QRegularExpression &ConfigText::hostNamePattern()
 
 bool ConfigText::isIpv4Address(const QString &text)
 {
-    return ipv4AddressPattern().match(text).hasMatch();
+    return parseIpv4Address(text, nullptr);
+}
+
+bool ConfigText::parseIpv4Address(const QString &text, quint32 *address, Octets octets)
+{
+    quint32 value = 0;
+    int at = 0;
+    for (int part = 0; part < 4; ++part) {
+        if (part > 0 && (at >= text.size() || text.at(at++) != QLatin1Char('.')))
+            return false;
+        const int start = at;
+        uint octet = 0;
+        while (at < text.size() && at - start < 4 && text.at(at) >= QLatin1Char('0') && text.at(at) <= QLatin1Char('9'))
+            octet = octet * 10 + (text.at(at++).unicode() - '0');
+        const int digits = at - start;
+        if (digits == 0 || digits > 3 || octet > 255)
+            return false;
+        if (octets == Octets::Strict && digits > 1 && text.at(start) == QLatin1Char('0'))
+            return false;
+        value = value << 8 | octet;
+    }
+    if (at != text.size())
+        return false;
+    if (address)
+        *address = value;
+    return true;
 }
 
 bool ConfigText::isHostName(const QString &text)

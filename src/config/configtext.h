@@ -9,9 +9,17 @@
 class ConfigText
 {
 public:
+    // How the numbers of a dotted address may be spelled. Strict refuses
+    // leading zeros, which some readers take for octal; LeadingZeros reads
+    // "010" as ten, the way the server reads the octets of a value.
+    enum class Octets { Strict, LeadingZeros };
+
     // Four decimal numbers 0 to 255 without leading zeros: "192.168.1" and
     // "10.0.0.010" are refused rather than read the way inet_aton reads them.
     static bool isIpv4Address(const QString &text);
+    // The same check, giving the address with its first number highest;
+    // `address` is left alone when the text is none.
+    static bool parseIpv4Address(const QString &text, quint32 *address, Octets octets = Octets::Strict);
     // Dot-separated names of letters, digits, "-" and "_" (not leading), as
     // `host NAME {` holds them unquoted; a trailing dot is allowed.
     static bool isHostName(const QString &text);

@@ -1,5 +1,7 @@
 #include "config/routevaluecodec.h"
 
+#include "config/configtext.h"
+
 #include <QVector>
 
 namespace {
@@ -29,24 +31,7 @@ int prefixOf(quint32 mask)
 // 0 to 255. A leading zero is no octal prefix here ("010" in a cell is ten).
 bool parseAddress(const QString &text, quint32 *address)
 {
-    const QStringList groups = text.split(QLatin1Char('.'));
-    if (groups.size() != 4)
-        return false;
-    quint32 value = 0;
-    for (const QString &group : groups) {
-        if (group.isEmpty() || group.size() > 3)
-            return false;
-        for (const QChar c : group) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return false;
-        }
-        const uint octet = group.toUInt();
-        if (octet > 255)
-            return false;
-        value = value << 8 | octet;
-    }
-    *address = value;
-    return true;
+    return ConfigText::parseIpv4Address(text, address, ConfigText::Octets::LeadingZeros);
 }
 
 // The first `count` octets, comma-separated and without leading zeros: the server reads

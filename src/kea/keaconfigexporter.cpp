@@ -1,5 +1,6 @@
 #include "kea/keaconfigexporter.h"
 
+#include "config/configtext.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigparam.h"
 #include "kea/keaoptiontable.h"
@@ -47,12 +48,11 @@ QString plainText(const QString &word)
     return KeaOptionTable::unquote(word, &text) ? text : word;
 }
 
+// Kea reads addresses without leading zeros only, and the exporter writes
+// the texts it was given.
 bool parseAddress(const QString &text, quint32 *address)
 {
-    if (!KeaOptionTable::isAddress(text))
-        return false;
-    *address = QHostAddress(text).toIPv4Address();
-    return true;
+    return ConfigText::parseIpv4Address(text, address);
 }
 
 int prefixOf(quint32 mask)
@@ -516,7 +516,7 @@ void KeaConfigExporter::applyParam(const DhcpdConfigStatement *param, ScopeKind 
     const bool hostless = kind != HostScope;
     if (hostless && (is(keyword, "authoritative") || (is(keyword, "not") && is(words.value(1), "authoritative")))) {
         settings.parameters.insert(QStringLiteral("authoritative"), is(keyword, "authoritative"));
-    } else if (is(keyword, "next-server") && words.size() == 2 && KeaOptionTable::isAddress(words.at(1))) {
+    } else if (is(keyword, "next-server") && words.size() == 2 && ConfigText::isIpv4Address(words.at(1))) {
         settings.parameters.insert(QStringLiteral("next-server"), words.at(1));
     } else if ((is(keyword, "server-name") || is(keyword, "filename")) && words.size() == 2
                && words.at(1).startsWith(QLatin1Char('"'))) {

@@ -1,6 +1,6 @@
 #include "kea/keaoptiontable.h"
 
-#include "config/configpatterns.h"
+#include "config/configtext.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -161,11 +161,6 @@ bool KeaOptionTable::unquote(const QString &item, QString *text)
     return true;
 }
 
-bool KeaOptionTable::isAddress(const QString &text)
-{
-    return Dhcp::IpAddressPattern.match(text).hasMatch();
-}
-
 bool KeaOptionTable::convert(Kind kind, const QString &value, QString *data, QString *reason)
 {
     const QStringList list = items(value);
@@ -179,7 +174,7 @@ bool KeaOptionTable::convert(Kind kind, const QString &value, QString *data, QSt
         if (kind == Address && !single)
             break;
         for (const QString &item : list) {
-            if (!isAddress(item)) {
+            if (!ConfigText::isIpv4Address(item)) {
                 *reason = tr("Kea needs an IPv4 address here, not \"%1\"").arg(item);
                 return false;
             }

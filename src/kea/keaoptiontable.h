@@ -45,5 +45,4 @@ public:
     static QStringList items(const QString &value);
     // The text of a quoted string with its quotes taken off; false when it is not one.
     static bool unquote(const QString &item, QString *text);
-    static bool isAddress(const QString &text);
 };

@@ -1,4 +1,5 @@
 #include "check/dhcpdcheckrunner.h"
+#include "config/configtext.h"
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigstatement.h"
 #include "check/dhcpdconfigwarnings.h"
@@ -17,7 +18,7 @@ QVector<InterfaceAddresses::Entry> interfaceList(const QString &text)
         const QStringList parts = item.trimmed().split(QRegularExpression(QStringLiteral("[ /]")));
         InterfaceAddresses::Entry entry;
         entry.name = parts.at(0);
-        if (!DhcpdConfigWarnings::parseAddress(parts.at(1), &entry.address))
+        if (!ConfigText::parseIpv4Address(parts.at(1), &entry.address))
             qFatal("bad address in test table");
         const int prefix = parts.at(2).toInt();
         entry.netmask = prefix == 0 ? 0 : ~quint32(0) << (32 - prefix);
@@ -41,8 +42,6 @@ private slots:
     void initTestCase();
     void find_data();
     void find();
-    void parseAddress_data();
-    void parseAddress();
     void deepNestingNeedsNoStack();
     void manyHostsAreQuick();
 
@@ -177,33 +176,6 @@ void TestDhcpdConfigWarnings::find()
     }
     QCOMPARE(texts, warnings);
     QCOMPARE(owners, nodes);
-}
-
-void TestDhcpdConfigWarnings::parseAddress_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<uint>("address");
-    QTest::newRow("plain") << "192.168.1.20" << true << 0xc0a80114u;
-    QTest::newRow("zeros") << "0.0.0.0" << true << 0u;
-    QTest::newRow("top") << "255.255.255.255" << true << 0xffffffffu;
-    QTest::newRow("three parts") << "192.168.1" << false << 0u;
-    QTest::newRow("leading zero") << "10.0.0.010" << false << 0u;
-    QTest::newRow("too big") << "10.0.0.256" << false << 0u;
-    QTest::newRow("sign") << "10.0.+1.1" << false << 0u;
-    QTest::newRow("name") << "printer.lan" << false << 0u;
-    QTest::newRow("empty part") << "10..0.1" << false << 0u;
-}
-
-void TestDhcpdConfigWarnings::parseAddress()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, valid);
-    QFETCH(uint, address);
-    quint32 parsed = 0;
-    QCOMPARE(DhcpdConfigWarnings::parseAddress(text, &parsed), valid);
-    if (valid)
-        QCOMPARE(parsed, quint32(address));
 }
 
 void TestDhcpdConfigWarnings::deepNestingNeedsNoStack()

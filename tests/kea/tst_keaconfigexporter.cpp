@@ -240,6 +240,26 @@ void TestKeaConfigExporter::namesWhatIsNotCarried_data()
         << "subnet 10.0.0.0 netmask 255.255.255.0 { option routers rtr.example.org; option ntp-servers 10.0.0.4; }"
         << "option routers rtr.example.org;" << "IPv4 address" << "Dhcp4/subnet4/0/option-data/0/name"
         << "\"ntp-servers\"";
+    // Kea reads no leading zeros, and a name that holds an address is still a name.
+    QTest::newRow("range with a leading zero")
+        << "subnet 10.0.0.0 netmask 255.255.255.0 { range 10.0.0.05 10.0.0.9; range 10.0.0.100 10.0.0.120; }"
+        << "range 10.0.0.05 10.0.0.9;" << "cannot be read" << "Dhcp4/subnet4/0/pools/0/pool"
+        << "\"10.0.0.100 - 10.0.0.120\"";
+    QTest::newRow("subnet with a leading zero") << "subnet 010.0.0.0 netmask 255.255.255.0 { }"
+                                                << "subnet 010.0.0.0" << "cannot be read" << "Dhcp4/subnet4" << "[]";
+    QTest::newRow("fixed address with a leading zero")
+        << subnet10 + "host f { hardware ethernet 08:00:07:26:c0:a5; fixed-address 010.0.0.8; }"
+        << "fixed-address 010.0.0.8;" << "Kea needs an address" << "Dhcp4/subnet4/0/reservations" << "";
+    QTest::newRow("host name holding an address")
+        << subnet10 + "host f { hardware ethernet 08:00:07:26:c0:a5; fixed-address pxe-10.0.0.7.example.org; }"
+        << "fixed-address pxe-10.0.0.7.example.org;" << "not the host name" << "Dhcp4/subnet4/0/reservations"
+        << "";
+    QTest::newRow("router name holding an address")
+        << "subnet 10.0.0.0 netmask 255.255.255.0 { option routers gw-10.0.0.1; option ntp-servers 10.0.0.4; }"
+        << "option routers gw-10.0.0.1;" << "IPv4 address" << "Dhcp4/subnet4/0/option-data/0/name"
+        << "\"ntp-servers\"";
+    QTest::newRow("next server with a leading zero")
+        << "next-server 10.0.0.09;" << "next-server 10.0.0.09;" << "no counterpart" << "Dhcp4/next-server" << "";
     QTest::newRow("range outside every subnet") << "subnet 10.0.0.0 netmask 255.255.255.0 { range 10.1.0.1 10.1.0.9; }"
                                                 << "range 10.1.0.1 10.1.0.9;" << "no declared subnet"
                                                 << "Dhcp4/subnet4/0/pools" << "";
