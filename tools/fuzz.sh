@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the libFuzzer targets of fuzz/ from scratch (clang++, AddressSanitizer
 # and UndefinedBehaviorSanitizer) and runs each for a bounded time, starting
-# from a copy of its seed corpus so that fuzz/corpus/ stays as committed.
+# from a copy of its seed corpus (which the build assembles from tests/data
+# and fuzz/seeds/, see fuzz/seeds.cmake).
 # Fails when a target finds an input that crashes it or breaks its check; the
 # input is left in build-fuzz/crashes/<target>/ and belongs, once understood,
 # in fuzz/regressions/<target>/ (replayed by tests/fuzzregress).
@@ -32,7 +33,7 @@ for name in $targets; do
     corpus="$build/corpus/$name"
     crashes="$build/crashes/$name"
     mkdir -p "$corpus" "$crashes" "$build/home/$name"
-    cp "$top/fuzz/corpus/$name/"* "$corpus/"
+    cp "$build/fuzz/seeds/$name/"* "$corpus/"
     # Inputs that once failed are read too (never written to), so a fault
     # that comes back is found at once.
     regressions=""

@@ -1,5 +1,6 @@
 // Replays through the checks of the fuzz targets every input that once made
-// one of them fail (fuzz/regressions/<target>/) and every seed (fuzz/corpus/<target>/).
+// one of them fail (fuzz/regressions/<target>/) and every seed they start from
+// (assembled by fuzz/seeds.cmake).
 #include "fuzzchecks.h"
 #include "paths/paths.h"
 #include "privatemounts.h"
@@ -50,13 +51,15 @@ void TestFuzzRegressions::replay_data()
     for (int target = 0; target < Targets.size(); ++target) {
         const QString name = Targets.at(target).first;
         int seeds = 0;
-        for (const QString &folder : {QStringLiteral("regressions"), QStringLiteral("corpus")}) {
-            const QDir dir(QStringLiteral(FUZZ_DIR "/%1/%2").arg(folder, name));
+        const QVector<QPair<QString, QString>> folders{{QStringLiteral("regressions"), QStringLiteral(FUZZ_DIR "/regressions")},
+                                                       {QStringLiteral("seeds"), QStringLiteral(SEED_DIR)}};
+        for (const auto &folder : folders) {
+            const QDir dir(folder.second + QLatin1Char('/') + name);
             const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Name);
             for (const QFileInfo &file : files) {
-                QTest::newRow(qPrintable(folder + QLatin1Char('/') + name + QLatin1Char('/') + file.fileName()))
+                QTest::newRow(qPrintable(folder.first + QLatin1Char('/') + name + QLatin1Char('/') + file.fileName()))
                     << file.filePath() << target;
-                if (folder == QLatin1String("corpus"))
+                if (folder.first == QLatin1String("seeds"))
                     ++seeds;
             }
         }
