@@ -7,6 +7,7 @@
 //   bench_config [hosts ...]      (default: 10000 20000)
 
 #include "check/dhcpdcheckrunner.h"
+#include "config/confighistory.h"
 #include "config/dhcpdconfigmodel.h"
 #include "check/dhcpdconfigwarnings.h"
 #include "config/dhcpdconfigstatement.h"
@@ -125,6 +126,19 @@ void measure(const QString &label, const QString &path, const QString &copy, QTe
     });
     view.reset();
 
+    // What every edit costs for its undo step: the text a save would write
+    // (after one host less), and the step back to the text before.
+    ConfigHistory history;
+    QByteArray before;
+    if (!model->render(&before, nullptr))
+        qFatal("render failed");
+    const double snapshot = timeIt([&] { history.reset(before); }, [&] {
+        QByteArray after;
+        if (!model->render(&after, nullptr))
+            qFatal("render failed");
+        history.record(after.left(after.size() / 2) + after.mid(after.size() / 2 + 60));
+    });
+
     const double write = timeIt([] {}, [&] {
         if (!model->write(copy))
             qFatal("write failed");
@@ -140,13 +154,16 @@ void measure(const QString &label, const QString &path, const QString &copy, QTe
         QByteArray rendered;
         const auto check = [&] {
             QString reason;
-            QVector<const DhcpdConfigStatement *> owners;
-            if (!model->render(&rendered, &reason, &owners))
+            if (!model->render(&rendered, &reason))
                 qFatal("render failed");
-            DhcpdCheckReport report = DhcpdCheckRunner().checkBytes(rendered, copy);
+            // As the window does: the warnings are found while dhcpd reads the file.
+            QVector<DhcpdCheckReport::Warning> warnings;
+            DhcpdCheckReport report = DhcpdCheckRunner().checkBytes(rendered, copy, [&] {
+                warnings = DhcpdConfigWarnings(interfaces, {}).find(model->statement(QModelIndex()));
+            });
             if (report.outcome() != DhcpdCheckReport::Accepted)
                 qFatal("the check refused the file: %s", qPrintable(report.errorText() + report.reason()));
-            report.addWarnings(DhcpdConfigWarnings(interfaces, {}).find(model->statement(QModelIndex())));
+            report.addWarnings(warnings);
         };
         checked = timeIt([] {}, check);
         checkedSave = timeIt([] {}, [&] {
@@ -170,6 +187,7 @@ void measure(const QString &label, const QString &path, const QString &copy, QTe
     line("view: expandAll, resize, show", show);
     line("reload with the view", reload);
     line("serialize and write", write);
+    line("undo snapshot (< 0.05 s)", snapshot);
     if (checked >= 0) {
         line("check: render, dhcpd -t, warnings", checked);
         line("save with the check (< 0.3 s)", checkedSave);

@@ -115,9 +115,8 @@ private:
 
     // The server's verdict on the tree as a save would write it (fmaincheck.cpp).
     bool checkBeforeSave(std::optional<QByteArray> *checked);
-    DhcpdCheckReport checkTree(QVector<const DhcpdConfigStatement *> *lineOwners, bool *rendered,
-                               QByteArray *bytes = nullptr) const;
-    void showReportedNode(const DhcpdCheckReport &report, const QVector<const DhcpdConfigStatement *> &lineOwners);
+    DhcpdCheckReport checkTree(bool *rendered, QByteArray *bytes = nullptr) const;
+    void showReportedNode(const DhcpdCheckReport &report);
     QModelIndex indexOfStatement(const DhcpdConfigStatement *node) const;
     bool checkBeforeStart();
     void showStartRefused(const DhcpdCheckReport &report);

@@ -56,25 +56,32 @@ void FMain::setUpConfigCheck()
     connect(form->actionCheckConfiguration, &QAction::triggered, this, &FMain::checkConfiguration);
 }
 
-DhcpdCheckReport FMain::checkTree(QVector<const DhcpdConfigStatement *> *lineOwners, bool *rendered,
-                                  QByteArray *renderedBytes) const
+DhcpdCheckReport FMain::checkTree(bool *rendered, QByteArray *renderedBytes) const
 {
     QByteArray own;
     QByteArray &bytes = renderedBytes ? *renderedBytes : own;
     QString reason;
-    *rendered = configModel->render(&bytes, &reason, lineOwners);
+    *rendered = configModel->render(&bytes, &reason);
     if (!*rendered)
         return DhcpdCheckReport::notChecked(reason);
-    DhcpdCheckReport report = DhcpdCheckRunner().checkBytes(bytes, Dhcp::ConfigFile);
-
-    QStringList listening;
-    const QMap<QString, bool> interfaces = serverManager->interfaces();
-    for (auto it = interfaces.cbegin(); it != interfaces.cend(); ++it) {
-        if (it.value())
-            listening << it.key();
-    }
-    DhcpdConfigWarnings warnings(InterfaceAddresses::current(), listening);
-    report.addWarnings(warnings.find(configModel->statement(QModelIndex())));
+    // The warnings are looked for while the server reads the file.
+    QVector<DhcpdCheckReport::Warning> warnings;
+    bool warned = false;
+    const auto findWarnings = [&] {
+        QStringList listening;
+        const QMap<QString, bool> interfaces = serverManager->interfaces();
+        for (auto it = interfaces.cbegin(); it != interfaces.cend(); ++it) {
+            if (it.value())
+                listening << it.key();
+        }
+        warnings = DhcpdConfigWarnings(InterfaceAddresses::current(), listening)
+                       .find(configModel->statement(QModelIndex()));
+        warned = true;
+    };
+    DhcpdCheckReport report = DhcpdCheckRunner().checkBytes(bytes, Dhcp::ConfigFile, findWarnings);
+    if (!warned)
+        findWarnings();
+    report.addWarnings(warnings);
     return report;
 }
 
@@ -82,10 +89,9 @@ DhcpdCheckReport FMain::checkTree(QVector<const DhcpdConfigStatement *> *lineOwn
 // the server was shown are handed back, so that exactly they are written.
 bool FMain::checkBeforeSave(std::optional<QByteArray> *checked)
 {
-    QVector<const DhcpdConfigStatement *> lineOwners;
     bool rendered = false;
     QByteArray bytes;
-    const DhcpdCheckReport report = checkTree(&lineOwners, &rendered, &bytes);
+    const DhcpdCheckReport report = checkTree(&rendered, &bytes);
     if (!rendered)
         return true; // the write reports why it cannot write this tree
     *checked = bytes;
@@ -107,7 +113,7 @@ bool FMain::checkBeforeSave(std::optional<QByteArray> *checked)
         break;
     }
 
-    showReportedNode(report, lineOwners);
+    showReportedNode(report);
     QMessageBox box(QMessageBox::Critical, tr("Error"), QString(), QMessageBox::NoButton, this);
     fillReportBox(&box, tr("The DHCP server refuses this configuration; it would not start with it."), report);
     QPushButton *saveAnyway = box.addButton(tr("Save anyway"), QMessageBox::DestructiveRole);
@@ -120,14 +126,13 @@ bool FMain::checkBeforeSave(std::optional<QByteArray> *checked)
 
 void FMain::checkConfiguration()
 {
-    QVector<const DhcpdConfigStatement *> lineOwners;
     bool rendered = false;
-    const DhcpdCheckReport report = checkTree(&lineOwners, &rendered);
+    const DhcpdCheckReport report = checkTree(&rendered);
     if (!rendered) {
         QMessageBox::critical(this, tr("Error"), report.reason(), QMessageBox::Ok);
         return;
     }
-    showReportedNode(report, lineOwners);
+    showReportedNode(report);
 
     QMessageBox box(QMessageBox::Information, tr("Check configuration"), QString(), QMessageBox::Ok, this);
     box.setDefaultButton(QMessageBox::Ok);
@@ -152,12 +157,15 @@ void FMain::checkConfiguration()
 
 // The tree node the server's first complaint is about: the statement that
 // line was written from; without one, the subject of the first warning.
-void FMain::showReportedNode(const DhcpdCheckReport &report,
-                             const QVector<const DhcpdConfigStatement *> &lineOwners)
+// Which statement went to which line is only worked out when asked, for
+// the tree as it was checked.
+void FMain::showReportedNode(const DhcpdCheckReport &report)
 {
     const DhcpdConfigStatement *node = nullptr;
     const int line = report.firstErrorLine();
-    if (line > 0 && line <= lineOwners.size())
+    QVector<const DhcpdConfigStatement *> lineOwners;
+    QByteArray text;
+    if (line > 0 && configModel->render(&text, nullptr, &lineOwners) && line <= lineOwners.size())
         node = lineOwners.at(line - 1);
     for (int i = 0; !node && i < report.warnings().size(); ++i)
         node = report.warnings().at(i).node;
@@ -199,11 +207,10 @@ void FMain::showStartRefused(const DhcpdCheckReport &report)
 {
     // The file's line numbers are not the tree's (the writer lays it out
     // anew): the tree's own check finds the node to fix.
-    QVector<const DhcpdConfigStatement *> lineOwners;
     bool rendered = false;
-    const DhcpdCheckReport treeReport = checkTree(&lineOwners, &rendered);
+    const DhcpdCheckReport treeReport = checkTree(&rendered);
     if (rendered && treeReport.outcome() == DhcpdCheckReport::Refused)
-        showReportedNode(treeReport, lineOwners);
+        showReportedNode(treeReport);
 
     QMessageBox box(QMessageBox::Critical, tr("Error"), QString(), QMessageBox::Ok, this);
     box.setDefaultButton(QMessageBox::Ok);

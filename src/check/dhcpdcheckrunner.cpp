@@ -15,7 +15,8 @@ bool DhcpdCheckRunner::isAvailable() const
     return info.isFile() && info.isExecutable();
 }
 
-DhcpdCheckReport DhcpdCheckRunner::checkBytes(const QByteArray &bytes, const QString &target) const
+DhcpdCheckReport DhcpdCheckRunner::checkBytes(const QByteArray &bytes, const QString &target,
+                                              const std::function<void()> &whileRunning) const
 {
     if (!isAvailable())
         return DhcpdCheckReport::notChecked(tr("%1 is not installed").arg(program));
@@ -26,7 +27,7 @@ DhcpdCheckReport DhcpdCheckRunner::checkBytes(const QByteArray &bytes, const QSt
         || candidate.write(bytes) != bytes.size() || !candidate.flush())
         return DhcpdCheckReport::notChecked(
             tr("cannot write a file to check in %1: %2").arg(targetInfo.absolutePath(), candidate.errorString()));
-    return run(candidate.fileName(), targetInfo.absoluteFilePath());
+    return run(candidate.fileName(), targetInfo.absoluteFilePath(), whileRunning);
 }
 
 DhcpdCheckReport DhcpdCheckRunner::checkFile(const QString &path) const
@@ -36,11 +37,12 @@ DhcpdCheckReport DhcpdCheckRunner::checkFile(const QString &path) const
     return run(path, path);
 }
 
-DhcpdCheckReport DhcpdCheckRunner::run(const QString &checkedPath, const QString &shownPath) const
+DhcpdCheckReport DhcpdCheckRunner::run(const QString &checkedPath, const QString &shownPath,
+                                       const std::function<void()> &whileRunning) const
 {
     ExternalCommand command(program, {QStringLiteral("-t"), QStringLiteral("-cf"), checkedPath});
     command.setTimeout(timeout);
-    const ExternalCommand::Result result = command.run();
+    const ExternalCommand::Result result = command.run(whileRunning);
     switch (result.outcome) {
     case ExternalCommand::Result::Finished:
         break;

@@ -1,5 +1,7 @@
 #include "config/dhcpdconfigcodec.h"
 
+#include <cstring>
+
 namespace {
 
 // Length and value of the UTF-8 sequence at `p`, or 0 when it is not valid
@@ -71,26 +73,31 @@ QString DhcpdConfigCodec::decode(const QByteArray &bytes)
 
 QByteArray DhcpdConfigCodec::encode(const QString &text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size() + text.size() / 8);
+    // No UTF-16 unit takes more than three bytes (a surrogate pair takes four).
+    QByteArray bytes(text.size() * 3, Qt::Uninitialized);
+    char *out = bytes.data();
+    const char *const first = out;
     const QChar *p = text.constData();
     const QChar *const end = p + text.size();
     while (p < end) {
         const ushort c = p->unicode();
         if (c < 0x80) {
-            bytes += char(c);
+            *out++ = char(c);
             ++p;
             continue;
         }
         if (isByte(c)) {
-            bytes += char(c - ByteBase);
+            *out++ = char(c - ByteBase);
             ++p;
             continue;
         }
         const QChar *run = p;
         while (p < end && p->unicode() >= 0x80 && !isByte(p->unicode()))
             ++p;
-        bytes += QString::fromRawData(run, int(p - run)).toUtf8();
+        const QByteArray utf8 = QString::fromRawData(run, int(p - run)).toUtf8();
+        memcpy(out, utf8.constData(), size_t(utf8.size()));
+        out += utf8.size();
     }
+    bytes.truncate(int(out - first));
     return bytes;
 }

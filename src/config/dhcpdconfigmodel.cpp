@@ -240,9 +240,10 @@ bool DhcpdConfigModel::render(QByteArray *bytes, QString *reason,
     };
     // Indentation grows with the depth, so a hostile file nested a hundred
     // thousand levels deep would be written as gigabytes of blanks.
-    if (writtenSizeBound() > MaxWrittenSize)
+    const Writability writable = writability();
+    if (writable == Writability::TooLarge)
         return refuse(tr("The configuration is too large to be written."));
-    if (!readsBack())
+    if (writable == Writability::WouldNotReadBack)
         return refuse(tr("A changed statement holds a stray quote mark or a \";\", \"{\", \"}\" or \"#\" outside quotes, "
                          "or the file ends inside a quoted string; the file would not read back as it is shown."));
     if (lineOwners)
@@ -286,56 +287,43 @@ bool DhcpdConfigModel::writeBytes(const QString &confFile, const QByteArray &byt
     return writer.write(bytes) || fail(writer.errorString());
 }
 
-// An upper bound of what render() gives: the text read, and for each new or
-// changed statement its line's indentation, words, punctuation and line end,
-// and a block's closing line.
-qint64 DhcpdConfigModel::writtenSizeBound() const
+// Whether render() may write the tree, in one pass over it. The size is an
+// upper bound of what it gives: the text read, and for each new or changed
+// statement its line's indentation, words, punctuation and line end, and a
+// block's closing line. What the reader found is written as it was and reads
+// back the same; only the words of new and changed statements can break the
+// file's structure, and a file that ends inside a quoted string would
+// swallow new statements.
+DhcpdConfigModel::Writability DhcpdConfigModel::writability() const
 {
     qint64 size = 0;
+    bool readsBack = true;
     QVector<const DhcpdConfigStatement *> pending{root};
     while (!pending.isEmpty()) {
         const DhcpdConfigStatement *node = pending.takeLast();
         if (node->level() == -1)
             size += static_cast<const DhcpdConfigDeclaration *>(node)->source().size();
-        if (!node->fromFile() || node->wordsChanged()) {
-            const qint64 indentation = 4 * qint64(qMax(node->level(), 0));
+        if (node->level() >= 0 && (!node->fromFile() || node->wordsChanged())) {
+            const qint64 indentation = 4 * qint64(node->level());
             size += indentation + node->joinedWords().size() + 4;
             if (node->isDeclaration())
                 size += indentation + 4;
+            if (readsBack && !node->fromFile()) {
+                const DhcpdConfigStatement *top = node;
+                while (top->level() > -1)
+                    top = top->parent();
+                readsBack = !static_cast<const DhcpdConfigDeclaration *>(top)->sourceEndsInQuote();
+            }
+            for (int i = 0; readsBack && i < node->wordCount(); ++i)
+                readsBack = DhcpdConfigReader::isPlainWord(node->words().at(i));
         }
         if (size > MaxWrittenSize)
-            return size;
-        for (int row = 0; row < node->childCount(); ++row)
+            return Writability::TooLarge;
+        const int children = node->childCount();
+        for (int row = 0; row < children; ++row)
             pending.append(node->child(row));
     }
-    return size;
-}
-
-// What the reader found is written as it was and reads back the same; only
-// the words of new and changed statements can break the file's structure,
-// and a file that ends inside a quoted string would swallow new statements.
-bool DhcpdConfigModel::readsBack() const
-{
-    QVector<const DhcpdConfigStatement *> pending{root};
-    while (!pending.isEmpty()) {
-        const DhcpdConfigStatement *node = pending.takeLast();
-        if (node->level() >= 0 && !node->fromFile()) {
-            const DhcpdConfigStatement *top = node;
-            while (top->level() > -1)
-                top = top->parent();
-            if (static_cast<const DhcpdConfigDeclaration *>(top)->sourceEndsInQuote())
-                return false;
-        }
-        if (node->level() >= 0 && (!node->fromFile() || node->wordsChanged())) {
-            for (const QString &word : node->words()) {
-                if (!DhcpdConfigReader::isPlainWord(word))
-                    return false;
-            }
-        }
-        for (int row = 0; row < node->childCount(); ++row)
-            pending.append(node->child(row));
-    }
-    return true;
+    return readsBack ? Writability::Writable : Writability::WouldNotReadBack;
 }
 
 bool DhcpdConfigModel::write()

@@ -128,8 +128,8 @@ private:
     bool writeBytes(const QString &confFile, const QByteArray &bytes,
                     const std::function<bool(const QString &)> &fail) const;
     bool holdsSecret() const;
-    qint64 writtenSizeBound() const;
-    bool readsBack() const;
+    enum class Writability { Writable, TooLarge, WouldNotReadBack };
+    Writability writability() const;
     static QString shownText(const DhcpdConfigStatement *node, int column);
 
     // Far above any real configuration, far below what would exhaust memory.

@@ -10,11 +10,17 @@ DhcpdConfigRenderer::DhcpdConfigRenderer(QVector<const DhcpdConfigStatement *> *
 
 void DhcpdConfigRenderer::put(const QString &text, const DhcpdConfigStatement *owner, bool word)
 {
-    out += text;
+    put(text.constData(), text.size(), owner, word);
+}
+
+void DhcpdConfigRenderer::put(const QChar *text, int size, const DhcpdConfigStatement *owner, bool word)
+{
+    out.append(text, size);
     if (!owners)
         return;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\n')) {
+    const QChar *const end = text + size;
+    for (const QChar *c = text; c < end; ++c) {
+        if (*c == QLatin1Char('\n')) {
             owners->append(lineHasWords ? lineOwner : owner);
             lineHasWords = false;
             lineOwner = nullptr;
@@ -32,7 +38,7 @@ void DhcpdConfigRenderer::put(const QString &text, const DhcpdConfigStatement *o
 void DhcpdConfigRenderer::putSource(int from, int to, const DhcpdConfigStatement *owner, bool word)
 {
     if (to > from)
-        put(source->mid(from, to - from), owner, word);
+        put(source->constData() + from, to - from, owner, word);
 }
 
 void DhcpdConfigRenderer::putFreshLine(const QString &indent, const QString &text, const DhcpdConfigStatement *owner)
@@ -99,7 +105,7 @@ bool DhcpdConfigRenderer::putStatement(const DhcpdConfigStatement *node)
             useSourceOf(node);
         return true;
     }
-    if (node->word(0).isEmpty())
+    if (node->wordCount() == 0 || node->words().constFirst().isEmpty())
         return false;
     const bool block = node->isDeclaration() && !static_cast<const DhcpdConfigDeclaration *>(node)->isOneLine();
     if (!node->fromFile() || !source) {
@@ -154,6 +160,9 @@ QString DhcpdConfigRenderer::render(const DhcpdConfigStatement *node)
 {
     out.clear();
     useSourceOf(node);
+    // What was read is most of what is written.
+    if (source)
+        out.reserve(source->size() + source->size() / 16 + 1024);
     struct Frame {
         const DhcpdConfigDeclaration *declaration;
         int next;

@@ -25,6 +25,7 @@ private:
     // the blanks and comments around it: a line belongs to the first
     // statement with words on it, a line without words to the text's owner.
     void put(const QString &text, const DhcpdConfigStatement *owner, bool word);
+    void put(const QChar *text, int size, const DhcpdConfigStatement *owner, bool word);
     void putSource(int from, int to, const DhcpdConfigStatement *owner, bool word);
     void putFreshLine(const QString &indent, const QString &text, const DhcpdConfigStatement *owner);
     // Writes a statement, or the header of a block; false when nothing

@@ -70,7 +70,7 @@ static ExternalCommand::Result notStarted(const QString &reason)
     return result;
 }
 
-ExternalCommand::Result ExternalCommand::run()
+ExternalCommand::Result ExternalCommand::run(const std::function<void()> &whileRunning)
 {
     // Looked up on nobody's PATH: the program is named in full.
     if (!QDir::isAbsolutePath(path))
@@ -80,6 +80,8 @@ ExternalCommand::Result ExternalCommand::run()
     process->start();
     if (!process->waitForStarted(msecs))
         return notStarted(process->errorString());
+    if (whileRunning)
+        whileRunning();
     bool killed = false;
     if (!process->waitForFinished(msecs)) {
         process->kill();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QProcess;
 class QTimer;
 
@@ -51,7 +53,9 @@ public:
     QStringList arguments() const { return args; }
 
     // Runs the command to its end or its time-out; blocks the calling thread.
-    Result run();
+    // `whileRunning`, when given, is called once the program has started,
+    // before the wait for its end.
+    Result run(const std::function<void()> &whileRunning = {});
     static Result run(const QString &program, const QStringList &arguments, int timeoutMsecs = DefaultTimeout);
 
     // Starts the command and returns at once; finished() follows exactly once,

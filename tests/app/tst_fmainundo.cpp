@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <limits>
 #include <memory>
 
 // Undo, redo and "Restore earlier version…" in the window, on real files.
@@ -171,27 +172,42 @@ void TestFMainUndo::editTimeOnLargeFile()
         QCoreApplication::processEvents(); // the deferred snapshot
     }
     // What each edit adds for its undo step: the text a save would write, and
-    // the step taken from it.
-    ConfigHistory history;
-    QByteArray before;
-    QVERIFY(model->render(&before, nullptr));
-    history.reset(before);
+    // the step taken from it. Best of three, beside the best of three reads
+    // of the same file on the same machine at the same time.
     removeAt(window.get(), find(window.get(), QStringLiteral("Host"), QStringLiteral("h6")));
-    QElapsedTimer snapshot;
-    snapshot.start();
+    QCoreApplication::processEvents();
+    qint64 snapshotTime = std::numeric_limits<qint64>::max();
+    qint64 readTime = std::numeric_limits<qint64>::max();
     QByteArray after;
-    QVERIFY(model->render(&after, nullptr));
-    history.record(after);
-    const qint64 snapshotTime = snapshot.elapsed();
-    qInfo("20,000 hosts (%d bytes): slowest edit %lld ms in all, of which the undo snapshot takes %lld ms",
-          int(after.size()), worst, snapshotTime);
+    for (int run = 0; run < 3; ++run) {
+        ConfigHistory history;
+        QByteArray before = after;
+        before.insert(before.size() / 2, "# one step back\n");
+        history.reset(before);
+        QElapsedTimer snapshot;
+        snapshot.start();
+        QVERIFY(model->render(&after, nullptr));
+        history.record(after);
+        snapshotTime = std::min(snapshotTime, snapshot.nsecsElapsed());
+        QVERIFY(history.canUndo());
+
+        DhcpdConfigModel fresh({QStringLiteral("Topology"), QStringLiteral("Value")});
+        QElapsedTimer read;
+        read.start();
+        fresh.read(Dhcp::ConfigFile);
+        readTime = std::min(readTime, read.nsecsElapsed());
+    }
+    qInfo("20,000 hosts (%d bytes): slowest edit %lld ms in all; the undo snapshot takes %.1f ms, reading the file "
+          "%.1f ms",
+          int(after.size()), worst, snapshotTime / 1e6, readTime / 1e6);
+    // Rendering the whole tree used to cost one and a half reads; the
+    // snapshot must stay well below one.
+#if !defined(__SANITIZE_ADDRESS__)
+    QVERIFY2(snapshotTime < readTime, qPrintable(QStringLiteral("snapshot %1 ns, read %2 ns").arg(snapshotTime).arg(readTime)));
+#endif
     WindowFixture::action(window.get(), "aUndo")->trigger();
     QVERIFY(find(window.get(), QStringLiteral("Host"), QStringLiteral("h6")).isValid());
     QVERIFY(!find(window.get(), QStringLiteral("Host"), QStringLiteral("h5")).isValid());
-    // Far above the measured figure; catches a snapshot that grows worse than linearly.
-#if !defined(__SANITIZE_ADDRESS__)
-    QVERIFY2(snapshotTime < 1000, qPrintable(QString::number(snapshotTime)));
-#endif
 }
 
 void TestFMainUndo::restoreEarlierVersion()

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -20,6 +21,8 @@ private slots:
     void minimalEnvironment();
     void timeoutKillsAndKeepsTheLoopRunning();
     void finishedOnceForEachStart();
+    void workWhileRunning_data();
+    void workWhileRunning();
 
 private:
     static Result runBoth(const QString &program, const QStringList &arguments, bool async, int timeout = 5000);
@@ -157,6 +160,47 @@ void TestExternalCommand::finishedOnceForEachStart()
     QTest::qWait(100);
     QCOMPARE(spyAgain.size(), 2);
     QVERIFY(spyAgain.at(1).at(0).value<Result>().succeeded());
+}
+
+
+void TestExternalCommand::workWhileRunning_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("called");
+    QTest::addColumn<Result::Outcome>("outcome");
+    QTest::addColumn<QByteArray>("output");
+
+    QTest::newRow("started") << QStringLiteral("/bin/sh") << true << Result::Finished << QByteArray("seen\n");
+    QTest::newRow("missing program") << QStringLiteral("/nonexistent/dhcpd") << false << Result::FailedToStart
+                                     << QByteArray();
+}
+
+// The program waits for a file only the work creates: it can only finish
+// when the work ran while it was running.
+void TestExternalCommand::workWhileRunning()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, called);
+    QFETCH(Result::Outcome, outcome);
+    QFETCH(QByteArray, output);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString flag = dir.filePath(QStringLiteral("flag"));
+    ExternalCommand command(program, {"-c", "while [ ! -e \"$0\" ]; do sleep 0.01; done; echo seen", flag});
+    command.setTimeout(5000);
+    int calls = 0;
+    bool runningDuringWork = false;
+    const Result result = command.run([&] {
+        ++calls;
+        runningDuringWork = command.isRunning();
+        QFile file(flag);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    });
+    QCOMPARE(calls, called ? 1 : 0);
+    QCOMPARE(runningDuringWork, called);
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(result.output, output);
 }
 
 QTEST_GUILESS_MAIN(TestExternalCommand)
