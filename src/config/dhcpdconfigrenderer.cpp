@@ -113,20 +113,71 @@ bool DhcpdConfigRenderer::putStatement(const DhcpdConfigStatement *node)
         return block;
     }
     const DhcpdConfigStatement::Span &span = node->span();
-    putSource(span.leading, span.words, node, false);
-    if (node->wordsChanged()) {
-        // The blanks the file had before the terminator stay.
-        int blanks = span.terminator;
-        while (blanks > span.words && DhcpdConfigReader::isBlank(source->at(blanks - 1).unicode()))
-            --blanks;
-        put(node->joinedWords(), node, true);
-        putSource(blanks, span.terminator, node, true);
-    } else {
+    if (!node->wordsChanged()) {
+        putSource(span.leading, span.words, node, false);
         putSource(span.words, span.terminator, node, true);
+        putSource(span.terminator, span.terminator + 1, node, true);
+        putSource(span.terminator + 1, span.end, node, false);
+        return block;
     }
+    // New words are written on one line, so the comments the file had
+    // between the old ones go on lines of their own: above the statement
+    // when it starts its line, else below it.
+    const QStringList comments = commentsBetweenWords(span);
+    QString indent;
+    const bool startsLine = lineIndentation(node, &indent);
+    if (startsLine && !comments.isEmpty()) {
+        const int lineStart = span.words - indent.size();
+        putSource(span.leading, lineStart, node, false);
+        for (const QString &comment : comments) {
+            put(indent, node, false);
+            put(comment, node, false);
+            put(lineEnd, node, false);
+        }
+        putSource(lineStart, span.words, node, false);
+    } else {
+        putSource(span.leading, span.words, node, false);
+    }
+    // The blanks the file had before the terminator stay.
+    int blanks = span.terminator;
+    while (blanks > span.words && DhcpdConfigReader::isBlank(source->at(blanks - 1).unicode()))
+        --blanks;
+    put(node->joinedWords(), node, true);
+    putSource(blanks, span.terminator, node, true);
     putSource(span.terminator, span.terminator + 1, node, true);
     putSource(span.terminator + 1, span.end, node, false);
+    if (!startsLine) {
+        for (const QString &comment : comments)
+            putFreshLine(freshIndentation(node), comment, node);
+    }
     return block;
+}
+
+// The comments ("# ..." up to the line end) among a statement's words as
+// the file held them; a "#" inside a quoted word is part of the word.
+QStringList DhcpdConfigRenderer::commentsBetweenWords(const DhcpdConfigStatement::Span &span) const
+{
+    QStringList comments;
+    const QChar *chars = source->constData();
+    for (int i = span.words; i < span.terminator; ++i) {
+        const ushort c = chars[i].unicode();
+        if (c == '"') {
+            const int closing = DhcpdConfigReader::closingQuote(chars, span.terminator, i);
+            if (closing < 0)
+                break;
+            i = closing;
+        } else if (c == '#') {
+            int end = i;
+            while (end < span.terminator && chars[end] != QLatin1Char('\n'))
+                ++end;
+            int last = end;
+            while (last > i && DhcpdConfigReader::isBlank(chars[last - 1].unicode()))
+                --last;
+            comments.append(source->mid(i, last - i));
+            i = end;
+        }
+    }
+    return comments;
 }
 
 void DhcpdConfigRenderer::putClosing(const DhcpdConfigDeclaration *block, bool followed)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "config/dhcpdconfigstatement.h"
+
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class DhcpdConfigDeclaration;
-class DhcpdConfigStatement;
 
 // Turns a statement tree into configuration-file text. What the reader found
 // and nobody changed is written as the file held it (comments, blank lines,
@@ -40,6 +42,7 @@ private:
     // How a new statement is indented: like a sibling read from the file,
     // else one step deeper than its block, else four blanks a level.
     QString freshIndentation(const DhcpdConfigStatement *node) const;
+    QStringList commentsBetweenWords(const DhcpdConfigStatement::Span &span) const;
     void useSourceOf(const DhcpdConfigStatement *node);
     void finish();
 

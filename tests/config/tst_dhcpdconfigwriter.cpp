@@ -46,6 +46,7 @@ private slots:
     void editsChangeOnlyTheirLines_data();
     void editsChangeOnlyTheirLines();
     void editedTrees();
+    void commentsAmongEditedWordsPassTheServer();
     void serverAcceptsWhatWasWritten_data();
     void serverAcceptsWhatWasWritten();
     void formerLosses_data();
@@ -146,6 +147,22 @@ void TestDhcpdConfigWriter::editsChangeOnlyTheirLines_data()
         << "x { {\n  a;\n" << "declaration 0 group|g" << "x { {\n  a;\n  group g {\n  }\n";
     QTest::newRow("new statement inside a block left open")
         << "x {\n  b;\n" << "param 0 c|1" << "x {\n  b;\n  c 1;\n";
+    QTest::newRow("comments between changed words go above the statement")
+        << "a;\n  # servers\n  option domain-name-servers 10.0.0.1, # primary\n    10.0.0.2; # both\nb;\n"
+        << "set 1 3 10.0.0.3"
+        << "a;\n  # servers\n  # primary\n  option domain-name-servers 10.0.0.1, 10.0.0.3; # both\nb;\n";
+    QTest::newRow("comment inside a changed block header")
+        << "subnet 10.0.0.0 # lab\n  netmask 255.0.0.0 {\n  a;\n}\n" << "set 0 3 255.255.0.0"
+        << "# lab\nsubnet 10.0.0.0 netmask 255.255.0.0 {\n  a;\n}\n";
+    QTest::newRow("a # inside quotes is no comment")
+        << "option x \"a # b\", # note\n  \"c\";\n" << "set 0 3 \"d\""
+        << "# note\noption x \"a # b\", \"d\";\n";
+    QTest::newRow("comments of a statement that does not start its line go below it")
+        << "a; option routers 10.0.0.1, # first\n 10.0.0.2; b 1;\nc;\n" << "set 1 3 10.0.0.3"
+        << "a; option routers 10.0.0.1, 10.0.0.3;\n# first\n b 1;\nc;\n";
+    QTest::newRow("comments between changed words keep CRLF")
+        << "x {\r\n\toption routers 10.0.0.1 # one\r\n\t\t10.0.0.2;\r\n}\r\n" << "set 0/0 3 10.0.0.3"
+        << "x {\r\n\t# one\r\n\toption routers 10.0.0.1 10.0.0.3;\r\n}\r\n";
     QTest::newRow("first word emptied drops the statement and its comments")
         << "# x\nx 1;\ny 2;\n" << "set 0 0 " << "y 2;\n";
 }
@@ -204,6 +221,41 @@ void TestDhcpdConfigWriter::editedTrees()
     QCOMPARE(nameless->serialize(), QString());
     QCOMPARE(fixed->child(0)->serialize(), QString("        option routers 10.0.0.1;\n"));
     QCOMPARE(cycle(expected), expected);
+}
+
+// Every comment of a file survives edits of the words it stood between, and
+// the server takes the result.
+void TestDhcpdConfigWriter::commentsAmongEditedWordsPassTheServer()
+{
+    const QString text = QStringLiteral(
+        "subnet 10.0.0.0 # the lab\n"
+        "    netmask 255.255.255.0 {\n"
+        "  option domain-name-servers 10.0.0.1, # primary\n"
+        "                              10.0.0.2; # secondary\n"
+        "  range 10.0.0.10 # first\n"
+        "        10.0.0.20; # last\n"
+        "}\n");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("dhcpd.conf");
+    QVERIFY(TestFiles::writeAll(path, text.toUtf8()));
+    QVERIFY2(ConfigTest::dhcpdVerdict(path).isEmpty(), "the fixture itself is refused");
+
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.read(path);
+    QVERIFY(at(model, "0")->setWord(3, "255.255.255.128"));
+    QVERIFY(at(model, "0/0")->setWord(3, "10.0.0.3"));
+    QVERIFY(at(model, "0/1")->setWord(1, "10.0.0.11"));
+    QVERIFY(model.write(path));
+    const QString written = QString::fromUtf8(TestFiles::readAll(path));
+    for (const char *comment : {"# the lab", "# primary", "# secondary", "# first", "# last"})
+        QVERIFY2(written.contains(QLatin1String(comment)), qPrintable(comment + QStringLiteral(" lost:\n") + written));
+    QVERIFY(written.contains("netmask 255.255.255.128"));
+    QVERIFY(written.contains("10.0.0.1, 10.0.0.3;"));
+    QVERIFY(written.contains("range 10.0.0.11 10.0.0.20;"));
+    const QString verdict = ConfigTest::dhcpdVerdict(path);
+    QVERIFY2(verdict.isEmpty(), qPrintable(verdict + "\n" + written));
+    QCOMPARE(cycle(written), written);
 }
 
 void TestDhcpdConfigWriter::serverAcceptsWhatWasWritten_data()
