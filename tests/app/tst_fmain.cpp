@@ -621,27 +621,13 @@ void TestFMain::refusedAddReopensWithInput()
 {
     auto window = makeWindow();
     QString error, name, ip;
-    ModalHelper::onNextModal([&](QWidget *modal) {
-        auto *dialog = qobject_cast<HostInputDialog *>(modal);
-        QVERIFY(dialog);
-        dialog->setHostName(QStringLiteral("printer"));
-        dialog->setIp(QStringLiteral("10.9.0.7"));
-        ModalHelper::onNextModal([&](QWidget *boxShown) {
-            auto *box = qobject_cast<QMessageBox *>(boxShown);
-            QVERIFY(box);
-            error = box->text();
-            box->button(QMessageBox::Ok)->click();
-            ModalHelper::onNextModal([&](QWidget *again) {
-                auto *reopened = qobject_cast<HostInputDialog *>(again);
-                QVERIFY(reopened);
-                name = reopened->hostName();
-                ip = reopened->ip();
-                reopened->setHostName(QStringLiteral("printer2"));
-                static_cast<QDialog *>(reopened)->accept();
-            });
-        });
-        static_cast<QDialog *>(dialog)->accept();
-    });
+    WindowFixture::answerRefusedHost(QStringLiteral("printer"), QStringLiteral("10.9.0.7"), &error,
+                                     [&](HostInputDialog *reopened) {
+                                         name = reopened->hostName();
+                                         ip = reopened->ip();
+                                         reopened->setHostName(QStringLiteral("printer2"));
+                                         static_cast<QDialog *>(reopened)->accept();
+                                     });
     action(window.get(), "aAddHost")->trigger();
     QCOMPARE(error, QStringLiteral("Error adding host. Host 'printer' already exists"));
     QCOMPARE(name, QStringLiteral("printer"));

@@ -283,27 +283,13 @@ void TestFMainLeases::reserveRefusedReopensWithInput()
     DhcpdConfigModel *model = WindowFixture::model(tab.window.get());
     const int hostsBefore = model->rowCount(model->index(0, 0));
     QString error, secondName, secondMac, secondIp;
-    ModalHelper::onNextModal([&](QWidget *modal) {
-        auto *dialog = qobject_cast<HostInputDialog *>(modal);
-        QVERIFY(dialog);
-        dialog->setHostName(QStringLiteral("printer"));
-        dialog->setIp(QStringLiteral("10.213.7.1"));
-        ModalHelper::onNextModal([&](QWidget *boxShown) {
-            auto *box = qobject_cast<QMessageBox *>(boxShown);
-            QVERIFY(box);
-            error = box->text();
-            box->button(QMessageBox::Ok)->click();
-            ModalHelper::onNextModal([&](QWidget *again) {
-                auto *reopened = qobject_cast<HostInputDialog *>(again);
-                QVERIFY(reopened);
-                secondName = reopened->hostName();
-                secondMac = reopened->mac();
-                secondIp = reopened->ip();
-                reopened->reject();
-            });
-        });
-        static_cast<QDialog *>(dialog)->accept();
-    });
+    WindowFixture::answerRefusedHost(QStringLiteral("printer"), QStringLiteral("10.213.7.1"), &error,
+                                     [&](HostInputDialog *reopened) {
+                                         secondName = reopened->hostName();
+                                         secondMac = reopened->mac();
+                                         secondIp = reopened->ip();
+                                         reopened->reject();
+                                     });
     tab.table->setCurrentIndex(tab.filter->index(1, 0));
     WindowFixture::action(tab.window.get(), "aAddReserveIP")->trigger();
     QCOMPARE(error, QStringLiteral("Error adding host. Host 'printer' already exists"));

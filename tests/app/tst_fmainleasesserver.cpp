@@ -112,16 +112,10 @@ void TestFMainLeasesServer::newLeaseShowsAfterTheServerRewrote()
     QVERIFY(dir.isValid());
     const quint64 before = inodeOf(Dhcp::LeasesFile);
     QProcess server;
-    startKept(server, QStringLiteral("dhcpd"),
-              {"-4", "-f", "-d", "-cf", Dhcp::ConfigFile, "-lf", Dhcp::LeasesFile, "-pf",
-               dir.filePath(QStringLiteral("dhcpd.pid")), ServerLink});
     QByteArray serverLog;
-    const auto serverReady = [&] {
-        serverLog += server.readAll();
-        return serverLog.contains("Server starting service.") || server.state() == QProcess::NotRunning;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(serverReady(), 20000);
-    QVERIFY2(server.state() == QProcess::Running, serverLog.constData());
+    QVERIFY2(network.startServer(server, Dhcp::ConfigFile, Dhcp::LeasesFile, dir.filePath(QStringLiteral("dhcpd.pid")),
+                                 &serverLog),
+             serverLog.constData());
     // The server has rewritten its file: a new inode, the old one as dhcpd.leases~.
     QVERIFY(inodeOf(Dhcp::LeasesFile) != before);
     QCOMPARE(inodeOf(Dhcp::LeasesFile + QLatin1Char('~')), before);
@@ -135,10 +129,8 @@ void TestFMainLeasesServer::newLeaseShowsAfterTheServerRewrote()
     QVERIFY(TestFiles::writeAll(dir.filePath(QStringLiteral("dhclient.conf")), "request subnet-mask;\n"));
     const QString clientLeases = dir.filePath(QStringLiteral("dhclient.leases"));
     QProcess client;
-    startKept(client, QStringLiteral("nsenter"),
-              {network.clientNamespace(), program(QStringLiteral("dhclient")), "-4", "-d", "-1", "-cf",
-               dir.filePath(QStringLiteral("dhclient.conf")), "-sf", script, "-lf", clientLeases, "-pf",
-               dir.filePath(QStringLiteral("dhclient.pid")), ClientLink});
+    network.startClient(client, dir.filePath(QStringLiteral("dhclient.conf")), script, clientLeases,
+                        dir.filePath(QStringLiteral("dhclient.pid")));
     QTRY_VERIFY_WITH_TIMEOUT(!clientAddress(clientLeases).isEmpty() || client.state() == QProcess::NotRunning,
                              40000);
     const QString address = clientAddress(clientLeases);

@@ -1,13 +1,16 @@
 #include "windowfixture.h"
 
+#include "modalhelper.h"
 #include "privatemounts.h"
 #include "standins.h"
 #include "testfiles.h"
 
 #include "config/dhcpdconfigmodel.h"
+#include "dialogs/hostinputdialog.h"
 #include "app/fmain.h"
 #include "paths/paths.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -154,4 +157,27 @@ QModelIndex WindowFixture::find(const QAbstractItemModel *model, const QString &
             return below;
     }
     return {};
+}
+
+void WindowFixture::answerRefusedHost(const QString &hostName, const QString &ip, QString *refusal,
+                                      const std::function<void(HostInputDialog *)> &reopened)
+{
+    ModalHelper::onNextModal([=](QWidget *modal) {
+        auto *dialog = qobject_cast<HostInputDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->setHostName(hostName);
+        dialog->setIp(ip);
+        ModalHelper::onNextModal([=](QWidget *boxShown) {
+            auto *box = qobject_cast<QMessageBox *>(boxShown);
+            QVERIFY(box);
+            *refusal = box->text();
+            box->button(QMessageBox::Ok)->click();
+            ModalHelper::onNextModal([=](QWidget *again) {
+                auto *dialogAgain = qobject_cast<HostInputDialog *>(again);
+                QVERIFY(dialogAgain);
+                reopened(dialogAgain);
+            });
+        });
+        static_cast<QDialog *>(dialog)->accept();
+    });
 }

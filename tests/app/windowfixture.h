@@ -4,10 +4,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class DhcpdConfigModel;
 class FMain;
+class HostInputDialog;
 class QAction;
 class QAbstractItemModel;
 class QTreeView;
@@ -49,6 +51,11 @@ public:
     // `value` in column 1; its column-0 index.
     static QModelIndex find(const QAbstractItemModel *model, const QString &name, const QString &value = QString(),
                             const QModelIndex &parent = QModelIndex());
+    // Answers the next host dialog with `hostName` and `ip`, which the window
+    // refuses: stores the refusal's text in `refusal`, presses its Ok, and
+    // hands the host dialog the window opens again to `reopened`.
+    static void answerRefusedHost(const QString &hostName, const QString &ip, QString *refusal,
+                                  const std::function<void(HostInputDialog *)> &reopened);
 
 private:
     QTemporaryDir sandbox;

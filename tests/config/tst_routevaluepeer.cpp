@@ -2,6 +2,7 @@
 // namespace, a client in another one, linked by a veth pair.
 #include "routeconfigfile.h"
 #include "peerprocess.h"
+#include "testfiles.h"
 #include "config/routevaluecodec.h"
 
 #include <QFile>
@@ -38,18 +39,6 @@ const char ServerConfig[] = "default-lease-time 600;\n"
 const char ClientConfig[] = "option rfc3442-classless-static-routes code 121 = array of unsigned integer 8;\n"
                             "option ms-classless-static-routes code 249 = array of unsigned integer 8;\n"
                             "request subnet-mask, rfc3442-classless-static-routes, ms-classless-static-routes;\n";
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The option's value in the client's lease file ("option NAME 24,192,168,2,...;").
 QString leaseValue(const QByteArray &lease, const QByteArray &name)
@@ -114,37 +103,30 @@ void TestRouteValuePeer::clientReceivesRoutes()
     QVERIFY(dir.isValid());
     const QString config = dir.filePath(QStringLiteral("dhcpd.conf"));
     QVERIFY(RouteConfigFile::save(QLatin1String(ServerConfig), RouteValueCodec::encode(cells), config, firstAdd));
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("dhcpd.leases")), QByteArray()));
+    QVERIFY(TestFiles::writeAll(dir.filePath(QStringLiteral("dhcpd.leases")), QByteArray()));
 
     const QString received = dir.filePath(QStringLiteral("received"));
     const QString script = dir.filePath(QStringLiteral("script"));
-    QVERIFY(writeFile(script, "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$reason\" \"$new_rfc3442_classless_static_routes\" "
-                              "\"$new_ms_classless_static_routes\" >> '"
-                                  + received.toLocal8Bit() + "'\n"));
+    QVERIFY(TestFiles::writeAll(script,
+                                "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$reason\" \"$new_rfc3442_classless_static_routes\" "
+                                "\"$new_ms_classless_static_routes\" >> '"
+                                    + received.toLocal8Bit() + "'\n"));
     QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("dhclient.conf")), ClientConfig));
+    QVERIFY(TestFiles::writeAll(dir.filePath(QStringLiteral("dhclient.conf")), ClientConfig));
 
     QProcess server;
-    startKept(server, QStringLiteral("dhcpd"),
-              {"-4", "-f", "-d", "-cf", config, "-lf", dir.filePath(QStringLiteral("dhcpd.leases")), "-pf",
-               dir.filePath(QStringLiteral("dhcpd.pid")), ServerLink});
     QByteArray serverLog;
-    auto serverReady = [&] {
-        serverLog += server.readAll();
-        return serverLog.contains("Server starting service.") || server.state() == QProcess::NotRunning;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(serverReady(), 20000);
-    QVERIFY2(server.state() == QProcess::Running, serverLog.constData());
+    QVERIFY2(network.startServer(server, config, dir.filePath(QStringLiteral("dhcpd.leases")),
+                                 dir.filePath(QStringLiteral("dhcpd.pid")), &serverLog),
+             serverLog.constData());
 
-    QProcess client;
-    startKept(client, QStringLiteral("nsenter"),
-              {network.clientNamespace(), program(QStringLiteral("dhclient")), "-4", "-d", "-1", "-cf",
-               dir.filePath(QStringLiteral("dhclient.conf")), "-sf", script, "-lf",
-               dir.filePath(QStringLiteral("dhclient.leases")), "-pf", dir.filePath(QStringLiteral("dhclient.pid")),
-               ClientLink});
     const QString lease = dir.filePath(QStringLiteral("dhclient.leases"));
+    QProcess client;
+    network.startClient(client, dir.filePath(QStringLiteral("dhclient.conf")), script, lease,
+                        dir.filePath(QStringLiteral("dhclient.pid")));
     auto bound = [&] {
-        return readFile(received).contains("BOUND|") && readFile(lease).contains("ms-classless-static-routes");
+        return TestFiles::readAll(received).contains("BOUND|")
+            && TestFiles::readAll(lease).contains("ms-classless-static-routes");
     };
     QTRY_VERIFY_WITH_TIMEOUT(bound() || client.state() == QProcess::NotRunning, 40000);
     stop(client);
@@ -152,7 +134,7 @@ void TestRouteValuePeer::clientReceivesRoutes()
     QVERIFY2(bound(), QByteArray(serverLog + server.readAll() + "\n" + client.readAll()).constData());
 
     QString line;
-    for (const QString &entry : QString::fromLocal8Bit(readFile(received)).split(QLatin1Char('\n'))) {
+    for (const QString &entry : QString::fromLocal8Bit(TestFiles::readAll(received)).split(QLatin1Char('\n'))) {
         if (entry.startsWith(QLatin1String("BOUND|")))
             line = entry;
     }
@@ -161,7 +143,7 @@ void TestRouteValuePeer::clientReceivesRoutes()
     QCOMPARE(fields.at(1), bytes);
     QCOMPARE(fields.at(2), bytes);
 
-    const QByteArray leaseText = readFile(lease);
+    const QByteArray leaseText = TestFiles::readAll(lease);
     QCOMPARE(RouteValueCodec::decode(leaseValue(leaseText, "rfc3442-classless-static-routes")), stored);
     QCOMPARE(RouteValueCodec::decode(leaseValue(leaseText, "ms-classless-static-routes")), stored);
 }

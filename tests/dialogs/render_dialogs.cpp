@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
 
 static bool render(QDialog &dialog, const QString &title, const QString &path)
 {
@@ -30,6 +31,15 @@ static bool render(QDialog &dialog, const QString &title, const QString &path)
     std::printf("%s %dx%d%s\n", qPrintable(path), dialog.width(), dialog.height(), saved ? "" : " (not saved)");
     dialog.hide();
     return saved;
+}
+
+// One picture, <out>/<name>.png, of a D that `fill` gave example values.
+template<typename D>
+static bool picture(const QDir &out, const char *name, const char *title, const std::function<void(D &)> &fill)
+{
+    D dialog;
+    fill(dialog);
+    return render(dialog, QLatin1String(title), out.filePath(QLatin1String(name) + QLatin1String(".png")));
 }
 
 int main(int argc, char **argv)
@@ -44,68 +54,42 @@ int main(int argc, char **argv)
     if (!out.mkpath(QStringLiteral(".")))
         return 1;
     bool ok = true;
-    auto file = [&out](const char *name) { return out.filePath(QLatin1String(name) + QLatin1String(".png")); };
-
-    {
-        IpInputDialog d;
-        d.setIp(QStringLiteral("192.168.100.200"));
-        ok &= render(d, QStringLiteral("Edit fixed address"), file("ipinputdialog"));
-    }
-    {
-        DomainInputDialog d;
-        d.setDomainName(QStringLiteral("example.org"));
-        ok &= render(d, QStringLiteral("Add domain name"), file("domaininputdialog"));
-    }
-    {
-        MacInputDialog d;
-        d.setMac(QStringLiteral("08:00:27:ab:cd:ef"));
-        ok &= render(d, QStringLiteral("Edit MAC address"), file("macinputdialog"));
-    }
-    {
-        SharedNetworkInputDialog d;
-        d.setName(QStringLiteral("office"));
-        ok &= render(d, QStringLiteral("Add shared network"), file("sharednetworkinputdialog"));
-    }
-    {
-        TimeInputDialog d;
-        d.setTimeInSeconds(2592000 + 90061);
-        ok &= render(d, QStringLiteral("Edit max lease time"), file("timeinputdialog"));
-    }
-    {
-        StatementInputDialog d;
-        d.setAttributesLabel(QStringLiteral("Parameter:"));
-        d.setAttributesText(QStringLiteral("ddns-update-style none"));
-        ok &= render(d, QStringLiteral("Add arbitrary parameter"), file("statementinputdialog"));
-    }
-    {
-        MultipleIpInputDialog d;
+    ok &= picture<IpInputDialog>(out, "ipinputdialog", "Edit fixed address",
+                                 [](IpInputDialog &d) { d.setIp(QStringLiteral("192.168.100.200")); });
+    ok &= picture<DomainInputDialog>(out, "domaininputdialog", "Add domain name",
+                                     [](DomainInputDialog &d) { d.setDomainName(QStringLiteral("example.org")); });
+    ok &= picture<MacInputDialog>(out, "macinputdialog", "Edit MAC address",
+                                  [](MacInputDialog &d) { d.setMac(QStringLiteral("08:00:27:ab:cd:ef")); });
+    ok &= picture<SharedNetworkInputDialog>(out, "sharednetworkinputdialog", "Add shared network",
+                                            [](SharedNetworkInputDialog &d) { d.setName(QStringLiteral("office")); });
+    ok &= picture<TimeInputDialog>(out, "timeinputdialog", "Edit max lease time",
+                                   [](TimeInputDialog &d) { d.setTimeInSeconds(2592000 + 90061); });
+    ok &= picture<StatementInputDialog>(out, "statementinputdialog", "Add arbitrary parameter",
+                                        [](StatementInputDialog &d) {
+                                            d.setAttributesLabel(QStringLiteral("Parameter:"));
+                                            d.setAttributesText(QStringLiteral("ddns-update-style none"));
+                                        });
+    ok &= picture<MultipleIpInputDialog>(out, "multipleipinputdialog", "Add DNS servers", [](MultipleIpInputDialog &d) {
         d.setGroupTitle(QStringLiteral("DNS servers:"));
         d.setAddresses(QStringLiteral("192.168.1.1, 8.8.8.8"));
-        ok &= render(d, QStringLiteral("Add DNS servers"), file("multipleipinputdialog"));
-    }
-    {
-        SubnetInputDialog d;
-        d.setAddress(QStringLiteral("192.168.1.0/24"));
-        ok &= render(d, QStringLiteral("Add subnet"), file("subnetinputdialog"));
-    }
-    {
-        RangeInputDialog d;
+    });
+    ok &= picture<SubnetInputDialog>(out, "subnetinputdialog", "Add subnet",
+                                     [](SubnetInputDialog &d) { d.setAddress(QStringLiteral("192.168.1.0/24")); });
+    ok &= picture<RangeInputDialog>(out, "rangeinputdialog", "Add range", [](RangeInputDialog &d) {
         d.setStartIp(QStringLiteral("192.168.100.100"));
         d.setEndIp(QStringLiteral("192.168.100.254"));
-        ok &= render(d, QStringLiteral("Add range"), file("rangeinputdialog"));
-    }
-    {
-        HostInputDialog d;
+    });
+    ok &= picture<HostInputDialog>(out, "hostinputdialog", "Add host", [](HostInputDialog &d) {
         d.setHostName(QStringLiteral("printer.example.org"));
         d.setMac(QStringLiteral("00:00:00:00:00:00"));
         d.setIp(QStringLiteral("192.168.100.200"));
-        ok &= render(d, QStringLiteral("Add host"), file("hostinputdialog"));
-    }
-    {
-        StaticRouteInputDialog d;
-        d.setMsCheckBoxVisible(true);
-        d.setRoutes(QStringLiteral("24, 192,168,2,0, 192,168,1,1, 16, 10,1,0,256, 192,168,1,1"), false);
-        ok &= render(d, QStringLiteral("Add static route"), file("staticrouteinputdialog"));
-    }
+    });
+    ok &= picture<StaticRouteInputDialog>(out, "staticrouteinputdialog", "Add static route",
+                                          [](StaticRouteInputDialog &d) {
+                                              d.setMsCheckBoxVisible(true);
+                                              d.setRoutes(QStringLiteral("24, 192,168,2,0, 192,168,1,1, 16, "
+                                                                         "10,1,0,256, 192,168,1,1"),
+                                                          false);
+                                          });
     return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigmodel.h"
 #include "configtestsupport.h"
+#include "modelsignals.h"
 #include "testfiles.h"
 
 #include <QAbstractItemModelTester>
@@ -97,31 +98,29 @@ QModelIndex indexAt(const DhcpdConfigModel &model, const QVector<int> &rows)
     return index;
 }
 
+// A model read from `text`, under a tester from the start.
 struct CheckedModel
 {
-    CheckedModel()
+    explicit CheckedModel(const char *text)
         : model({QStringLiteral("Topology"), QStringLiteral("Value")})
         , tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal)
     {
+        model.parse(QString::fromUtf8(text));
     }
     DhcpdConfigModel model;
     QAbstractItemModelTester tester;
 };
 
-struct Spies
+// What the views hear, and the model's own reports.
+struct Spies : ModelSignals
 {
     explicit Spies(DhcpdConfigModel *model)
-        : error(model, &DhcpdConfigModel::error)
-        , reset(model, &QAbstractItemModel::modelReset)
-        , inserted(model, &QAbstractItemModel::rowsInserted)
-        , changed(model, &QAbstractItemModel::dataChanged)
+        : ModelSignals(model)
+        , error(model, &DhcpdConfigModel::error)
         , edited(model, &DhcpdConfigModel::edited)
     {
     }
     QSignalSpy error;
-    QSignalSpy reset;
-    QSignalSpy inserted;
-    QSignalSpy changed;
     QSignalSpy edited;
 };
 
@@ -129,7 +128,8 @@ struct Spies
 void verifyAdded(DhcpdConfigModel &model, const Spies &spies, const QModelIndex &target)
 {
     QCOMPARE(spies.error.count(), 0);
-    QCOMPARE(spies.reset.count(), 0);
+    QCOMPARE(spies.resets.count(), 0);
+    QCOMPARE(spies.removed.count(), 0);
     QVERIFY(spies.inserted.count() >= 1);
     for (const QList<QVariant> &insert : spies.inserted)
         QCOMPARE(insert.at(0).toModelIndex(), target);
@@ -174,9 +174,8 @@ void TestAddBind9::fromFixture()
     QFETCH(QString, fixture);
     QFETCH(QString, expected);
 
-    CheckedModel checked;
+    CheckedModel checked("");
     DhcpdConfigModel &model = checked.model;
-    model.parse(QString());
     const QModelIndex top = model.index(0, 0);
     Spies spies(&model);
 
@@ -248,9 +247,8 @@ void TestAddBind9::fromWords()
     QFETCH(QStringList, words);
     QFETCH(QString, expected);
 
-    CheckedModel checked;
+    CheckedModel checked("");
     DhcpdConfigModel &model = checked.model;
-    model.parse(QString());
     Spies spies(&model);
 
     const bool added = model.addBind9(words, model.index(0, 0));
@@ -259,7 +257,7 @@ void TestAddBind9::fromWords()
         QCOMPARE(spies.error.count(), 1);
         QCOMPARE(spies.error.at(0).at(0).toString(),
                  QStringLiteral("Error adding bind9. bind9 can not be empty."));
-        QCOMPARE(spies.reset.count(), 0);
+        QCOMPARE(spies.resets.count(), 0);
         QCOMPARE(model.rowCount(model.index(0, 0)), 0);
         QVERIFY(!model.isModified());
     } else {
@@ -287,9 +285,8 @@ void TestAddBind9::target()
     QFETCH(QVector<int>, rows);
     QFETCH(int, times);
 
-    CheckedModel checked;
+    CheckedModel checked(BaseConfig);
     DhcpdConfigModel &model = checked.model;
-    model.parse(QString::fromUtf8(BaseConfig));
     QCOMPARE(model.rowCount(model.index(0, 0)), 4);
     const QString expected = ConfigTest::dump(model.statement(QModelIndex()));
     const int level = model.statement(indexAt(model, rows))->level();
@@ -360,9 +357,8 @@ void TestAddBind9::rejected()
     QFETCH(QStringList, words);
     QFETCH(QString, message);
 
-    CheckedModel checked;
+    CheckedModel checked(BaseConfig);
     DhcpdConfigModel &model = checked.model;
-    model.parse(QString::fromUtf8(BaseConfig));
     const QString before = ConfigTest::dump(model.statement(QModelIndex()));
     Spies spies(&model);
 

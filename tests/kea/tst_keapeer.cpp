@@ -46,12 +46,6 @@ QStringList keaEnvironment(const QString &dir)
     return {QStringLiteral("KEA_PIDFILE_DIR=") + dir, QStringLiteral("KEA_LOCKFILE_DIR=") + dir};
 }
 
-bool ready(QProcess &process, QByteArray *log, const char *marker)
-{
-    *log += process.readAll();
-    return log->contains(marker) || process.state() == QProcess::NotRunning;
-}
-
 } // namespace
 
 void TestKeaPeer::initTestCase()
@@ -69,10 +63,8 @@ QString TestKeaPeer::obtainAddress(const QString &dir, const QString &name, QByt
     QFile::remove(leases);
     TestFiles::writeAll(dir + QLatin1String("/dhclient.conf"), "timeout 30;\n");
     QProcess client;
-    startKept(client, QStringLiteral("nsenter"),
-              {network.clientNamespace(), program(QStringLiteral("dhclient")), "-4", "-d", "-1", "-cf",
-               dir + QLatin1String("/dhclient.conf"), "-sf", program(QStringLiteral("true")), "-lf", leases, "-pf",
-               dir + QLatin1Char('/') + name + QLatin1String(".pid"), ClientLink});
+    network.startClient(client, dir + QLatin1String("/dhclient.conf"), program(QStringLiteral("true")), leases,
+                        dir + QLatin1Char('/') + name + QLatin1String(".pid"));
     static const QRegularExpression fixed(QStringLiteral("fixed-address ([0-9.]+);"));
     QRegularExpressionMatch match;
     QElapsedTimer timer;
@@ -95,11 +87,8 @@ QString TestKeaPeer::addressFromDhcpd(const QString &dir, const QByteArray &conf
     TestFiles::writeAll(conf, config);
     TestFiles::writeAll(dir + QLatin1String("/dhcpd.leases"), leases);
     QProcess server;
-    startKept(server, QStringLiteral("dhcpd"),
-              {"-4", "-f", "-d", "-cf", conf, "-lf", dir + QLatin1String("/dhcpd.leases"), "-pf",
-               dir + QLatin1String("/dhcpd.pid"), ServerLink});
-    if (!QTest::qWaitFor([&] { return ready(server, log, "Server starting service."); }, 20000)
-        || server.state() != QProcess::Running)
+    if (!network.startServer(server, conf, dir + QLatin1String("/dhcpd.leases"), dir + QLatin1String("/dhcpd.pid"),
+                             log))
         return QString();
     const QString address = obtainAddress(dir, QStringLiteral("dhcpd-client"), log);
     stop(server);
@@ -122,7 +111,7 @@ QString TestKeaPeer::addressFromKea(const QString &dir, KeaExport &exporter, QBy
     }
     QProcess server;
     startKept(server, QStringLiteral("kea-dhcp4"), {"-c", exporter.output}, keaEnvironment(dir));
-    if (!QTest::qWaitFor([&] { return ready(server, log, "DHCP4_STARTED"); }, 20000) || server.state() != QProcess::Running)
+    if (!waitForOutput(server, "DHCP4_STARTED", log))
         return QString();
     const QString address = obtainAddress(dir, QStringLiteral("kea-client"), log);
     stop(server);

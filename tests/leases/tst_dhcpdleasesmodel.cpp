@@ -2,6 +2,7 @@
 #include "leases/dhcpdleasesparser.h"
 #include "paths/paths.h"
 #include "leases/ouiregistry.h"
+#include "modelsignals.h"
 #include "privatemounts.h"
 #include "testfiles.h"
 
@@ -559,24 +560,6 @@ bool appendTo(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::Append) && file.write(bytes) == bytes.size();
 }
-
-// Every signal a model sends its views, counted.
-struct ModelSignals
-{
-    explicit ModelSignals(QAbstractItemModel *model)
-        : resets(model, &QAbstractItemModel::modelReset)
-        , inserted(model, &QAbstractItemModel::rowsInserted)
-        , removed(model, &QAbstractItemModel::rowsRemoved)
-        , changed(model, &QAbstractItemModel::dataChanged)
-        , layouts(model, &QAbstractItemModel::layoutChanged)
-    {
-    }
-    QSignalSpy resets;
-    QSignalSpy inserted;
-    QSignalSpy removed;
-    QSignalSpy changed;
-    QSignalSpy layouts;
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "config/dhcpdconfigmodel.h"
 #include "leases/dhcpdleasesmodel.h"
 #include "pools/dhcpdpoolsmodel.h"
+#include "configtestsupport.h"
 #include "testfiles.h"
 
 #include <QAbstractItemModelTester>
@@ -113,6 +114,20 @@ void rangeCounts(const QAbstractItemModel &model, const QModelIndex &parent, QMa
     }
 }
 
+// The models behind the Pools tab, the pools model under a tester.
+struct Models
+{
+    Models()
+        : config({QStringLiteral("Topology"), QStringLiteral("Value")})
+        , tester(&pools, QAbstractItemModelTester::FailureReportingMode::QtTest)
+    {
+    }
+    DhcpdConfigModel config;
+    DhcpdLeasesModel leases;
+    DhcpdPoolsModel pools;
+    QAbstractItemModelTester tester;
+};
+
 } // namespace
 
 class TestDhcpdPoolsModel : public QObject
@@ -131,8 +146,7 @@ private slots:
 
 private:
     QString write(const QString &name, const QByteArray &content);
-    void load(DhcpdConfigModel &config, DhcpdLeasesModel &leases, DhcpdPoolsModel &pools,
-              const QByteArray &configText, const QByteArray &leasesText);
+    void load(Models &models, const QByteArray &configText, const QByteArray &leasesText);
 
     QTemporaryDir dir;
 };
@@ -151,13 +165,12 @@ QString TestDhcpdPoolsModel::write(const QString &name, const QByteArray &conten
     return path;
 }
 
-void TestDhcpdPoolsModel::load(DhcpdConfigModel &config, DhcpdLeasesModel &leases, DhcpdPoolsModel &pools,
-                               const QByteArray &configText, const QByteArray &leasesText)
+void TestDhcpdPoolsModel::load(Models &models, const QByteArray &configText, const QByteArray &leasesText)
 {
-    config.read(write(QStringLiteral("dhcpd.conf"), configText));
-    leases.reload(write(QStringLiteral("dhcpd.leases"), leasesText));
-    pools.setLeases(&leases);
-    pools.setConfiguration(config.statement(QModelIndex()));
+    models.config.read(write(QStringLiteral("dhcpd.conf"), configText));
+    models.leases.reload(write(QStringLiteral("dhcpd.leases"), leasesText));
+    models.pools.setLeases(&models.leases);
+    models.pools.setConfiguration(models.config.statement(QModelIndex()));
 }
 
 void TestDhcpdPoolsModel::matchesDhcpdPools_data()
@@ -183,23 +196,18 @@ void TestDhcpdPoolsModel::matchesDhcpdPools()
     QFETCH(QByteArray, leases);
     QFETCH(int, ranges);
 
-    DhcpdConfigModel configModel({QStringLiteral("Topology"), QStringLiteral("Value")});
-    DhcpdLeasesModel leasesModel;
-    DhcpdPoolsModel pools;
-    QAbstractItemModelTester tester(&pools, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    load(configModel, leasesModel, pools, config, leases);
+    Models models;
+    load(models, config, leases);
 
-    QProcess check;
-    check.start(QStringLiteral("/usr/sbin/dhcpd"), {"-t", "-q", "-cf", dir.filePath(QStringLiteral("dhcpd.conf"))});
-    QVERIFY(check.waitForFinished(30000));
-    QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+    const QString verdict = ConfigTest::dhcpdVerdict(dir.filePath(QStringLiteral("dhcpd.conf")));
+    QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
 
     QString error;
     const QMap<QString, Counted> theirs = dhcpdPools(dir.filePath(QStringLiteral("dhcpd.conf")),
                                                      dir.filePath(QStringLiteral("dhcpd.leases")), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QMap<QString, Counted> ours;
-    rangeCounts(pools, QModelIndex(), &ours);
+    rangeCounts(models.pools, QModelIndex(), &ours);
     QCOMPARE(ours.size(), ranges);
     QCOMPARE(ours.keys(), theirs.keys());
     qint64 active = 0;
@@ -219,19 +227,16 @@ void TestDhcpdPoolsModel::tree()
     leases = block(0x0a01000a, "active", 1) + block(0x0a01000b, "backup", 2) + block(0x0a01000c, "active", 3)
         + block(0x0a01000c, "free", 4) + block(0x0a01010a, "active", 5) + block(0x0a010150, "active", 6)
         + block(0xc0a80507, "abandoned", 7) + block(0x644001ff, "active", 8) + block(0x64400032, "active", 9);
-    DhcpdConfigModel configModel({QStringLiteral("Topology"), QStringLiteral("Value")});
-    DhcpdLeasesModel leasesModel;
-    DhcpdPoolsModel pools;
-    QAbstractItemModelTester tester(&pools, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    load(configModel, leasesModel, pools, config, leases);
+    Models models;
+    load(models, config, leases);
 
     QStringList headers;
-    for (int section = 0; section < pools.columnCount(); ++section)
-        headers << pools.headerData(section, Qt::Horizontal).toString();
+    for (int section = 0; section < models.pools.columnCount(); ++section)
+        headers << models.pools.headerData(section, Qt::Horizontal).toString();
     QCOMPARE(headers, QStringList({"Range", "Size", "Active", "Backup", "Free", "Used"}));
 
     QStringList rows;
-    describe(pools, QModelIndex(), 0, &rows);
+    describe(models.pools, QModelIndex(), 0, &rows);
     const QStringList expected{
         "campus: 73 2 1 70 2.7 %",
         "  10.1.0.0/24: 51 1 1 49 2.0 %",
@@ -264,35 +269,30 @@ void TestDhcpdPoolsModel::usedPercent()
     QByteArray leases;
     for (int i = 0; i < active; ++i)
         leases += block(0x0a000001 + quint32(i), "active", i);
-    DhcpdConfigModel configModel({QStringLiteral("Topology"), QStringLiteral("Value")});
-    DhcpdLeasesModel leasesModel;
-    DhcpdPoolsModel pools;
-    load(configModel, leasesModel, pools,
-         "subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.1 10.0.0.10;\n}\n", leases);
-    const QModelIndex range = pools.index(0, DhcpdPoolsModel::UsedColumn, pools.index(0, 0));
+    Models models;
+    load(models, "subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.1 10.0.0.10;\n}\n", leases);
+    const QModelIndex range = models.pools.index(0, DhcpdPoolsModel::UsedColumn, models.pools.index(0, 0));
     QCOMPARE(range.data(DhcpdPoolsModel::UsedPercentRole).toDouble(), percent);
-    QCOMPARE(pools.index(0, DhcpdPoolsModel::UsedColumn).data(DhcpdPoolsModel::UsedPercentRole).toDouble(), percent);
+    QCOMPARE(models.pools.index(0, DhcpdPoolsModel::UsedColumn).data(DhcpdPoolsModel::UsedPercentRole).toDouble(),
+             percent);
 }
 
 // Appended leases are counted on recount(), which announces the changed cells.
 void TestDhcpdPoolsModel::followsTheLeases()
 {
-    DhcpdConfigModel configModel({QStringLiteral("Topology"), QStringLiteral("Value")});
-    DhcpdLeasesModel leasesModel;
-    DhcpdPoolsModel pools;
-    QAbstractItemModelTester tester(&pools, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    load(configModel, leasesModel, pools, "subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.1 10.0.0.10;\n}\n",
+    Models models;
+    load(models, "subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.1 10.0.0.10;\n}\n",
          block(0x0a000001, "active", 1));
-    const QModelIndex active = pools.index(0, DhcpdPoolsModel::ActiveColumn, pools.index(0, 0));
+    const QModelIndex active = models.pools.index(0, DhcpdPoolsModel::ActiveColumn, models.pools.index(0, 0));
     QCOMPARE(active.data().toInt(), 1);
 
     QFile file(dir.filePath(QStringLiteral("dhcpd.leases")));
     QVERIFY(file.open(QIODevice::Append));
     file.write(block(0x0a000002, "active", 2) + block(0x0a000001, "free", 3) + block(0x0a000003, "backup", 4));
     file.close();
-    leasesModel.reload(file.fileName());
-    QSignalSpy changes(&pools, &QAbstractItemModel::dataChanged);
-    pools.recount();
+    models.leases.reload(file.fileName());
+    QSignalSpy changes(&models.pools, &QAbstractItemModel::dataChanged);
+    models.pools.recount();
     QVERIFY(!changes.isEmpty());
     QCOMPARE(active.data().toInt(), 1);
     QCOMPARE(active.siblingAtColumn(DhcpdPoolsModel::BackupColumn).data().toInt(), 1);
@@ -310,13 +310,11 @@ void TestDhcpdPoolsModel::deepNesting()
     for (int i = 0; i < depth; ++i)
         config += "}\n";
     config += "}\n";
-    DhcpdConfigModel configModel({QStringLiteral("Topology"), QStringLiteral("Value")});
-    DhcpdLeasesModel leasesModel;
-    DhcpdPoolsModel pools;
-    load(configModel, leasesModel, pools, config, block(0x0a000002, "active", 1));
-    QCOMPARE(pools.rowCount(), 1);
-    QCOMPARE(pools.index(0, DhcpdPoolsModel::SizeColumn).data().toInt(), 4);
-    QCOMPARE(pools.index(0, DhcpdPoolsModel::ActiveColumn).data().toInt(), 1);
+    Models models;
+    load(models, config, block(0x0a000002, "active", 1));
+    QCOMPARE(models.pools.rowCount(), 1);
+    QCOMPARE(models.pools.index(0, DhcpdPoolsModel::SizeColumn).data().toInt(), 4);
+    QCOMPARE(models.pools.index(0, DhcpdPoolsModel::ActiveColumn).data().toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDhcpdPoolsModel)

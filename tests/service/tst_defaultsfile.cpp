@@ -46,6 +46,9 @@ private slots:
 
 private:
     void watch(DhcpServerManager &manager);
+    // Writes `content` to the defaults file of the scratch directory and has
+    // `manager`, watched, read it; the file's path, empty when it cannot be written.
+    QString readFrom(DhcpServerManager &manager, const QByteArray &content);
     static QByteArray fixture(const char *name);
     // What a shell sourcing `path` sees in INTERFACESv4, and what it printed besides.
     static bool source(const QString &path, QByteArray *value, QByteArray *errors);
@@ -92,6 +95,16 @@ void TestDefaultsFile::watch(DhcpServerManager &manager)
             [this](const QString &file) { events << QStringLiteral("interfacesChanged: ") + file; });
 }
 
+QString TestDefaultsFile::readFrom(DhcpServerManager &manager, const QByteArray &content)
+{
+    const QString path = dir->filePath(QStringLiteral("isc-dhcp-server"));
+    if (!TestFiles::writeAll(path, content))
+        return QString();
+    watch(manager);
+    manager.readInterfaces(path);
+    return path;
+}
+
 void TestDefaultsFile::read_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -134,11 +147,9 @@ void TestDefaultsFile::read()
     QFETCH(QByteArray, content);
     QFETCH(Selection, expected);
 
-    const QString path = dir->filePath(QStringLiteral("isc-dhcp-server"));
-    QVERIFY(TestFiles::writeAll(path, content));
     DhcpServerManager manager;
-    watch(manager);
-    manager.readInterfaces(path);
+    const QString path = readFrom(manager, content);
+    QVERIFY(!path.isEmpty());
     QCOMPARE(manager.interfaces(), expected);
     QCOMPARE(events, QStringList());
 }
@@ -227,11 +238,9 @@ void TestDefaultsFile::write()
     QFETCH(Selection, selection);
     QFETCH(QByteArray, expected);
 
-    const QString path = dir->filePath(QStringLiteral("isc-dhcp-server"));
-    QVERIFY(TestFiles::writeAll(path, content));
     DhcpServerManager manager;
-    watch(manager);
-    manager.readInterfaces(path);
+    const QString path = readFrom(manager, content);
+    QVERIFY(!path.isEmpty());
     manager.setInterfaces(selection, path);
 
     QCOMPARE(events, QStringList{QStringLiteral("interfacesChanged: ") + path});
@@ -264,11 +273,9 @@ void TestDefaultsFile::unchangedSelectionWritesNothing()
     QFETCH(QByteArray, content);
     QFETCH(bool, sameSelection);
 
-    const QString path = dir->filePath(QStringLiteral("isc-dhcp-server"));
-    QVERIFY(TestFiles::writeAll(path, content));
     DhcpServerManager manager;
-    watch(manager);
-    manager.readInterfaces(path);
+    const QString path = readFrom(manager, content);
+    QVERIFY(!path.isEmpty());
     const Selection before = manager.interfaces();
     manager.setInterfaces(sameSelection ? before : Selection(), path);
 
@@ -445,12 +452,10 @@ void TestDefaultsFile::hostileNamesRefused()
     QFETCH(QString, name);
     QFETCH(QString, shown);
 
-    const QString path = dir->filePath(QStringLiteral("isc-dhcp-server"));
     const QByteArray content = fixture("isc-dhcp-server.configured");
-    QVERIFY(TestFiles::writeAll(path, content));
     DhcpServerManager manager;
-    watch(manager);
-    manager.readInterfaces(path);
+    const QString path = readFrom(manager, content);
+    QVERIFY(!path.isEmpty());
     const Selection before = manager.interfaces();
     Selection selection = before;
     selection.insert(name, true);
@@ -490,11 +495,9 @@ void TestDefaultsFile::writtenValueReadByShell()
 {
     QFETCH(QStringList, names);
 
-    const QString path = dir->filePath(QStringLiteral("isc-dhcp-server"));
-    QVERIFY(TestFiles::writeAll(path, fixture("isc-dhcp-server.configured")));
     DhcpServerManager manager;
-    watch(manager);
-    manager.readInterfaces(path);
+    const QString path = readFrom(manager, fixture("isc-dhcp-server.configured"));
+    QVERIFY(!path.isEmpty());
     Selection selection = manager.interfaces();
     for (auto it = selection.begin(); it != selection.end(); ++it)
         it.value() = false;
@@ -527,12 +530,10 @@ void TestDefaultsFile::hostileInterfaceOfTheHost()
     QVERIFY(ip({"link", "add", "lan0", "type", "veth", "peer", "name", "peer1"}));
     QVERIFY(ip({"addr", "add", "198.51.100.1/24", "dev", "lan0"}));
 
-    const QString path = dir->filePath(QStringLiteral("isc-dhcp-server"));
     const QByteArray content = fixture("isc-dhcp-server");
-    QVERIFY(TestFiles::writeAll(path, content));
     DhcpServerManager manager;
-    watch(manager);
-    manager.readInterfaces(path);
+    const QString path = readFrom(manager, content);
+    QVERIFY(!path.isEmpty());
     QCOMPARE(manager.interfaces(), (Selection{{hostile, false}, {"lan0", false}}));
 
     manager.setInterfaces({{hostile, true}, {"lan0", true}}, path);

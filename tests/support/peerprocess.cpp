@@ -3,6 +3,7 @@
 #include <QNetworkInterface>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTest>
 
 namespace PeerProcess {
 
@@ -70,6 +71,19 @@ void stop(QProcess &process)
     }
 }
 
+bool waitForOutput(QProcess &process, const QByteArray &marker, QByteArray *log, int timeout)
+{
+    QByteArray written;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            written += process.readAll();
+            return written.contains(marker) || process.state() == QProcess::NotRunning;
+        },
+        timeout);
+    *log += written;
+    return settled && written.contains(marker) && process.state() == QProcess::Running;
+}
+
 } // namespace PeerProcess
 
 using namespace PeerProcess;
@@ -87,9 +101,11 @@ bool PeerNetwork::fail(const QString &reason)
     return false;
 }
 
-bool PeerNetwork::setUp(const QString &serverLink, const QString &serverAddress, const QString &clientLink,
+bool PeerNetwork::setUp(const QString &serverEnd, const QString &serverAddress, const QString &clientEnd,
                         const QString &clientMac)
 {
+    serverLink = serverEnd;
+    clientLink = clientEnd;
     // The links must not appear on the machine itself.
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &interface : interfaces) {
@@ -116,4 +132,20 @@ bool PeerNetwork::setUp(const QString &serverLink, const QString &serverAddress,
                   {namespaceOption, program(QStringLiteral("ip")), "link", "set", clientLink, "up"}))
         return fail(QStringLiteral("the client's link did not come up"));
     return true;
+}
+
+bool PeerNetwork::startServer(QProcess &server, const QString &config, const QString &leases, const QString &pidFile,
+                              QByteArray *log) const
+{
+    startKept(server, QStringLiteral("dhcpd"),
+              {"-4", "-f", "-d", "-cf", config, "-lf", leases, "-pf", pidFile, serverLink});
+    return waitForOutput(server, "Server starting service.", log);
+}
+
+void PeerNetwork::startClient(QProcess &client, const QString &config, const QString &script, const QString &leases,
+                              const QString &pidFile) const
+{
+    startKept(client, QStringLiteral("nsenter"),
+              {namespaceOption, program(QStringLiteral("dhclient")), "-4", "-d", "-1", "-cf", config, "-sf", script,
+               "-lf", leases, "-pf", pidFile, clientLink});
 }

@@ -30,6 +30,11 @@ void startKept(QProcess &process, const QString &name, const QStringList &argume
 // Terminates, then kills, a helper still running.
 void stop(QProcess &process);
 
+// Waits, with the event loop running, until `process` has written `marker` or
+// ended, `timeout` at the most; what it wrote is added to `log`. True when the
+// marker came and the process still runs.
+bool waitForOutput(QProcess &process, const QByteArray &marker, QByteArray *log, int timeout = 20000);
+
 } // namespace PeerProcess
 
 // A client's network namespace joined to the test's own (which ctest makes
@@ -51,11 +56,22 @@ public:
     // The nsenter option that enters the client's namespace.
     QString clientNamespace() const { return namespaceOption; }
 
+    // Starts dhcpd in the foreground on the server end; true once it serves.
+    // What it wrote meanwhile is added to `log`.
+    bool startServer(QProcess &server, const QString &config, const QString &leases, const QString &pidFile,
+                     QByteArray *log) const;
+    // Starts dhclient in the client's namespace, in the foreground, for one
+    // lease on the client end.
+    void startClient(QProcess &client, const QString &config, const QString &script, const QString &leases,
+                     const QString &pidFile) const;
+
 private:
     bool fail(const QString &reason);
 
     // Keeps the client's namespace alive; it ends when its input closes.
     QProcess holder;
     QString namespaceOption;
+    QString serverLink;
+    QString clientLink;
     QString error;
 };
