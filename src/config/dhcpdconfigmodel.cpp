@@ -131,7 +131,11 @@ bool DhcpdConfigModel::setData(const QModelIndex &index, const QVariant &value, 
     if (role != Qt::EditRole || index.column() < 1)
         return false;
     DhcpdConfigStatement *node = statement(index);
+    const QStringList before = node->words();
     const bool done = node->isParam() ? editParam(node, value) : editDeclaration(node, value);
+    // A dialog closed with the values it showed changes nothing.
+    if (done && node->words() == before)
+        return true;
     return done && changed(node);
 }
 

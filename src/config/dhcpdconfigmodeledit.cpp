@@ -85,9 +85,12 @@ bool isRangeAddress(const QString &text, const QHostAddress &network, int prefix
 }
 
 // Rewrites a statement's value in place: everything from `position` on
-// becomes the one word `value`.
+// becomes the one word `value`. A value that reads as the words already
+// there leaves them, and the layout and comments the file gave them, alone.
 void replaceValue(DhcpdConfigStatement *node, int position, const QString &value)
 {
+    if (node->wordCount() > position && node->words().mid(position).join(QLatin1Char(' ')) == value)
+        return;
     while (node->wordCount() < position)
         node->insertWords(node->wordCount(), 1);
     node->removeWords(position, node->wordCount() - position);

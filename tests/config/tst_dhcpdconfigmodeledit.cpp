@@ -355,6 +355,15 @@ void TestDhcpdConfigModelEdit::runCase(const QString &fixedOperation)
         QCOMPARE(ConfigTest::dump(model.statement(QModelIndex())), treeBefore);
         return;
     }
+    // Accepted, and nothing to do: the value is the one already there.
+    if (changes == QStringList{"unchanged"}) {
+        QVERIFY(done);
+        QCOMPARE(errors.count() + changed.count() + inserted.count() + removed.count() + edited.count(), 0);
+        QCOMPARE(modifiedChanged.count(), 0);
+        QVERIFY(!model.isModified());
+        QCOMPARE(after, before);
+        return;
+    }
     QVERIFY(done);
     QCOMPARE(errors.count(), 0);
     QCOMPARE(inserted.count() + removed.count(), rows);
@@ -775,7 +784,7 @@ void TestDhcpdConfigModelEdit::editDeclaration_data()
     QTest::newRow("host renamed onto another host") << QStringList{"g1"} << "pc1"
                                                     << "Error editing host. Host 'g1' already exists" << QStringList{}
                                                     << 0;
-    QTest::newRow("host keeps its own name") << QStringList{"pc1"} << "pc1" << "" << QStringList{} << 0;
+    QTest::newRow("host keeps its own name") << QStringList{"pc1"} << "pc1" << "" << QStringList{"unchanged"} << 0;
     QTest::newRow("shared network emptied") << QStringList{""} << "shared"
                                             << "Error editing shared-network. Invalid name ''" << QStringList{} << 0;
     QTest::newRow("shared network with a brace") << QStringList{"a{b"} << "shared"

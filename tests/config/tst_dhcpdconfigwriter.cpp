@@ -47,6 +47,8 @@ private slots:
     void editsChangeOnlyTheirLines();
     void editedTrees();
     void commentsAmongEditedWordsPassTheServer();
+    void sameValueChangesNothing_data();
+    void sameValueChangesNothing();
     void serverAcceptsWhatWasWritten_data();
     void serverAcceptsWhatWasWritten();
     void formerLosses_data();
@@ -256,6 +258,46 @@ void TestDhcpdConfigWriter::commentsAmongEditedWordsPassTheServer()
     const QString verdict = ConfigTest::dhcpdVerdict(path);
     QVERIFY2(verdict.isEmpty(), qPrintable(verdict + "\n" + written));
     QCOMPARE(cycle(written), written);
+}
+
+void TestDhcpdConfigWriter::sameValueChangesNothing_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("modified");
+
+    QTest::newRow("servers over two lines") << "0/0" << "10.0.0.1, 10.0.0.2" << false;
+    QTest::newRow("range over two lines") << "0/1" << "10.0.0.10 10.0.0.20" << false;
+    QTest::newRow("host name") << "0/2" << "printer" << false;
+    QTest::newRow("other servers") << "0/0" << "10.0.0.1, 10.0.0.3" << true;
+}
+
+// What a dialog gives back when it is closed with the values it showed.
+void TestDhcpdConfigWriter::sameValueChangesNothing()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, value);
+    QFETCH(bool, modified);
+    const QString text = QStringLiteral(
+        "subnet 10.0.0.0 netmask 255.255.255.0 {\n"
+        "  option domain-name-servers 10.0.0.1, # primary\n"
+        "                              10.0.0.2;\n"
+        "  range 10.0.0.10 # first\n"
+        "        10.0.0.20;\n"
+        "  host printer { fixed-address 10.0.0.5; }\n"
+        "}\n");
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.parse(text);
+    QModelIndex index = model.index(0, 0);
+    for (const QString &row : path.split('/'))
+        index = model.index(row.toInt(), 0, index);
+    QCOMPARE(model.statement(index), at(model, path));
+    index = index.siblingAtColumn(1);
+    QVERIFY(model.setData(index, value));
+    QCOMPARE(model.isModified(), modified);
+    const QString written = model.statement(QModelIndex())->serialize();
+    QCOMPARE(written == text, !modified);
+    QVERIFY(written.contains("# primary") && written.contains("# first"));
 }
 
 void TestDhcpdConfigWriter::serverAcceptsWhatWasWritten_data()
