@@ -303,12 +303,8 @@ void TestFMain::failedWriteKeepsEdits()
     QVERIFY(PrivateMounts::makeReadOnly(Dhcp::ConfigDir));
 
     QString error;
-    ModalHelper::onNextModal([&error](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        QVERIFY(box);
-        ModalHelper::answerMessageBox(QMessageBox::Ok, &error);
-        box->button(QMessageBox::Save)->click();
-    });
+    ModalHelper::answerMessageBox(QMessageBox::Save,
+                                  [&error](QMessageBox *) { ModalHelper::answerMessageBox(QMessageBox::Ok, &error); });
     window->save();
     QVERIFY(PrivateMounts::unmount(Dhcp::ConfigDir));
 
@@ -344,13 +340,10 @@ void TestFMain::closeQuestion()
     }
     QString question, title, saveQuestion;
     if (answer != QMessageBox::NoButton) {
-        ModalHelper::onNextModal([&](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            QVERIFY(box);
+        ModalHelper::answerMessageBox(QMessageBox::StandardButton(answer), [&](QMessageBox *box) {
             question = box->text();
             title = box->windowTitle();
             ModalHelper::answerMessageBox(QMessageBox::Cancel, &saveQuestion);
-            box->button(QMessageBox::StandardButton(answer))->click();
         });
     }
     const QByteArray before = TestFiles::readAll(Dhcp::ConfigFile);
@@ -547,12 +540,9 @@ void TestFMain::doubleClickOpensEditor()
         qobject_cast<QDialog *>(modal)->reject();
     };
     if (warningFirst) {
-        ModalHelper::onNextModal([&](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            QVERIFY(box);
+        ModalHelper::answerMessageBox(QMessageBox::Yes, [&](QMessageBox *box) {
             warning = box->windowTitle();
             ModalHelper::onNextModal(inspectDialog);
-            box->button(QMessageBox::Yes)->click();
         });
     } else {
         ModalHelper::onNextModal(inspectDialog);
@@ -787,11 +777,8 @@ void TestFMain::emptiedRouteTableRemovesOption()
         QVERIFY(routes);
         while (routes->rowCount() > 0)
             routes->removeRoute(routes->index(0, 0));
-        ModalHelper::onNextModal([&, dialog](QWidget *shown) {
-            auto *box = qobject_cast<QMessageBox *>(shown);
-            QVERIFY(box);
+        ModalHelper::answerMessageBox(QMessageBox::StandardButton(answer), [&](QMessageBox *box) {
             question = box->text();
-            box->button(QMessageBox::StandardButton(answer))->click();
             // No brings the dialog back: cancel it then.
             if (!removed)
                 ModalHelper::onNextModal([](QWidget *again) { static_cast<QDialog *>(again)->reject(); });
@@ -844,7 +831,7 @@ void TestFMain::clearedMacRemovesIt()
 void TestFMain::arbitraryEditMarksModified()
 {
     auto window = makeWindow();
-    ModalHelper::onNextModal([&](QWidget *modal) {
+    ModalHelper::answerMessageBox(QMessageBox::Yes, [&](QMessageBox *) {
         ModalHelper::onNextModal([&](QWidget *dialogWidget) {
             auto *dialog = qobject_cast<StatementInputDialog *>(dialogWidget);
             QVERIFY(dialog);
@@ -860,7 +847,6 @@ void TestFMain::arbitraryEditMarksModified()
             }
             static_cast<QDialog *>(dialog)->accept();
         });
-        qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Yes)->click();
     });
     emit tree(window.get())->doubleClicked(find(model(window.get()), QStringLiteral("foo")));
     QVERIFY(find(model(window.get()), QStringLiteral("bar"), QStringLiteral("2")).isValid());

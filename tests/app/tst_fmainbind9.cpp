@@ -74,10 +74,7 @@ void TestFMainBind9::runCommand(FMain *window, const QModelIndex &index, const Q
                                 QString *startDirectory)
 {
     WindowFixture::tree(window)->setCurrentIndex(index);
-    ModalHelper::onNextModal([file, startDirectory](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        QVERIFY(box);
-        QCOMPARE(box->text(), QStringLiteral("Add configuration to automatically configure binding with bind9 DNS server?"));
+    ModalHelper::answerMessageBox(QMessageBox::Yes, [file, startDirectory](QMessageBox *box) {
         ModalHelper::onNextModal([file, startDirectory](QWidget *dialogWidget) {
             auto *dialog = qobject_cast<QFileDialog *>(dialogWidget);
             QVERIFY(dialog);
@@ -93,7 +90,8 @@ void TestFMainBind9::runCommand(FMain *window, const QModelIndex &index, const Q
                 QTest::keyClick(name, Qt::Key_Return);
             }
         });
-        box->button(QMessageBox::Yes)->click();
+        QCOMPARE(box->text(),
+                 QStringLiteral("Add configuration to automatically configure binding with bind9 DNS server?"));
     });
     WindowFixture::action(window, "aAddDHCPDynamicUpdate")->trigger();
 }
@@ -162,14 +160,11 @@ void TestFMainBind9::notOnASubnet()
                                                    QStringLiteral("10.0.0.0 / 255.255.255.0"));
     QString error;
     WindowFixture::tree(window.get())->setCurrentIndex(subnet);
-    ModalHelper::onNextModal([&error](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        QVERIFY(box);
+    ModalHelper::answerMessageBox(QMessageBox::Yes, [&error](QMessageBox *) {
         ModalHelper::onNextModal([&error](QWidget *dialogWidget) {
             ModalHelper::answerMessageBox(QMessageBox::Ok, &error);
             qobject_cast<QFileDialog *>(dialogWidget)->reject();
         });
-        box->button(QMessageBox::Yes)->click();
     });
     WindowFixture::action(window.get(), "aAddDHCPDynamicUpdate")->trigger();
     QVERIFY2(error.startsWith(QStringLiteral("Error adding bind9.")), qPrintable(error));

@@ -82,12 +82,8 @@ void answerReport(FMain *window, Seen *seen, const QString &press)
 // Answers the save question with Save, then the report as above.
 void answerSaveThenReport(FMain *window, Seen *seen, const QString &press)
 {
-    ModalHelper::onNextModal([window, seen, press](QWidget *modal) {
-        auto *question = qobject_cast<QMessageBox *>(modal);
-        answerReport(window, seen, press);
-        if (question)
-            question->button(QMessageBox::Save)->click();
-    });
+    ModalHelper::answerMessageBox(QMessageBox::Save,
+                                  [window, seen, press](QMessageBox *) { answerReport(window, seen, press); });
 }
 
 QStringList configDirEntries()

@@ -236,13 +236,10 @@ void TestFMainFiles::changeDuringQuestionIsAskedAgain()
 {
     auto window = windowWithEdit();
     Answer first, second;
-    ModalHelper::onNextModal([&](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        QVERIFY(box);
+    ModalHelper::answerMessageBox(QMessageBox::Save, [&](QMessageBox *box) {
         first.text = box->text();
         writeOutside(WindowFixture::windowConfig() + OutsideHost);
         pressInNextBox(QStringLiteral("Cancel"), &second);
-        box->button(QMessageBox::Save)->click();
     });
     QVERIFY(!window->save());
     QCOMPARE(first.text, QStringLiteral("Current configuration in file will be rewrited.\nDo you want to save changes?"));
@@ -271,10 +268,8 @@ void TestFMainFiles::failedReloadKeepsTree()
         QVERIFY(QDir().mkdir(Dhcp::ConfigFile));
 
     QString error;
-    ModalHelper::onNextModal([&error](QWidget *modal) {
-        ModalHelper::answerMessageBox(QMessageBox::Ok, &error);
-        qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Yes)->click();
-    });
+    ModalHelper::answerMessageBox(QMessageBox::Yes,
+                                  [&error](QMessageBox *) { ModalHelper::answerMessageBox(QMessageBox::Ok, &error); });
     QTest::keyClick(window.get(), Qt::Key_F5);
     QCOMPARE(error, QStringLiteral("Unable to open file '/etc/dhcp/dhcpd.conf' for read"));
     QCOMPARE(model->rowCount(), 1);
@@ -307,9 +302,8 @@ void TestFMainFiles::emptyTreeAsksBeforeEmptyingFile()
     QVERIFY(model->removeRows(0, model->rowCount(top), top));
 
     QString warning;
-    ModalHelper::onNextModal([&](QWidget *modal) {
+    ModalHelper::answerMessageBox(QMessageBox::Save, [&](QMessageBox *) {
         ModalHelper::answerMessageBox(QMessageBox::StandardButton(answer), &warning);
-        qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Save)->click();
     });
     QCOMPARE(window->save(), answer == QMessageBox::Save);
     QCOMPARE(warning, QStringLiteral("The configuration is empty.\nSaving replaces /etc/dhcp/dhcpd.conf, which is not "
@@ -338,17 +332,13 @@ void TestFMainFiles::closeKeepsWindowUnlessSaved()
         QVERIFY(PrivateMounts::makeReadOnly(Dhcp::ConfigDir));
     }
     QString error;
-    ModalHelper::onNextModal([&](QWidget *modal) {
-        auto *close = qobject_cast<QMessageBox *>(modal);
-        QVERIFY(close);
-        ModalHelper::onNextModal([&](QWidget *saveModal) {
-            auto *save = qobject_cast<QMessageBox *>(saveModal);
-            QVERIFY(save);
+    const QMessageBox::StandardButton saveAnswer =
+        failure == QLatin1String("cancel") ? QMessageBox::Cancel : QMessageBox::Save;
+    ModalHelper::answerMessageBox(QMessageBox::Yes, [&](QMessageBox *) {
+        ModalHelper::answerMessageBox(saveAnswer, [&](QMessageBox *) {
             if (failure == QLatin1String("read-only"))
                 ModalHelper::answerMessageBox(QMessageBox::Ok, &error);
-            save->button(failure == QLatin1String("cancel") ? QMessageBox::Cancel : QMessageBox::Save)->click();
         });
-        close->button(QMessageBox::Yes)->click();
     });
     QCOMPARE(window->close(), closes);
     QCOMPARE(window->isVisible(), !closes);
@@ -405,10 +395,8 @@ void TestFMainFiles::bindMountedConfigFailureReported()
     QVERIFY(PrivateMounts::makeReadOnly(Dhcp::ConfigFile));
     auto window = windowWithEdit();
     QString error;
-    ModalHelper::onNextModal([&error](QWidget *modal) {
-        ModalHelper::answerMessageBox(QMessageBox::Ok, &error);
-        qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Save)->click();
-    });
+    ModalHelper::answerMessageBox(QMessageBox::Save,
+                                  [&error](QMessageBox *) { ModalHelper::answerMessageBox(QMessageBox::Ok, &error); });
     QVERIFY(!window->save());
     QVERIFY2(error.contains(QStringLiteral("in place")) && error.contains(Dhcp::BackupDir), qPrintable(error));
     QCOMPARE(TestFiles::readAll(source), WindowFixture::windowConfig());

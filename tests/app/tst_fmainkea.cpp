@@ -101,17 +101,13 @@ TestFMainKea::Report TestFMainKea::exportForKea(FMain *window, const QString &ou
     answerFileDialog(output, [output, leases, answerReport] {
         if (output.isEmpty())
             return;
-        ModalHelper::onNextModal([leases, answerReport](QWidget *modal) {
-            auto *question = qobject_cast<QMessageBox *>(modal);
-            QVERIFY(question);
-            QVERIFY(question->text().startsWith(QStringLiteral("Also export the active leases")));
-            if (leases.isEmpty()) {
+        const QMessageBox::StandardButton exportLeases = leases.isEmpty() ? QMessageBox::No : QMessageBox::Yes;
+        ModalHelper::answerMessageBox(exportLeases, [leases, answerReport](QMessageBox *question) {
+            if (leases.isEmpty())
                 answerReport();
-                question->button(QMessageBox::No)->click();
-                return;
-            }
-            answerFileDialog(leases, answerReport);
-            question->button(QMessageBox::Yes)->click();
+            else
+                answerFileDialog(leases, answerReport);
+            QVERIFY(question->text().startsWith(QStringLiteral("Also export the active leases")));
         });
     });
     WindowFixture::action(window, "aExportKea")->trigger();
@@ -176,12 +172,9 @@ void TestFMainKea::refusesTheConfigurationItself()
     // The file dialog asks before it names an existing file; the export still refuses it.
     QString error;
     answerFileDialog(Dhcp::ConfigFile, [&error] {
-        ModalHelper::onNextModal([&error](QWidget *confirm) {
-            ModalHelper::onNextModal([&error](QWidget *question) {
-                ModalHelper::answerMessageBox(QMessageBox::Ok, &error);
-                qobject_cast<QMessageBox *>(question)->button(QMessageBox::No)->click();
-            });
-            qobject_cast<QMessageBox *>(confirm)->button(QMessageBox::Yes)->click();
+        ModalHelper::answerMessageBox(QMessageBox::Yes, [&error](QMessageBox *) {
+            ModalHelper::answerMessageBox(
+                QMessageBox::No, [&error](QMessageBox *) { ModalHelper::answerMessageBox(QMessageBox::Ok, &error); });
         });
     });
     WindowFixture::action(window.get(), "aExportKea")->trigger();

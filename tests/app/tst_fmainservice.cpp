@@ -186,12 +186,9 @@ void TestFMainService::interfacesSaveQuestion()
         QVERIFY(!boxes.isEmpty());
         boxes.first()->setChecked(true);
         chosen = dialog->interfaceSelection().key(true);
-        ModalHelper::onNextModal([&](QWidget *shown) {
-            auto *box = qobject_cast<QMessageBox *>(shown);
-            QVERIFY(box);
+        ModalHelper::answerMessageBox(QMessageBox::StandardButton(answer), [&](QMessageBox *box) {
             question = box->text();
             explanation = box->informativeText();
-            box->button(QMessageBox::StandardButton(answer))->click();
         });
         dialog->accept();
     });

@@ -167,11 +167,8 @@ void WindowFixture::answerRefusedHost(const QString &hostName, const QString &ip
         QVERIFY(dialog);
         dialog->setHostName(hostName);
         dialog->setIp(ip);
-        ModalHelper::onNextModal([=](QWidget *boxShown) {
-            auto *box = qobject_cast<QMessageBox *>(boxShown);
-            QVERIFY(box);
+        ModalHelper::answerMessageBox(QMessageBox::Ok, [=](QMessageBox *box) {
             *refusal = box->text();
-            box->button(QMessageBox::Ok)->click();
             ModalHelper::onNextModal([=](QWidget *again) {
                 auto *dialogAgain = qobject_cast<HostInputDialog *>(again);
                 QVERIFY(dialogAgain);

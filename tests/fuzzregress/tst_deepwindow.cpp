@@ -99,11 +99,7 @@ void TestDeepWindow::openSaveClose()
     WindowFixture::tree(window.get())->scrollToBottom();
     QCoreApplication::processEvents();
 
-    ModalHelper::onNextModal([](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        QVERIFY(box);
-        box->button(QMessageBox::Save)->click();
-    });
+    ModalHelper::answerMessageBox(QMessageBox::Save);
     window->save();
     QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), text);
 

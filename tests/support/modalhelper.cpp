@@ -55,7 +55,17 @@ void onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
 
 void answerMessageBox(QMessageBox::StandardButton button, QString *text, QString *title)
 {
-    onNextModal([button, text, title](QWidget *modal) {
+    answerMessageBox(button, [text, title](QMessageBox *box) {
+        if (text)
+            *text = box->text();
+        if (title)
+            *title = box->windowTitle();
+    });
+}
+
+void answerMessageBox(QMessageBox::StandardButton button, const std::function<void(QMessageBox *)> &look)
+{
+    onNextModal([button, look](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         if (!box) {
             gaveUp = true;
@@ -63,10 +73,7 @@ void answerMessageBox(QMessageBox::StandardButton button, QString *text, QString
                 dialog->reject();
             return;
         }
-        if (text)
-            *text = box->text();
-        if (title)
-            *title = box->windowTitle();
+        look(box);
         if (QAbstractButton *b = box->button(button))
             b->click();
         else

@@ -32,6 +32,9 @@ void onNextModal(std::function<void(QWidget *)> action, int timeoutMs = 5000);
 
 // Presses `button` in the next message box; stores its text and title when asked.
 void answerMessageBox(QMessageBox::StandardButton button, QString *text = nullptr, QString *title = nullptr);
+// Presses `button` in the next message box after handing the box to `look`,
+// which may read it or set up the answer to what the press opens.
+void answerMessageBox(QMessageBox::StandardButton button, const std::function<void(QMessageBox *)> &look);
 
 // Call from cleanup(): forgets every answer scheduled but not given yet (so it
 // cannot answer a dialog of the next test), closes every modal widget still
