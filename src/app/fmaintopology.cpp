@@ -364,7 +364,7 @@ void FMain::handleAddRange(QModelIndex index)
     if (!isUsableDeclaration(index))
         return;
     const DhcpdConfigStatement *node = configModel->statement(index);
-    const QStringList range = defaultRange(node->word(1) + QLatin1Char('/') + node->word(3));
+    const QStringList range = defaultRange(node->subnetAddress() + QLatin1Char('/') + node->subnetNetmask());
     RangeInputDialog dialog(this);
     dialog.setWindowTitle(tr("Add range"));
     dialog.setStartIp(range.value(0));
@@ -488,7 +488,7 @@ void FMain::handleEditSharedNetwork(QModelIndex index)
         return;
     SharedNetworkInputDialog dialog(this);
     dialog.setWindowTitle(tr("Edit shared network"));
-    dialog.setName(configModel->statement(index)->word(1));
+    dialog.setName(configModel->statement(index)->name());
     runUntilApplied(dialog, [&] { return configModel->setData(valueCell(index), dialog.name(), Qt::EditRole); });
 }
 
@@ -499,8 +499,8 @@ void FMain::handleEditSubnet(QModelIndex index)
     const DhcpdConfigStatement *node = configModel->statement(index);
     SubnetInputDialog dialog(this);
     dialog.setWindowTitle(tr("Edit subnet"));
-    dialog.setAddress(node->word(1));
-    dialog.setNetmask(node->word(3));
+    dialog.setAddress(node->subnetAddress());
+    dialog.setNetmask(node->subnetNetmask());
     runUntilApplied(dialog, [&] {
         return configModel->setData(valueCell(index), QString(dialog.address() + QLatin1Char('/') + dialog.netmask()),
                                     Qt::EditRole);
@@ -514,8 +514,8 @@ void FMain::handleEditRange(QModelIndex index)
     const DhcpdConfigStatement *node = configModel->statement(index);
     RangeInputDialog dialog(this);
     dialog.setWindowTitle(tr("Edit range"));
-    dialog.setStartIp(node->word(1));
-    dialog.setEndIp(node->word(2));
+    dialog.setStartIp(node->rangeFirst());
+    dialog.setEndIp(node->rangeLast());
     runUntilApplied(dialog, [&] {
         return configModel->setData(valueCell(index), QString(dialog.startIp() + QLatin1Char(' ') + dialog.endIp()),
                                     Qt::EditRole);
@@ -528,7 +528,7 @@ void FMain::handleEditFixedAddress(QModelIndex index)
         return;
     IpInputDialog dialog(this);
     dialog.setWindowTitle(tr("Edit fixed address"));
-    dialog.setIp(configModel->statement(index)->word(1));
+    dialog.setIp(configModel->statement(index)->value());
     runUntilApplied(dialog, [&] { return configModel->setData(valueCell(index), dialog.ip(), Qt::EditRole); });
 }
 
@@ -538,7 +538,7 @@ void FMain::handleEditDomainName(QModelIndex index)
         return;
     DomainInputDialog dialog(this);
     dialog.setWindowTitle(tr("Edit domain name"));
-    dialog.setDomainName(configModel->statement(index)->word(2));
+    dialog.setDomainName(configModel->statement(index)->value());
     runUntilApplied(dialog,
                     [&] { return configModel->setData(valueCell(index), dialog.domainName(), Qt::EditRole); });
 }
@@ -549,7 +549,7 @@ void FMain::handleEditMacAddress(QModelIndex index)
         return;
     MacInputDialog dialog(this);
     dialog.setWindowTitle(tr("Edit MAC address"));
-    dialog.setMac(configModel->statement(index)->word(2));
+    dialog.setMac(configModel->statement(index)->value());
     runUntilApplied(dialog, [&] { return configModel->setData(valueCell(index), dialog.mac(), Qt::EditRole); });
 }
 
@@ -592,17 +592,8 @@ void FMain::editAddressList(const QString &title, const QString &groupTitle, con
 {
     if (!isUsable(index))
         return;
-    const DhcpdConfigStatement *node = configModel->statement(index);
-    const int last = node->wordCount() - 1;
-    QString text;
-    for (int i = 2; i < last; ++i) {
-        const QString word = node->word(i);
-        text += word + (word.endsWith(QLatin1Char(',')) ? QStringLiteral(" ") : QStringLiteral(", "));
-    }
-    text += node->word(last);
-
     MultipleIpInputDialog dialog(this);
-    dialog.setAddresses(text);
+    dialog.setAddresses(configModel->statement(index)->valueItems().join(QLatin1String(", ")));
     dialog.setWindowTitle(title);
     dialog.setGroupTitle(groupTitle);
     runUntilApplied(dialog, [&] { return configModel->setData(valueCell(index), dialog.addresses(), Qt::EditRole); });
@@ -614,7 +605,7 @@ void FMain::editLeaseTime(const QString &title, const QModelIndex &index)
         return;
     TimeInputDialog dialog(this);
     dialog.setWindowTitle(title);
-    dialog.setTimeInSeconds(configModel->statement(index)->word(1).toInt());
+    dialog.setTimeInSeconds(configModel->statement(index)->seconds());
     runUntilApplied(dialog,
                     [&] { return configModel->setData(valueCell(index), dialog.timeInSeconds(), Qt::EditRole); });
 }
@@ -646,10 +637,10 @@ void FMain::handleEditHost(QModelIndex index)
 
     HostInputDialog dialog(this);
     dialog.setWindowTitle(tr("Edit host"));
-    dialog.setHostName(host->word(1));
+    dialog.setHostName(host->name());
     // A host without a MAC address keeps none unless one is typed.
-    dialog.setMac(mac ? mac->word(2) : QString());
-    dialog.setIp(fixed ? fixed->word(1) : QString());
+    dialog.setMac(mac ? mac->value() : QString());
+    dialog.setIp(fixed ? fixed->value() : QString());
     dialog.adjustSize();
     runUntilApplied(dialog, [&] { return applyHost(index, dialog); });
 }
@@ -661,20 +652,20 @@ bool FMain::applyHost(const QModelIndex &index, const HostInputDialog &dialog)
 {
     const auto *host = static_cast<const DhcpdConfigDeclaration *>(configModel->statement(index));
     bool ok = true;
-    if (dialog.hostName() != host->word(1))
+    if (dialog.hostName() != host->name())
         ok &= configModel->setData(valueCell(index), dialog.hostName(), Qt::EditRole);
     const QModelIndex hostIndex = configModel->index(index.row(), 0, configModel->parent(index));
     const DhcpdConfigParam *mac = host->findHardwareEthernet();
     if (mac && dialog.mac().isEmpty()) {
         configModel->removeStatement(configModel->index(mac->row(), 0, hostIndex));
-    } else if (mac && dialog.mac() != mac->word(2)) {
+    } else if (mac && dialog.mac() != mac->value()) {
         ok &= configModel->setData(configModel->index(mac->row(), 1, hostIndex), dialog.mac(), Qt::EditRole);
     } else if (!mac && !dialog.mac().isEmpty()) {
         ok &= configModel->addMacAddress(dialog.mac(), hostIndex);
         expandInserted();
     }
     const DhcpdConfigDeclaration *fixed = host->findFixedAddress();
-    if (fixed && dialog.ip() != fixed->word(1)) {
+    if (fixed && dialog.ip() != fixed->value()) {
         ok &= configModel->setData(configModel->index(fixed->row(), 1, hostIndex), dialog.ip(), Qt::EditRole);
     } else if (!fixed && !dialog.ip().isEmpty()) {
         ok &= configModel->addFixedAddress(dialog.ip(), hostIndex);
@@ -688,15 +679,12 @@ void FMain::handleEditStaticRoute(QModelIndex index)
     if (!isUsable(index))
         return;
     const DhcpdConfigStatement *node = configModel->statement(index);
-    if (node->word(2).indexOf(QLatin1String("code")) == 0) {
+    if (node->isOptionDefinition()) {
         editStatementWords(QStringLiteral("Edit static route"), QStringLiteral("Parameter:"), index);
         return;
     }
-    const bool ms = node->word(1) == QLatin1String("ms-classless-static-routes");
-    QStringList valueWords;
-    for (int i = 2; i < node->wordCount(); ++i)
-        valueWords.append(node->word(i));
-    const QString value = valueWords.join(QLatin1Char(' ')).remove(QStringLiteral("  "));
+    const bool ms = node->isMsClasslessStaticRoutes();
+    const QString value = node->value();
 
     StaticRouteInputDialog dialog(this);
     dialog.setWindowTitle(tr("Edit static route"));

@@ -9,20 +9,6 @@
 
 namespace {
 
-// The words after the keyword, split at blanks and commas:
-// "fixed-address 10.0.0.5, 10.0.0.6" holds two addresses.
-QStringList values(const DhcpdConfigStatement *node, int from)
-{
-    QStringList list;
-    for (int i = from; i < node->wordCount(); ++i) {
-        const QStringList parts = node->word(i).split(QLatin1Char(','), Qt::SkipEmptyParts);
-        for (const QString &part : parts)
-            list << part.trimmed();
-    }
-    list.removeAll(QString());
-    return list;
-}
-
 int hexDigit(QChar c)
 {
     const ushort u = c.unicode();
@@ -84,7 +70,7 @@ int prefixLength(quint32 netmask)
 
 QString DhcpdConfigWarnings::Host::name() const
 {
-    return node->word(1);
+    return node->name();
 }
 
 DhcpdConfigWarnings::DhcpdConfigWarnings(const QVector<InterfaceAddresses::Entry> &interfaces,
@@ -160,15 +146,10 @@ void DhcpdConfigWarnings::collect(const DhcpdConfigStatement *root)
 
 void DhcpdConfigWarnings::addRange(const DhcpdConfigStatement *node)
 {
-    QStringList bounds = values(node, 1);
-    if (!bounds.isEmpty() && DhcpdConfigStatement::sameKeyword(bounds.first(), QLatin1String("dynamic-bootp")))
-        bounds.removeFirst();
     Range range{node, 0, 0};
-    if (bounds.isEmpty() || !ConfigText::parseIpv4Address(bounds.first(), &range.first)
-        || (bounds.size() > 1 && !ConfigText::parseIpv4Address(bounds.at(1), &range.last)))
+    if (!ConfigText::parseIpv4Address(node->rangeFirst(), &range.first)
+        || !ConfigText::parseIpv4Address(node->rangeLast(), &range.last))
         return;
-    if (bounds.size() < 2)
-        range.last = range.first;
     if (range.first > range.last)
         std::swap(range.first, range.last);
     ranges.append(range);
@@ -177,9 +158,8 @@ void DhcpdConfigWarnings::addRange(const DhcpdConfigStatement *node)
 void DhcpdConfigWarnings::addSubnet(const DhcpdConfigStatement *node, const DhcpdConfigStatement *sharedNetwork)
 {
     Subnet subnet{node, sharedNetwork ? sharedNetwork : node, 0, 0};
-    if (ConfigText::parseIpv4Address(node->word(1), &subnet.network)
-        && DhcpdConfigStatement::sameKeyword(node->word(2), QLatin1String("netmask"))
-        && ConfigText::parseIpv4Address(node->word(3), &subnet.netmask))
+    if (ConfigText::parseIpv4Address(node->subnetAddress(), &subnet.network)
+        && ConfigText::parseIpv4Address(node->subnetNetmask(), &subnet.netmask))
         subnets.append(subnet);
 }
 
@@ -187,7 +167,7 @@ void DhcpdConfigWarnings::addHostAddress(const Host &host, const DhcpdConfigStat
 {
     // Nearly every host has one address: no need to split it.
     const bool single = fixedAddress->wordCount() == 2 && !fixedAddress->word(1).contains(QLatin1Char(','));
-    const QStringList addresses = single ? QStringList{fixedAddress->word(1)} : values(fixedAddress, 1);
+    const QStringList addresses = single ? QStringList{fixedAddress->word(1)} : fixedAddress->valueItems();
     for (const QString &text : addresses) {
         quint32 address = 0;
         if (!ConfigText::parseIpv4Address(text, &address))

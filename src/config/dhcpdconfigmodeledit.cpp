@@ -620,7 +620,11 @@ bool DhcpdConfigModel::editRange(DhcpdConfigStatement *node, const QString &text
         emit error(tr("Error editing range. Invalid end IP '%1'").arg(shown(end)));
         return false;
     }
-    replaceWords(node, {node->keyword(), start, end});
+    // A range for BOOTP clients stays one.
+    QStringList words{node->keyword()};
+    if (node->isDynamicBootp())
+        words.append(node->valueWords().first());
+    replaceWords(node, words << start << end);
     return true;
 }
 

@@ -74,7 +74,7 @@ QString DhcpdConfigParam::text(int column) const
     if (column == 1) {
         if (isLeaseTime())
             return timeText(word(1));
-        const int first = isOption() || isHardwareEthernet() ? 2 : 1;
+        const int first = valuePosition();
         const int last = wordCount() - 1;
         if (last < first)
             return word(last);

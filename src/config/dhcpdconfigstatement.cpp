@@ -198,6 +198,88 @@ bool DhcpdConfigStatement::isHost() const { return sameKeyword(word(0), QLatin1S
 bool DhcpdConfigStatement::isZone() const { return sameKeyword(word(0), QLatin1String("zone")); }
 bool DhcpdConfigStatement::isGroup() const { return sameKeyword(word(0), QLatin1String("group")); }
 
+QString DhcpdConfigStatement::name() const
+{
+    const bool names =
+        isHost() || isSharedNetwork() || isKey() || isZone() || sameKeyword(word(0), QLatin1String("class"));
+    return names ? word(1) : QString();
+}
+
+QString DhcpdConfigStatement::subnetAddress() const
+{
+    return isSubnet() ? word(1) : QString();
+}
+
+QString DhcpdConfigStatement::subnetNetmask() const
+{
+    return isSubnet() && sameKeyword(word(2), QLatin1String("netmask")) ? word(3) : QString();
+}
+
+bool DhcpdConfigStatement::isDynamicBootp() const
+{
+    return isRange() && sameKeyword(valueWords().value(0), QLatin1String("dynamic-bootp"));
+}
+
+namespace {
+
+QStringList rangeAddresses(const DhcpdConfigStatement &range)
+{
+    if (!range.isRange())
+        return {};
+    QStringList words = range.valueWords();
+    if (range.isDynamicBootp())
+        words.removeFirst();
+    return words;
+}
+
+} // namespace
+
+QString DhcpdConfigStatement::rangeFirst() const
+{
+    return rangeAddresses(*this).value(0);
+}
+
+QString DhcpdConfigStatement::rangeLast() const
+{
+    const QStringList addresses = rangeAddresses(*this);
+    return addresses.value(addresses.size() > 1 ? 1 : 0);
+}
+
+int DhcpdConfigStatement::valuePosition() const
+{
+    return isOption() || isHardwareEthernet() ? 2 : 1;
+}
+
+QStringList DhcpdConfigStatement::valueWords() const
+{
+    QStringList out;
+    for (int i = valuePosition(); i < wordList.size(); ++i) {
+        if (!wordList.at(i).isEmpty())
+            out.append(wordList.at(i));
+    }
+    return out;
+}
+
+QStringList DhcpdConfigStatement::valueItems() const
+{
+    QStringList out;
+    for (const QString &word : valueWords()) {
+        for (const QString &item : word.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            out.append(item);
+    }
+    return out;
+}
+
+int DhcpdConfigStatement::seconds() const
+{
+    return isLeaseTime() ? word(valuePosition()).toInt(nullptr, 10) : 0;
+}
+
+bool DhcpdConfigStatement::isOptionDefinition() const
+{
+    return isOption() && sameKeyword(word(2), QLatin1String("code"));
+}
+
 QString DhcpdConfigStatement::timeText(const QString &seconds)
 {
     const int total = seconds.toInt(nullptr, 10);

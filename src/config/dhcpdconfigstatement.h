@@ -44,6 +44,34 @@ public:
     QString joinedWords() const { return wordList.join(QLatin1Char(' ')); }
     QString serialize() const;
 
+    // What the statement says, read from its words where the server finds
+    // them; empty (0, false) where the statement lacks the words.
+    // The name a host, shared network, class, key or zone declares: the word
+    // after the keyword, quotes kept.
+    QString name() const;
+    // `subnet ADDRESS netmask NETMASK`; empty for any other statement.
+    QString subnetAddress() const;
+    QString subnetNetmask() const;
+    // `range [dynamic-bootp] FIRST [LAST]`: a range of one address ends where
+    // it starts. Empty for any other statement.
+    QString rangeFirst() const;
+    QString rangeLast() const;
+    // A range that BOOTP clients get addresses from as well.
+    bool isDynamicBootp() const;
+    // The value follows `option NAME`, `hardware ethernet` or else the keyword.
+    int valuePosition() const;
+    // Its words without the blank padding a short statement may carry.
+    QStringList valueWords() const;
+    QString value() const { return valueWords().join(QLatin1Char(' ')); }
+    // The items of a list value, split at commas and between words, so that
+    // `option domain-name-servers a, b` and `a,b` both hold "a" and "b".
+    QStringList valueItems() const;
+    // The number of seconds a lease time gives; 0 for no number and for
+    // other statements.
+    int seconds() const;
+    // `option NAME code N = TYPE`: the definition of an option, not its value.
+    bool isOptionDefinition() const;
+
     bool isOption() const;
     bool isRouters() const;
     bool isDomainNameServers() const;

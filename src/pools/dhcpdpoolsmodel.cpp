@@ -29,12 +29,12 @@ bool ipv4(const QString &text, quint32 *address)
 QString subnetName(const DhcpdConfigStatement &subnet)
 {
     quint32 mask = 0;
-    if (!ipv4(subnet.word(3), &mask))
-        return subnet.word(1);
+    if (!ipv4(subnet.subnetNetmask(), &mask))
+        return subnet.subnetAddress();
     int prefix = 0;
     while (prefix < 32 && (mask & (0x80000000u >> prefix)))
         ++prefix;
-    return subnet.word(1) + QLatin1Char('/') + QString::number(prefix);
+    return subnet.subnetAddress() + QLatin1Char('/') + QString::number(prefix);
 }
 
 } // namespace
@@ -151,7 +151,7 @@ void DhcpdPoolsModel::setConfiguration(const DhcpdConfigStatement *top)
         auto [statement, shared, subnet] = pending.back();
         pending.pop_back();
         if (statement->isSharedNetwork()) {
-            shared = addChild(&root, SharedNetworkRow, unquoted(statement->word(1)));
+            shared = addChild(&root, SharedNetworkRow, unquoted(statement->name()));
             subnet = nullptr;
         } else if (statement->isSubnet()) {
             subnet = addChild(shared ? shared : &root, SubnetRow, subnetName(*statement));
@@ -169,14 +169,10 @@ void DhcpdPoolsModel::setConfiguration(const DhcpdConfigStatement *top)
     endResetModel();
 }
 
-// `range [dynamic-bootp] LOW [HIGH];`
 void DhcpdPoolsModel::addRange(const DhcpdConfigStatement &range, Node *owner)
 {
-    int at = 1;
-    if (DhcpdConfigStatement::sameKeyword(range.word(at), QLatin1String("dynamic-bootp")))
-        ++at;
-    const QString firstText = range.word(at);
-    const QString lastText = range.wordCount() > at + 1 ? range.word(at + 1) : firstText;
+    const QString firstText = range.rangeFirst();
+    const QString lastText = range.rangeLast();
     quint32 first = 0;
     quint32 last = 0;
     if (!ipv4(firstText, &first) || !ipv4(lastText, &last))

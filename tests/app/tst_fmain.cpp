@@ -8,9 +8,13 @@
 #include "app/orvohelpmenu.h"
 #include "app/orvointegration.h"
 #include "paths/paths.h"
+#include "dialogs/domaininputdialog.h"
 #include "dialogs/hostinputdialog.h"
+#include "dialogs/ipinputdialog.h"
+#include "dialogs/macinputdialog.h"
 #include "dialogs/multipleipinputdialog.h"
 #include "dialogs/rangeinputdialog.h"
+#include "dialogs/sharednetworkinputdialog.h"
 #include "dialogs/statementinputdialog.h"
 #include "config/dhcpdconfigstatement.h"
 #include "dialogs/routemodel.h"
@@ -82,6 +86,9 @@ private slots:
     void editHostWithoutMac();
     void editHostWritesNameMacAndAddress();
     void editRoutersShowsEveryAddress();
+    void editorShowsWhatTheStatementSays_data();
+    void editorShowsWhatTheStatementSays();
+    void editedBootpRangeStaysOne();
     void editStaticRouteShowsEveryRoute();
     void emptiedRouteTableRemovesOption_data();
     void emptiedRouteTableRemovesOption();
@@ -729,6 +736,103 @@ void TestFMain::editRoutersShowsEveryAddress()
     QCOMPARE(addresses, QStringLiteral("10.0.0.1, 10.0.0.2"));
     QCOMPARE(find(model(window.get()), QStringLiteral("Gateways")).siblingAtColumn(1).data().toString(),
              QStringLiteral("10.0.0.1, 10.0.0.2"));
+}
+
+namespace {
+
+// What an editor shows in its fields, in the order of the form.
+QStringList dialogFields(QWidget *modal)
+{
+    if (auto *dialog = qobject_cast<RangeInputDialog *>(modal))
+        return {dialog->startIp(), dialog->endIp()};
+    if (auto *dialog = qobject_cast<HostInputDialog *>(modal))
+        return {dialog->hostName(), dialog->mac(), dialog->ip()};
+    if (auto *dialog = qobject_cast<IpInputDialog *>(modal))
+        return {dialog->ip()};
+    if (auto *dialog = qobject_cast<SubnetInputDialog *>(modal))
+        return {dialog->address(), dialog->netmask()};
+    if (auto *dialog = qobject_cast<SharedNetworkInputDialog *>(modal))
+        return {dialog->name()};
+    if (auto *dialog = qobject_cast<MultipleIpInputDialog *>(modal))
+        return {dialog->addresses()};
+    if (auto *dialog = qobject_cast<TimeInputDialog *>(modal))
+        return {dialog->timeInSeconds()};
+    if (auto *dialog = qobject_cast<DomainInputDialog *>(modal))
+        return {dialog->domainName()};
+    if (auto *dialog = qobject_cast<MacInputDialog *>(modal))
+        return {dialog->mac()};
+    return {QString::fromLatin1(modal->metaObject()->className())};
+}
+
+} // namespace
+
+void TestFMain::editorShowsWhatTheStatementSays_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QString>("name"); // the node's column 0
+    QTest::addColumn<QStringList>("fields");
+
+    const QByteArray subnet = "subnet 10.0.0.0 netmask 255.255.255.0 {\n    %1\n}\n";
+    const QByteArray host = "host pc {\n    hardware ethernet 00:11:22:33:44:55;\n"
+                            "    fixed-address 10.0.0.5, 10.0.0.6;\n}\n";
+    QTest::newRow("subnet") << QByteArray(subnet).replace("%1", "") << "Subnet" << QStringList{"10.0.0.0", "255.255.255.0"};
+    QTest::newRow("range for BOOTP clients")
+        << QByteArray(subnet).replace("%1", "range dynamic-bootp 10.0.0.5 10.0.0.9;") << "Range"
+        << QStringList{"10.0.0.5", "10.0.0.9"};
+    QTest::newRow("range of one address") << QByteArray(subnet).replace("%1", "range 10.0.0.7;") << "Range"
+                                          << QStringList{"10.0.0.7", "10.0.0.7"};
+    QTest::newRow("host with two addresses") << host << "Host"
+                                             << QStringList{"pc", "00:11:22:33:44:55", "10.0.0.5, 10.0.0.6"};
+    QTest::newRow("fixed address with two addresses") << host << "Fixed address" << QStringList{"10.0.0.5, 10.0.0.6"};
+    QTest::newRow("MAC address") << host << "MAC address" << QStringList{"00:11:22:33:44:55"};
+    QTest::newRow("quoted shared network name with blanks")
+        << QByteArray("shared-network \"my net\" {\n}\n") << "Shared network" << QStringList{"\"my net\""};
+    QTest::newRow("DNS servers without blanks") << QByteArray("option domain-name-servers 10.0.0.2,10.0.0.3;\n")
+                                                << "DNS servers" << QStringList{"10.0.0.2, 10.0.0.3"};
+    QTest::newRow("gateways without value") << QByteArray("option routers;\n") << "Gateways" << QStringList{""};
+    QTest::newRow("domain name") << QByteArray("option domain-name \"example.org\";\n") << "Domain name"
+                                 << QStringList{"\"example.org\""};
+    QTest::newRow("lease time") << QByteArray("default-lease-time 600;\n") << "Default lease time"
+                                << QStringList{"600"};
+    QTest::newRow("lease time without value") << QByteArray("max-lease-time;\n") << "Max lease time"
+                                              << QStringList{"0"};
+}
+
+// Each editor opens with the statement's value in its fields; cancelled, nothing changes.
+void TestFMain::editorShowsWhatTheStatementSays()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QString, name);
+    QFETCH(QStringList, fields);
+    writeOutside(config);
+    auto window = makeWindow();
+    const QModelIndex node = find(model(window.get()), name);
+    QVERIFY(node.isValid());
+    QStringList shown;
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        shown = dialogFields(modal);
+        qobject_cast<QDialog *>(modal)->reject();
+    });
+    emit tree(window.get())->doubleClicked(node);
+    QCOMPARE(shown, fields);
+    QVERIFY(!action(window.get(), "aSave")->isEnabled());
+}
+
+void TestFMain::editedBootpRangeStaysOne()
+{
+    writeOutside("subnet 10.0.0.0 netmask 255.255.255.0 {\n    range dynamic-bootp 10.0.0.5 10.0.0.9;\n}\n");
+    auto window = makeWindow();
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<RangeInputDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->setEndIp(QStringLiteral("10.0.0.20"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    emit tree(window.get())->doubleClicked(find(model(window.get()), QStringLiteral("Range")));
+    ModalHelper::answerMessageBox(QMessageBox::Save);
+    window->save();
+    QVERIFY2(configOnDisk().contains(QStringLiteral("    range dynamic-bootp 10.0.0.5 10.0.0.20;\n")),
+             qPrintable(configOnDisk()));
 }
 
 void TestFMain::editStaticRouteShowsEveryRoute()

@@ -49,6 +49,9 @@ const QString Fixture = QStringLiteral(
     "}\n"
     "host nofix {\n"
     "    hardware ethernet 00:11:22:33:44:77;\n"
+    "}\n"
+    "subnet 10.4.0.0 netmask 255.255.255.0 {\n"
+    "    range dynamic-bootp 10.4.0.10 10.4.0.20;\n"
     "}\n");
 
 // Rows from the top node to each named node of the fixture; "root" is the invalid index.
@@ -61,7 +64,7 @@ const QHash<QString, QString> &places()
         {"group", "4"},        {"g1", "4/0"},          {"g1mac", "4/0/0"},   {"g1fixed", "4/0/1"},
         {"pc1", "5"},          {"pc1fixed", "5/0"},    {"subclass", "6"},    {"badsubnet", "7"},
         {"badrange", "7/0"},   {"class", "8"},         {"classrange", "8/0"}, {"shortsubnet", "9"},
-        {"shortrange", "9/0"}, {"nofix", "10"},        {"nofixmac", "10/0"},
+        {"shortrange", "9/0"}, {"nofix", "10"},        {"nofixmac", "10/0"},  {"bootprange", "11/0"},
     };
     return paths;
 }
@@ -752,6 +755,10 @@ void TestDhcpdConfigModelEdit::editDeclaration_data()
     QTest::newRow("range in a pool, against the subnet")
         << QStringList{"10.0.0.120 10.0.0.130"} << "poolrange" << ""
         << QStringList{"-        range 10.0.0.100 10.0.0.110;", "+        range 10.0.0.120 10.0.0.130;"} << 0;
+    QTest::newRow("range for BOOTP clients stays one")
+        << QStringList{"10.4.0.30 10.4.0.40"} << "bootprange" << ""
+        << QStringList{"-    range dynamic-bootp 10.4.0.10 10.4.0.20;", "+    range dynamic-bootp 10.4.0.30 10.4.0.40;"}
+        << 0;
     QTest::newRow("range end below start") << QStringList{"10.0.0.30 10.0.0.5"} << "range"
                                            << "Error editing range. Invalid end IP '10.0.0.5'" << QStringList{} << 0;
     QTest::newRow("range start not an address") << QStringList{"x 10.0.0.5"} << "range"

@@ -1,5 +1,6 @@
 #include "configtestsupport.h"
 #include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigparam.h"
 
 #include <QtTest>
@@ -88,6 +89,8 @@ private slots:
     void declarationText();
     void timeText_data();
     void timeText();
+    void accessors_data();
+    void accessors();
     void childOrderAndLevels();
     void removeChildren_data();
     void removeChildren();
@@ -308,6 +311,127 @@ void TestDhcpdConfigStatement::timeText()
     QCOMPARE(DhcpdConfigStatement::timeText(seconds), text);
     const DhcpdConfigParam param({"default-lease-time", seconds}, nullptr);
     QCOMPARE(param.text(1), text);
+}
+
+void TestDhcpdConfigStatement::accessors_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("path");          // rows from the top node, "/"-separated
+    QTest::addColumn<QStringList>("expected");  // every accessor that is not empty, 0 or false
+
+    const QString host = "host pc1 {\n  hardware ethernet 00:11:22:33:44:55;\n  fixed-address 10.0.0.5, 10.0.0.6;\n}\n";
+    const QString subnet = "subnet 10.0.0.0 netmask 255.255.255.0 {\n  %1\n}\n";
+    QTest::newRow("host") << host << "0" << QStringList{"name=pc1", "value=pc1", "items=pc1"};
+    QTest::newRow("hardware ethernet") << host << "0/0"
+                                       << QStringList{"value=00:11:22:33:44:55", "items=00:11:22:33:44:55"};
+    QTest::newRow("fixed address with two addresses")
+        << host << "0/1" << QStringList{"value=10.0.0.5, 10.0.0.6", "items=10.0.0.5|10.0.0.6"};
+    QTest::newRow("hardware ethernet without address") << "host a { hardware ethernet; }" << "0/0" << QStringList{};
+    QTest::newRow("fixed address without address") << "host a { fixed-address; }" << "0/0" << QStringList{};
+    QTest::newRow("quoted shared network name with blanks")
+        << "shared-network \"my net\" {\n}\n" << "0"
+        << QStringList{"name=\"my net\"", "value=\"my net\"", "items=\"my net\""};
+    QTest::newRow("class") << "class \"phones\" { match hardware; }" << "0"
+                           << QStringList{"name=\"phones\"", "value=\"phones\"", "items=\"phones\""};
+    QTest::newRow("key") << "key rndc-key { algorithm hmac-md5; }" << "0"
+                         << QStringList{"name=rndc-key", "value=rndc-key", "items=rndc-key"};
+    QTest::newRow("subnet") << subnet.arg("") << "0"
+                            << QStringList{"subnetAddress=10.0.0.0", "subnetNetmask=255.255.255.0",
+                                           "value=10.0.0.0 netmask 255.255.255.0",
+                                           "items=10.0.0.0|netmask|255.255.255.0"};
+    QTest::newRow("subnet without netmask") << "subnet 10.0.0.0 {\n}\n" << "0"
+                                            << QStringList{"subnetAddress=10.0.0.0", "value=10.0.0.0", "items=10.0.0.0"};
+    QTest::newRow("subnet with a mask but no keyword for it")
+        << "subnet 10.0.0.0 255.255.255.0 {\n}\n" << "0"
+        << QStringList{"subnetAddress=10.0.0.0", "value=10.0.0.0 255.255.255.0", "items=10.0.0.0|255.255.255.0"};
+    QTest::newRow("subnet without words") << "subnet {\n}\n" << "0" << QStringList{};
+    QTest::newRow("range") << subnet.arg("range 10.0.0.10 10.0.0.20;") << "0/0"
+                           << QStringList{"rangeFirst=10.0.0.10", "rangeLast=10.0.0.20",
+                                          "value=10.0.0.10 10.0.0.20", "items=10.0.0.10|10.0.0.20"};
+    QTest::newRow("range for BOOTP clients")
+        << subnet.arg("range dynamic-bootp 10.0.0.10 10.0.0.20;") << "0/0"
+        << QStringList{"bootp", "rangeFirst=10.0.0.10", "rangeLast=10.0.0.20",
+                       "value=dynamic-bootp 10.0.0.10 10.0.0.20", "items=dynamic-bootp|10.0.0.10|10.0.0.20"};
+    QTest::newRow("range of one address")
+        << subnet.arg("range 10.0.0.7;") << "0/0"
+        << QStringList{"rangeFirst=10.0.0.7", "rangeLast=10.0.0.7", "value=10.0.0.7", "items=10.0.0.7"};
+    QTest::newRow("BOOTP range of one address")
+        << subnet.arg("RANGE Dynamic-BOOTP 10.0.0.7;") << "0/0"
+        << QStringList{"bootp", "rangeFirst=10.0.0.7", "rangeLast=10.0.0.7", "value=Dynamic-BOOTP 10.0.0.7",
+                       "items=Dynamic-BOOTP|10.0.0.7"};
+    QTest::newRow("BOOTP range without addresses")
+        << subnet.arg("range dynamic-bootp;") << "0/0"
+        << QStringList{"bootp", "value=dynamic-bootp", "items=dynamic-bootp"};
+    QTest::newRow("range without words") << subnet.arg("range;") << "0/0" << QStringList{};
+    QTest::newRow("dns servers") << "option domain-name-servers 10.0.0.2, 10.0.0.3;" << "0"
+                                 << QStringList{"value=10.0.0.2, 10.0.0.3", "items=10.0.0.2|10.0.0.3"};
+    QTest::newRow("dns servers, commas spaced every way")
+        << "option domain-name-servers 10.0.0.2,10.0.0.3 , 10.0.0.4 ,10.0.0.5;" << "0"
+        << QStringList{"value=10.0.0.2,10.0.0.3 , 10.0.0.4 ,10.0.0.5",
+                       "items=10.0.0.2|10.0.0.3|10.0.0.4|10.0.0.5"};
+    QTest::newRow("routers in capitals") << "OPTION Routers 10.0.0.1;" << "0"
+                                         << QStringList{"value=10.0.0.1", "items=10.0.0.1"};
+    QTest::newRow("routers without value") << "option routers;" << "0" << QStringList{};
+    QTest::newRow("option alone") << "option;" << "0" << QStringList{};
+    QTest::newRow("domain name") << "option domain-name \"example.org\";" << "0"
+                                 << QStringList{"value=\"example.org\"", "items=\"example.org\""};
+    QTest::newRow("quoted value with blanks") << "option domain-name \"my  example\";" << "0"
+                                              << QStringList{"value=\"my  example\"", "items=\"my  example\""};
+    QTest::newRow("lease time") << "default-lease-time 600;" << "0"
+                                << QStringList{"value=600", "items=600", "seconds=600"};
+    QTest::newRow("lease time without value") << "max-lease-time;" << "0" << QStringList{};
+    QTest::newRow("lease time that is no number") << "max-lease-time soon;" << "0"
+                                                  << QStringList{"value=soon", "items=soon"};
+    QTest::newRow("number that is no lease time") << "min-secs 5;" << "0" << QStringList{"value=5", "items=5"};
+    QTest::newRow("route option definition")
+        << "option classless-static-routes code 121 = array of unsigned integer 8;" << "0"
+        << QStringList{"definition", "value=code 121 = array of unsigned integer 8",
+                       "items=code|121|=|array|of|unsigned|integer|8"};
+    QTest::newRow("definition in capitals") << "option foo CODE 250 = text;" << "0"
+                                            << QStringList{"definition", "value=CODE 250 = text",
+                                                           "items=CODE|250|=|text"};
+    QTest::newRow("route value") << "option ms-classless-static-routes 24, 10,0,0, 10,0,0,1;" << "0"
+                                 << QStringList{"value=24, 10,0,0, 10,0,0,1", "items=24|10|0|0|10|0|0|1"};
+    QTest::newRow("BOOTP keyword that is no range") << "dynamic-bootp-lease-length 600;" << "0"
+                                                    << QStringList{"value=600", "items=600"};
+    QTest::newRow("one-word statement") << "authoritative;" << "0" << QStringList{};
+}
+
+void TestDhcpdConfigStatement::accessors()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, path);
+    QFETCH(QStringList, expected);
+
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.parse(text);
+    const DhcpdConfigStatement *node = model.statement(model.index(0, 0));
+    for (const QString &row : path.split('/'))
+        node = node ? node->child(row.toInt()) : nullptr;
+    QVERIFY(node);
+
+    QStringList shown;
+    const auto show = [&shown](const char *accessor, const QString &value) {
+        if (!value.isEmpty())
+            shown << QString::fromLatin1(accessor) + '=' + value;
+    };
+    show("name", node->name());
+    show("subnetAddress", node->subnetAddress());
+    show("subnetNetmask", node->subnetNetmask());
+    show("rangeFirst", node->rangeFirst());
+    show("rangeLast", node->rangeLast());
+    show("value", node->value());
+    show("items", node->valueItems().join('|'));
+    if (node->seconds() != 0)
+        show("seconds", QString::number(node->seconds()));
+    if (node->isOptionDefinition())
+        shown << "definition";
+    if (node->isDynamicBootp())
+        shown << "bootp";
+    QCOMPARE(node->value(), node->valueWords().join(' '));
+    shown.sort();
+    expected.sort();
+    QCOMPARE(shown, expected);
 }
 
 void TestDhcpdConfigStatement::childOrderAndLevels()
