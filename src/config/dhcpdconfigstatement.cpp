@@ -3,18 +3,6 @@
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigrenderer.h"
 
-namespace {
-
-const QLatin1String IndentUnit("    ");
-
-void appendIndentation(QString &out, int level)
-{
-    for (int i = 0; i < level; ++i)
-        out += IndentUnit;
-}
-
-} // namespace
-
 DhcpdConfigStatement::DhcpdConfigStatement(const QStringList &words, DhcpdConfigDeclaration *parent)
     : parentDeclaration(parent)
     , nestingLevel(parent ? parent->level() + 1 : -2)
@@ -63,11 +51,10 @@ bool DhcpdConfigStatement::isTopNode() const
     return !parentDeclaration || nestingLevel < 0;
 }
 
+// Four blanks a level, made in one piece: a deep line has thousands.
 QString DhcpdConfigStatement::indentation() const
 {
-    QString out;
-    appendIndentation(out, nestingLevel);
-    return out;
+    return QString(4 * qMax(nestingLevel, 0), QLatin1Char(' '));
 }
 
 const QString *DhcpdConfigStatement::sourceText() const

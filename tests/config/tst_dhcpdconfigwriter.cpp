@@ -421,21 +421,19 @@ void TestDhcpdConfigWriter::bytesThatAreNotUtf8()
 
 void TestDhcpdConfigWriter::deepNestingWritesWithoutRecursion()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // Instrumented frames do not fit the small stack this runs on; the plain
-    // and Qt 6 builds prove the depth.
-    QSKIP("deep nesting on a small stack is checked by the uninstrumented builds");
-#endif
     const int depth = 3000;
     QString nested;
     QString expected;
+    // Each line is appended as one QString: Qt 5's QStringBuilder "+=" reserves
+    // exactly the new size, so the text (50 million characters) would be
+    // copied at every line, for minutes under ASan, whose realloc always copies.
     for (int i = 0; i < depth; ++i) {
         nested += QLatin1String("a { b; ");
-        expected += QString(4 * i, QLatin1Char(' ')) + QLatin1String("a  {\n") + QString(4 * (i + 1), QLatin1Char(' '))
-            + QLatin1String("b ;\n");
+        expected.append(QString(4 * i, QLatin1Char(' ')) + QLatin1String("a  {\n") + QString(4 * (i + 1), QLatin1Char(' '))
+            + QLatin1String("b ;\n"));
     }
     for (int i = depth - 1; i >= 0; --i)
-        expected += QString(4 * i, QLatin1Char(' ')) + QLatin1String("}\n");
+        expected.append(QString(4 * i, QLatin1Char(' ')) + QLatin1String("}\n"));
 
     QString written;
     QString fresh;
