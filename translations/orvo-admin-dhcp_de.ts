@@ -382,6 +382,21 @@ Nur Schnittstellennamen aus Buchstaben, Ziffern und den Zeichen . _ - : @ könne
     </message>
 </context>
 <context>
+    <name>DhcpdConfigRefusals</name>
+    <message>
+        <source>Shared network %1 holds no subnet: the DHCP server refuses a shared network without one. Add a subnet to it or remove it.</source>
+        <translation>Das gemeinsame Netzwerk %1 enthält kein Subnetz: Der DHCP-Server lehnt ein gemeinsames Netzwerk ohne Subnetz ab. Fügen Sie ihm ein Subnetz hinzu oder entfernen Sie es.</translation>
+    </message>
+    <message>
+        <source>A pool in %1 holds no address range: the DHCP server refuses a pool without one. Add a range to it or remove it.</source>
+        <translation>Ein Pool in %1 enthält keinen Adressbereich: Der DHCP-Server lehnt einen Pool ohne Bereich ab. Fügen Sie ihm einen Bereich hinzu oder entfernen Sie ihn.</translation>
+    </message>
+    <message>
+        <source>Key %1 has no %2 statement: the DHCP server cannot read a key without its algorithm and its secret.</source>
+        <translation>Dem Schlüssel %1 fehlt die Angabe %2: Der DHCP-Server kann einen Schlüssel ohne Algorithmus und Geheimnis nicht lesen.</translation>
+    </message>
+</context>
+<context>
     <name>DhcpdConfigStatement</name>
     <message>
         <source> mounth </source>
@@ -1076,6 +1091,14 @@ Die Option für statische Routen entfernen?</translation>
     <message>
         <source>Restore earlier version…</source>
         <translation>Frühere Fassung wiederherstellen…</translation>
+    </message>
+    <message>
+        <source>Add subnet to shared network %1</source>
+        <translation>Subnetz zum gemeinsamen Netzwerk %1 hinzufügen</translation>
+    </message>
+    <message>
+        <source>Shared network %1 holds no subnet yet; the DHCP server refuses it until it holds one</source>
+        <translation>Das gemeinsame Netzwerk %1 enthält noch kein Subnetz; der DHCP-Server lehnt es ab, bis es eines enthält</translation>
     </message>
 </context>
 <context>

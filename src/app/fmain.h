@@ -178,6 +178,7 @@ private:
     // new (or rewritten) node is current, selected and in view.
     bool runAdd(QDialog &dialog, const std::function<bool()> &apply);
     void showNode(const QModelIndex &index);
+    bool runAddSubnet(const QString &title, const QModelIndex &index);
     bool applyHost(const QModelIndex &index, const HostInputDialog &dialog);
     bool isUsable(const QModelIndex &index) const;
     bool isUsableDeclaration(const QModelIndex &index) const;

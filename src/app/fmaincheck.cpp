@@ -4,6 +4,7 @@
 #include "ui_fmain.h"
 
 #include "check/dhcpdcheckrunner.h"
+#include "check/dhcpdconfigrefusals.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigstatement.h"
@@ -29,11 +30,14 @@ QString listHtml(const QVector<DhcpdCheckReport::Warning> &warnings)
     return html + QStringLiteral("</ul>");
 }
 
-// The server's own words in a fixed font, so its caret stays under the place it marks.
+// What to fix first, then the server's own words in a fixed font, so its
+// caret stays under the place it marks.
 QString reportHtml(const DhcpdCheckReport &report)
 {
     QString html;
-    if (report.outcome() == DhcpdCheckReport::Refused)
+    for (const DhcpdCheckReport::Warning &refusal : report.refusals())
+        html += QStringLiteral("<p>") + refusal.text.toHtmlEscaped() + QStringLiteral("</p>");
+    if (report.outcome() == DhcpdCheckReport::Refused && !report.errors().isEmpty())
         html += QStringLiteral("<pre>") + report.errorText().toHtmlEscaped() + QStringLiteral("</pre>");
     if (!report.warnings().isEmpty())
         html += QStringLiteral("<p>") + FMain::tr("Warnings:").toHtmlEscaped() + QStringLiteral("</p>")
@@ -66,6 +70,7 @@ DhcpdCheckReport FMain::checkTree(bool *rendered, QByteArray *renderedBytes) con
         return DhcpdCheckReport::notChecked(reason);
     // The warnings are looked for while the server reads the file.
     QVector<DhcpdCheckReport::Warning> warnings;
+    QVector<DhcpdCheckReport::Warning> refusals;
     bool warned = false;
     const auto findWarnings = [&] {
         QStringList listening;
@@ -76,12 +81,14 @@ DhcpdCheckReport FMain::checkTree(bool *rendered, QByteArray *renderedBytes) con
         }
         warnings = DhcpdConfigWarnings(InterfaceAddresses::current(), listening)
                        .find(configModel->statement(QModelIndex()));
+        refusals = DhcpdConfigRefusals::find(configModel->statement(QModelIndex()));
         warned = true;
     };
     DhcpdCheckReport report = DhcpdCheckRunner().checkBytes(bytes, Dhcp::ConfigFile, findWarnings);
     if (!warned)
         findWarnings();
     report.addWarnings(warnings);
+    report.addRefusals(refusals);
     return report;
 }
 
@@ -155,17 +162,18 @@ void FMain::checkConfiguration()
     box.exec();
 }
 
-// The tree node the server's first complaint is about: the statement that
-// line was written from; without one, the subject of the first warning.
+// The tree node the first known refusal names, else the one the server's
+// first complaint is about: the statement that line was written from;
+// without one, the subject of the first warning.
 // Which statement went to which line is only worked out when asked, for
 // the tree as it was checked.
 void FMain::showReportedNode(const DhcpdCheckReport &report)
 {
-    const DhcpdConfigStatement *node = nullptr;
+    const DhcpdConfigStatement *node = report.refusals().isEmpty() ? nullptr : report.refusals().first().node;
     const int line = report.firstErrorLine();
     QVector<const DhcpdConfigStatement *> lineOwners;
     QByteArray text;
-    if (line > 0 && configModel->render(&text, nullptr, &lineOwners) && line <= lineOwners.size())
+    if (!node && line > 0 && configModel->render(&text, nullptr, &lineOwners) && line <= lineOwners.size())
         node = lineOwners.at(line - 1);
     for (int i = 0; !node && i < report.warnings().size(); ++i)
         node = report.warnings().at(i).node;

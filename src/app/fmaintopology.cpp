@@ -22,6 +22,13 @@
 #include <QMenu>
 #include <QMessageBox>
 
+namespace {
+
+// Long enough to be read once the dialog has closed.
+const int StatusMessageTime = 20000;
+
+} // namespace
+
 void FMain::createMenus()
 {
     addOptionMenu = new QMenu(tr("Add option"), this);
@@ -346,17 +353,32 @@ void FMain::handleAddSharedNetwork(QModelIndex index)
         return;
     SharedNetworkInputDialog dialog(this);
     dialog.setWindowTitle(tr("Add shared network"));
-    runAdd(dialog, [&] { return configModel->addSharedNetwork(dialog.name(), index); });
+    if (!runAdd(dialog, [&] { return configModel->addSharedNetwork(dialog.name(), index); }))
+        return;
+    // The server refuses a shared network without a subnet, so its first
+    // subnet is asked for at once.
+    const QPersistentModelIndex shared = lastAnnounced;
+    if (!isUsableDeclaration(shared))
+        return;
+    const QString name = configModel->statement(shared)->word(1);
+    if (!runAddSubnet(tr("Add subnet to shared network %1").arg(name), shared))
+        form->statusBar->showMessage(
+            tr("Shared network %1 holds no subnet yet; the DHCP server refuses it until it holds one").arg(name),
+            StatusMessageTime);
 }
 
 void FMain::handleAddSubnet(QModelIndex index)
 {
-    if (!isUsableDeclaration(index))
-        return;
+    if (isUsableDeclaration(index))
+        runAddSubnet(tr("Add subnet"), index);
+}
+
+bool FMain::runAddSubnet(const QString &title, const QModelIndex &index)
+{
     SubnetInputDialog dialog(this);
-    dialog.setWindowTitle(tr("Add subnet"));
+    dialog.setWindowTitle(title);
     dialog.setAddress(QStringLiteral("192.168.1.0/24"));
-    runAdd(dialog, [&] { return configModel->addSubnet(dialog.address(), dialog.netmask(), index); });
+    return runAdd(dialog, [&] { return configModel->addSubnet(dialog.address(), dialog.netmask(), index); });
 }
 
 void FMain::handleAddRange(QModelIndex index)

@@ -100,6 +100,14 @@ void DhcpdCheckReport::addWarnings(const QVector<Warning> &more)
     warningList += more;
 }
 
+void DhcpdCheckReport::addRefusals(const QVector<Warning> &found)
+{
+    if (found.isEmpty() || result == Accepted)
+        return;
+    refusalList += found;
+    result = Refused;
+}
+
 int DhcpdCheckReport::firstErrorLine() const
 {
     for (const ServerError &error : serverErrors) {

@@ -7,8 +7,9 @@
 
 class DhcpdConfigStatement;
 
-// What a check found: the server's verdict on the file and the warnings
-// about things the server accepts but that will not work as meant.
+// What a check found: the server's verdict on the file, what the tree holds
+// that the server is known to refuse, and the warnings about things the
+// server accepts but that will not work as meant.
 class DhcpdCheckReport
 {
     Q_DECLARE_TR_FUNCTIONS(DhcpdCheckReport)
@@ -16,7 +17,7 @@ class DhcpdCheckReport
 public:
     enum Outcome {
         Accepted,   // dhcpd -t accepted the file
-        Refused,    // dhcpd -t refused it; errors() says why
+        Refused,    // dhcpd -t refused it, or refusals() knows it would; errors() says why
         NotChecked, // the server could not be asked; reason() says why
     };
 
@@ -47,6 +48,11 @@ public:
 
     void addWarning(const QString &text, const DhcpdConfigStatement *node = nullptr);
     void addWarnings(const QVector<Warning> &more);
+    // Nodes the server is known to refuse, each with what to do about it:
+    // they make the report Refused also when the server could not be asked
+    // (its own verdict holds when it accepted).
+    void addRefusals(const QVector<Warning> &found);
+    const QVector<Warning> &refusals() const { return refusalList; }
 
     // The first line of the checked file the server complained about, or 0.
     int firstErrorLine() const;
@@ -61,4 +67,5 @@ private:
     QString output;
     QVector<ServerError> serverErrors;
     QVector<Warning> warningList;
+    QVector<Warning> refusalList;
 };

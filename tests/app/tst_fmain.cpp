@@ -33,6 +33,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -79,6 +80,8 @@ private slots:
     void doubleClickOpensEditor();
     void addSubnetFromTopNode();
     void addMakesNewNodeCurrent();
+    void addSharedNetworkAsksForItsSubnet_data();
+    void addSharedNetworkAsksForItsSubnet();
     void refusedAddReopensWithInput();
     void toolBarAddsStayOffOnLeasesAfterSave();
     void addRangeSuggestsHostAddresses();
@@ -611,6 +614,58 @@ void TestFMain::addMakesNewNodeCurrent()
     QVERIFY(view->isExpanded(find(model(window.get()), QStringLiteral("Subnet"))));
     // Nodes away from the add keep their expansion.
     QVERIFY(view->isExpanded(printer));
+}
+
+void TestFMain::addSharedNetworkAsksForItsSubnet_data()
+{
+    QTest::addColumn<QString>("subnet"); // typed into the subnet dialog; empty cancels it
+    QTest::newRow("subnet given") << QStringLiteral("10.9.0.0/24");
+    QTest::newRow("subnet dialog cancelled") << QString();
+}
+
+// The server refuses a shared network without a subnet: the add goes on to
+// ask for its first one, and a cancel says what is missing.
+void TestFMain::addSharedNetworkAsksForItsSubnet()
+{
+    QFETCH(QString, subnet);
+    auto window = makeWindow();
+    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("All network")));
+    QString title;
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<SharedNetworkInputDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->setName(QStringLiteral("lab"));
+        ModalHelper::onNextModal([&](QWidget *next) {
+            auto *subnetDialog = qobject_cast<SubnetInputDialog *>(next);
+            QVERIFY(subnetDialog);
+            title = subnetDialog->windowTitle();
+            if (subnet.isEmpty())
+                return static_cast<QDialog *>(subnetDialog)->reject();
+            subnetDialog->setAddress(subnet);
+            static_cast<QDialog *>(subnetDialog)->accept();
+        });
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    action(window.get(), "aAddSharedNetwork")->trigger();
+    QCOMPARE(title, QStringLiteral("Add subnet to shared network lab"));
+
+    const QModelIndex shared = find(model(window.get()), QStringLiteral("Shared network"), QStringLiteral("lab"));
+    QVERIFY(shared.isValid());
+    const QModelIndex current = tree(window.get())->currentIndex().siblingAtColumn(0);
+    const QString status = window->findChild<QStatusBar *>(QStringLiteral("statusBar"))->currentMessage();
+    if (subnet.isEmpty()) {
+        QCOMPARE(model(window.get())->rowCount(shared), 0);
+        QCOMPARE(current, shared);
+        QCOMPARE(status, QStringLiteral("Shared network lab holds no subnet yet; the DHCP server refuses it until "
+                                        "it holds one"));
+    } else {
+        QCOMPARE(model(window.get())->rowCount(shared), 1);
+        const QModelIndex added =
+            find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("10.9.0.0 / 255.255.255.0"), shared);
+        QVERIFY(added.isValid());
+        QCOMPARE(current, added);
+        QVERIFY(!status.contains(QLatin1String("holds no subnet")));
+    }
 }
 
 // A refused add brings its dialog back with what was typed.

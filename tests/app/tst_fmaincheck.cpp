@@ -119,6 +119,8 @@ private slots:
     void refusedSave();
     void acceptedSave();
     void saveWithoutServer();
+    void knownRefusalSave_data();
+    void knownRefusalSave();
     void checkConfiguration_data();
     void checkConfiguration();
     void startChecksTheSavedFile_data();
@@ -244,6 +246,58 @@ void TestFMainCheck::saveWithoutServer()
     QVERIFY(TestFiles::readAll(Dhcp::ConfigFile).contains("option foo 1;"));
     QCOMPARE(statusMessage(window.get()),
              QStringLiteral("The DHCP server could not check the file: /usr/sbin/dhcpd is not installed"));
+}
+
+void TestFMainCheck::knownRefusalSave_data()
+{
+    QTest::addColumn<QStringList>("declaration"); // added at the top
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("serverWords"); // empty: none to show
+
+    const QString emptyShared = QStringLiteral("Shared network lab holds no subnet: the DHCP server refuses a shared "
+                                               "network without one. Add a subnet to it or remove it.");
+    const QString keyWithoutAlgorithm = QStringLiteral("Key upd has no algorithm statement: the DHCP server cannot "
+                                                       "read a key without its algorithm and its secret.");
+    QTest::newRow("empty shared network") << QStringList{"shared-network", "lab"} << true << emptyShared
+                                          << "empty shared-network decl";
+    QTest::newRow("empty shared network, no server") << QStringList{"shared-network", "lab"} << false << emptyShared
+                                                     << "";
+    // dhcpd crashes on it, which is no verdict at all.
+    QTest::newRow("key without algorithm") << QStringList{"key", "upd"} << true << keyWithoutAlgorithm << "";
+}
+
+// What the server is known to refuse is said in plain words first, on the
+// node to fix, also where the server cannot say it; Cancel writes nothing.
+void TestFMainCheck::knownRefusalSave()
+{
+    QFETCH(QStringList, declaration);
+    QFETCH(bool, installed);
+    QFETCH(QString, message);
+    QFETCH(QString, serverWords);
+
+    QVERIFY(fixture.setServerInstalled(installed));
+    auto window = openOffice();
+    DhcpdConfigModel *model = WindowFixture::model(window.get());
+    QVERIFY(model->addArbitraryDeclaration(declaration, model->index(0, 0)));
+    WindowFixture::tree(window.get())->setCurrentIndex(model->index(0, 0));
+
+    Seen seen;
+    answerSaveThenReport(window.get(), &seen, QStringLiteral("Cancel"));
+    window->save();
+
+    const int said = seen.text.indexOf(message.toHtmlEscaped());
+    QVERIFY2(said > 0, qPrintable(seen.text));
+    if (serverWords.isEmpty()) {
+        QVERIFY2(!seen.text.contains(QLatin1String("<pre>")), qPrintable(seen.text));
+    } else {
+        QVERIFY2(seen.text.indexOf(serverWords) > said, qPrintable(seen.text));
+    }
+    QCOMPARE(seen.currentWords, declaration);
+    QVERIFY(seen.buttons.contains(QLatin1String("Save anyway")));
+    QCOMPARE(seen.defaultButton, QStringLiteral("Cancel"));
+    QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), Office);
+    QVERIFY(model->isModified());
 }
 
 void TestFMainCheck::checkConfiguration_data()
