@@ -39,7 +39,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -121,7 +120,6 @@ private:
     static QString askToSave(FMain *window, QMessageBox::StandardButton answer);
     static void waitForConfigNotifications(FMain *window) { WindowFixture::waitForConfigNotifications(window); }
     static void writeOutside(const QByteArray &content);
-    static QStringList menuOpenedBy(const std::function<void()> &trigger);
     static QString configOnDisk();
 
     WindowFixture fixture;
@@ -169,34 +167,6 @@ void TestFMain::writeOutside(const QByteArray &content)
 QString TestFMain::configOnDisk()
 {
     return QString::fromUtf8(TestFiles::readAll(Dhcp::ConfigFile));
-}
-
-// The texts of the menu that `trigger` pops up (empty when none opens).
-QStringList TestFMain::menuOpenedBy(const std::function<void()> &trigger)
-{
-    QStringList texts;
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        seen = true;
-        for (QAction *item : menu->actions()) {
-            if (item->isSeparator())
-                texts.append(QStringLiteral("-"));
-            else
-                texts.append(item->menu() ? item->menu()->title() : item->text());
-        }
-        menu->close();
-    });
-    poll.start();
-    QTimer::singleShot(1500, &poll, &QTimer::stop);
-    trigger();
-    if (!seen)
-        QTest::qWait(300); // give a menu that should not open the chance to do so
-    return texts;
 }
 
 void TestFMain::startState()
@@ -488,7 +458,8 @@ void TestFMain::contextMenuByKind()
     makeCurrent(window.get(), find(model(window.get()), name, value));
     QTreeView *view = tree(window.get());
     // The position carried by the request plays no part.
-    const QStringList opened = menuOpenedBy([view] { emit view->customContextMenuRequested(QPoint(-500, -500)); });
+    const QStringList opened =
+        ModalHelper::menuOpenedBy([view] { emit view->customContextMenuRequested(QPoint(-500, -500)); });
     QCOMPARE(opened, items);
 }
 
@@ -498,7 +469,7 @@ void TestFMain::contextMenuWithoutCurrentItem()
     QTreeView *view = tree(window.get());
     view->setCurrentIndex(QModelIndex());
     QVERIFY(!view->currentIndex().isValid());
-    QCOMPARE(menuOpenedBy([view] { emit view->customContextMenuRequested(QPoint(1, 1)); }), QStringList());
+    QCOMPARE(ModalHelper::menuOpenedBy([view] { emit view->customContextMenuRequested(QPoint(1, 1)); }), QStringList());
 }
 
 void TestFMain::doubleClickTopNodeDoesNothing()

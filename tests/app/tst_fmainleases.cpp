@@ -17,13 +17,11 @@
 #include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMenu>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -305,24 +303,12 @@ void TestFMainLeases::reserveRefusedReopensWithInput()
 void TestFMainLeases::contextMenuOnlyOnARow()
 {
     Tab tab = openLeasesTab();
-    QStringList shown;
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, [&shown] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            for (QAction *item : menu->actions())
-                shown.append(item->text());
-            menu->close();
-        }
-    });
-    poll.start();
     const QPoint empty(tab.table->viewport()->width() - 2, tab.table->viewport()->height() - 2);
     QVERIFY(!tab.table->indexAt(empty).isValid());
-    emit tab.table->customContextMenuRequested(empty);
-    QTest::qWait(200);
-    QCOMPARE(shown, QStringList());
-    emit tab.table->customContextMenuRequested(tab.table->visualRect(tab.filter->index(0, 0)).center());
-    QTRY_COMPARE(shown, QStringList{QStringLiteral("Reserve an IP address")});
+    QCOMPARE(ModalHelper::menuOpenedBy([&] { emit tab.table->customContextMenuRequested(empty); }), QStringList());
+    const QPoint row = tab.table->visualRect(tab.filter->index(0, 0)).center();
+    QCOMPARE(ModalHelper::menuOpenedBy([&] { emit tab.table->customContextMenuRequested(row); }),
+             QStringList{QStringLiteral("Reserve an IP address")});
 }
 
 static QList<QFileSystemWatcher *> leaseWatchers(FMain *window)

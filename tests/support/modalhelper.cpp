@@ -1,6 +1,8 @@
 #include "modalhelper.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -79,6 +81,33 @@ void answerMessageBox(QMessageBox::StandardButton button, const std::function<vo
         else
             box->reject();
     });
+}
+
+QStringList menuOpenedBy(const std::function<void()> &trigger)
+{
+    QStringList texts;
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        seen = true;
+        for (QAction *item : menu->actions()) {
+            if (item->isSeparator())
+                texts.append(QStringLiteral("-"));
+            else
+                texts.append(item->menu() ? item->menu()->title() : item->text());
+        }
+        menu->close();
+    });
+    poll.start();
+    QTimer::singleShot(1500, &poll, &QTimer::stop);
+    trigger();
+    if (!seen)
+        QTest::qWait(300); // give a menu that should not open the chance to do so
+    return texts;
 }
 
 bool finish()

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,6 +36,10 @@ void answerMessageBox(QMessageBox::StandardButton button, QString *text = nullpt
 // Presses `button` in the next message box after handing the box to `look`,
 // which may read it or set up the answer to what the press opens.
 void answerMessageBox(QMessageBox::StandardButton button, const std::function<void(QMessageBox *)> &look);
+
+// The texts of the popup menu that `trigger` opens, which is then closed:
+// "-" for a separator, a submenu's title; empty when no menu opens.
+QStringList menuOpenedBy(const std::function<void()> &trigger);
 
 // Call from cleanup(): forgets every answer scheduled but not given yet (so it
 // cannot answer a dialog of the next test), closes every modal widget still
