@@ -26,7 +26,7 @@ QString listHtml(const QVector<DhcpdCheckReport::Warning> &warnings)
 {
     QString html = QStringLiteral("<ul>");
     for (const DhcpdCheckReport::Warning &warning : warnings)
-        html += QStringLiteral("<li>") + warning.text.toHtmlEscaped() + QStringLiteral("</li>");
+        html.append(QStringLiteral("<li>")).append(warning.text.toHtmlEscaped()).append(QStringLiteral("</li>"));
     return html + QStringLiteral("</ul>");
 }
 

@@ -69,9 +69,12 @@ QByteArray KeaLeaseExporter::run(const std::vector<DhcpdLeasesParser::Lease> &le
         qint64 lifetime = lease.ends == DhcpdLeasesParser::NeverTime ? InfiniteLifetime : lease.ends - starts;
         lifetime = std::min(lifetime, InfiniteLifetime);
         const qint64 expire = starts + lifetime;
-        out += addressText.toLatin1() + ',' + macText(mac) + ",," + QByteArray::number(lifetime) + ','
+        // One row built apart, then appended: += of the built row would reserve
+        // exactly and copy the whole output for every lease.
+        const QByteArray row = addressText.toLatin1() + ',' + macText(mac) + ",," + QByteArray::number(lifetime) + ','
             + QByteArray::number(expire) + ',' + QByteArray::number(subnetId) + ",0,0,"
             + csvField(latin1(lease.hostName)) + ",0,\n";
+        out.append(row);
         ++carriedCount;
     }
     return out;

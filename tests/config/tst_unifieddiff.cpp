@@ -38,6 +38,26 @@ void TestUnifiedDiff::sameAsDiff_data()
     QTest::newRow("to empty") << numbered(1, 4) << QByteArray();
     QTest::newRow("repeated lines") << QByteArray("a\nb\na\nb\na\n") << QByteArray("b\na\nb\nb\na\nc\n");
     QTest::newRow("reordered block") << base << numbered(16, 30) + numbered(1, 15);
+    // A whole hunk of 20,000 lines: its text must grow by amortised appends.
+    QByteArray large = numbered(1, 20000);
+    QByteArray everyTenth;
+    for (const QByteArray &line : large.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        everyTenth.append(line).append(line.endsWith("0;") ? " # changed\n" : "\n");
+    }
+    QTest::newRow("every tenth of 20,000 lines") << large << everyTenth;
+    // A configuration of 20,000 hosts: its closing braces repeat, its host lines do not.
+    QByteArray hosts = "# hosts\nsubnet 10.1.0.0 netmask 255.255.0.0 {\n";
+    for (int i = 0; i < 20000; ++i)
+        hosts += "  host h" + QByteArray::number(i) + " {\n    fixed-address 10.1." + QByteArray::number(i / 250) + "."
+            + QByteArray::number(i % 250 + 1) + ";\n  }\n";
+    hosts += "}\n";
+    QByteArray edited = QByteArray(hosts).replace("# hosts\n", "# hosts of the lab\n");
+    const QByteArray removed = "  host h12345 {\n    fixed-address 10.1.49.96;\n  }\n";
+    edited.replace(removed, "");
+    edited.replace("  host h19999 {\n", "  host h19999 {\n    hardware ethernet 02:00:00:00:4e:1f;\n");
+    QTest::newRow("20,000 hosts, three edits far apart") << hosts << edited;
 }
 
 void TestUnifiedDiff::sameAsDiff()
