@@ -43,7 +43,11 @@ QString dhcpdVerdict(const QString &path)
         return QStringLiteral("dhcpd did not finish: ") + process.errorString();
     if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
         return QString();
-    return QString::fromLocal8Bit(process.readAll());
+    // Never empty: an empty verdict is an acceptance.
+    const QString how = process.exitStatus() == QProcess::CrashExit
+        ? QStringLiteral("dhcpd crashed")
+        : QStringLiteral("dhcpd exited with %1").arg(process.exitCode());
+    return how + QStringLiteral(":\n") + QString::fromLocal8Bit(process.readAll());
 }
 
 int reportedLine(const QString &verdict)
