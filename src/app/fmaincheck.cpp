@@ -203,7 +203,15 @@ QModelIndex FMain::indexOfStatement(const DhcpdConfigStatement *node) const
 // file the server refuses would take a working server down.
 bool FMain::checkBeforeStart()
 {
-    const DhcpdCheckReport report = DhcpdCheckRunner().checkFile(Dhcp::ConfigFile);
+    DhcpdCheckReport report = DhcpdCheckRunner().checkFile(Dhcp::ConfigFile);
+    // What the server refuses for what it lacks is known without it; on some
+    // of it (a key without its secret) dhcpd crashes instead of answering.
+    DhcpdConfigModel saved({QString(), QString()});
+    saved.read(Dhcp::ConfigFile);
+    QVector<DhcpdCheckReport::Warning> refusals = DhcpdConfigRefusals::find(saved.statement(QModelIndex()));
+    for (DhcpdCheckReport::Warning &refusal : refusals)
+        refusal.node = nullptr; // of a tree that is gone when the report is shown
+    report.addRefusals(refusals);
     if (report.outcome() != DhcpdCheckReport::Refused)
         return true; // unchecked: systemctl's own answer tells
     // Shown once the manager has settled its state.

@@ -372,15 +372,28 @@ void TestFMainCheck::startChecksTheSavedFile_data()
     QTest::addColumn<QByteArray>("config");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("sent"); // the command systemctl got, empty for none
+    QTest::addColumn<QString>("said");  // in the refusal box
+    QTest::addColumn<QStringList>("current"); // the node to fix
 
     // Line 10 in the file; the writer would put it elsewhere.
     const QByteArray refused = Office + "option foo 1;\n";
-    QTest::newRow("start, refused") << "dead" << refused << "actionStartStopServer" << QString();
-    QTest::newRow("restart while running, refused") << "running" << refused << "actionRestart" << QString();
-    QTest::newRow("restart while stopped, refused") << "dead" << refused << "actionRestart" << QString();
-    QTest::newRow("start after a failure, refused") << "failed" << refused << "actionStartStopServer" << QString();
-    QTest::newRow("start, accepted") << "dead" << Office << "actionStartStopServer" << "start";
-    QTest::newRow("restart, accepted") << "running" << Office << "actionRestart" << "restart";
+    const QString unknown = QStringLiteral("/etc/dhcp/dhcpd.conf line 10: unknown option dhcp.foo");
+    const QStringList foo{"option", "foo", "1"};
+    QTest::newRow("start, refused") << "dead" << refused << "actionStartStopServer" << QString() << unknown << foo;
+    QTest::newRow("restart while running, refused")
+        << "running" << refused << "actionRestart" << QString() << unknown << foo;
+    QTest::newRow("restart while stopped, refused")
+        << "dead" << refused << "actionRestart" << QString() << unknown << foo;
+    QTest::newRow("start after a failure, refused")
+        << "failed" << refused << "actionStartStopServer" << QString() << unknown << foo;
+    // dhcpd -t crashes on this file, and so would the server.
+    QTest::newRow("restart while running, key without algorithm")
+        << "running" << Office + "key upd {\n}\n" << "actionRestart" << QString()
+        << "Key upd has no algorithm statement" << QStringList{"key", "upd"};
+    QTest::newRow("start, accepted") << "dead" << Office << "actionStartStopServer" << "start" << QString()
+                                     << QStringList();
+    QTest::newRow("restart, accepted") << "running" << Office << "actionRestart" << "restart" << QString()
+                                       << QStringList();
 }
 
 void TestFMainCheck::startChecksTheSavedFile()
@@ -389,6 +402,8 @@ void TestFMainCheck::startChecksTheSavedFile()
     QFETCH(QByteArray, config);
     QFETCH(QString, action);
     QFETCH(QString, sent);
+    QFETCH(QString, said);
+    QFETCH(QStringList, current);
 
     QVERIFY(fixture.setServiceState(state));
     auto window = openOffice(config);
@@ -402,10 +417,9 @@ void TestFMainCheck::startChecksTheSavedFile()
     if (sent.isEmpty()) {
         QTRY_VERIFY(!seen.text.isEmpty());
         QVERIFY2(seen.text.contains(QLatin1String("neither stopped nor started")), qPrintable(seen.text));
-        QVERIFY2(seen.text.contains(QLatin1String("/etc/dhcp/dhcpd.conf line 10: unknown option dhcp.foo")),
-                 qPrintable(seen.text));
+        QVERIFY2(seen.text.contains(said), qPrintable(seen.text));
         // The refused statement is the current node.
-        QCOMPARE(seen.currentWords, (QStringList{"option", "foo", "1"}));
+        QCOMPARE(seen.currentWords, current);
         QTRY_COMPARE(serviceState(window.get()), before);
         // Only status checks: nothing was stopped, started or restarted.
         for (const QString &call : fixture.serviceCalls().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
