@@ -105,11 +105,16 @@ FMain::FMain(QWidget *parent)
 FMain::~FMain()
 {
     QSettings().setValue(QLatin1String(SizeKey), size());
-    delete form;
-    // Created without a parent for the whole run; the window is the last user.
-    delete leaseFilter;
-    delete leasesModel;
-    delete serverManager;
+    // The views go before the models they show, which the members hold.
+    delete takeCentralWidget();
+}
+
+void FMain::callQueuedOnce(bool &pending, void (FMain::*call)())
+{
+    if (pending)
+        return;
+    pending = true;
+    QMetaObject::invokeMethod(this, call, Qt::QueuedConnection);
 }
 
 // QTreeView::expandAll() recurses once per level and a hostile file can nest

@@ -86,10 +86,9 @@ private slots:
     void handleAddDomainName(QModelIndex index);
     void handleEditDomainName(QModelIndex index);
     void handleAddMaxLeaseTime(QModelIndex index);
-    void handleEditMaxLeaseTime(QModelIndex index);
     void handleAddDefaultLeaseTime(QModelIndex index);
-    void handleEditDefaultLeaseTime(QModelIndex index);
     void handleEditMacAddress(QModelIndex index);
+    void handleEditLeaseTime(QModelIndex index);
     void handleEdit(QModelIndex index);
     void handleAddStaticRoute(QModelIndex index);
     void handleEditStaticRoute(QModelIndex index);
@@ -147,6 +146,8 @@ private:
     void redo();
     void showHistoryText(const QByteArray &text);
     void updateUndoActions();
+    // Queues `call` unless it is queued already; `call` clears `pending`.
+    void callQueuedOnce(bool &pending, void (FMain::*call)());
     void scheduleLeaseReload();
     void watchLeaseFile();
     void schedulePoolsRebuild();
@@ -157,8 +158,7 @@ private:
 
     void disableTopLevelAdds();
     void enableAddsForDeclaration(const QModelIndex &index);
-    void openDeclarationEditor(const QModelIndex &index);
-    void openParamEditor(const QModelIndex &index);
+    void openEditor(const QModelIndex &index);
     void editStatementWords(const QString &title, const QString &label, const QModelIndex &index);
     void editStatementWordsNow(const QString &title, const QString &label, const QModelIndex &index);
     using AddOperation = bool (DhcpdConfigModel::*)(const QString &, const QModelIndex &);
@@ -168,8 +168,17 @@ private:
     void addLeaseTime(const QString &title, AddOperation operation, const QModelIndex &index);
     void addArbitrary(const QString &title, const QString &label, AddWordsOperation operation,
                       const QModelIndex &index);
+    // A field of an editor: what of the statement it shows, and how.
+    template<typename Dialog>
+    struct EditField {
+        QString (DhcpdConfigStatement::*read)() const;
+        void (Dialog::*show)(const QString &);
+        QString (Dialog::*typed)() const;
+    };
+    template<typename Dialog>
+    void editFields(const QString &title, const QModelIndex &index, const QVector<EditField<Dialog>> &fields,
+                    QChar separator = QChar());
     void editAddressList(const QString &title, const QString &groupTitle, const QModelIndex &index);
-    void editLeaseTime(const QString &title, const QModelIndex &index);
     bool confirmAdvancedMode();
     // Runs `dialog` until it is cancelled or `apply` takes its values; a
     // refused value brings the dialog back with what was typed.
@@ -188,7 +197,7 @@ private:
     void syncMatchPosition();
     void showLeaseMatch(const QModelIndex &index);
 
-    Ui::FMain *form;
+    std::unique_ptr<Ui::FMain> form;
     QMenu *topNodeMenu = nullptr;
     QMenu *subnetMenu = nullptr;
     QMenu *sharedNetworkMenu = nullptr;
@@ -199,14 +208,11 @@ private:
     QMenu *statementMenu = nullptr;
     QMenu *leaseMenu = nullptr;
     QLabel *statusLabel = nullptr;
-    DhcpServerManager *serverManager = nullptr;
     DhcpdConfigModel *configModel = nullptr;
-    DhcpdLeasesModel *leasesModel = nullptr;
     QFileSystemWatcher *confFileWatcher = nullptr;
     QFileSystemWatcher *confDirWatcher = nullptr;
     QFileSystemWatcher *leasesFileWatcher = nullptr;
     QFileSystemWatcher *leasesDirWatcher = nullptr;
-    LeaseFilterModel *leaseFilter = nullptr;
     DhcpdPoolsModel *poolsModel = nullptr;
     QList<QModelIndex> matchList;
     // The statement the model announced last, inserted or changed.
@@ -233,6 +239,12 @@ private:
     QTimer poolsRecountTimer;
     // The lease file the watcher follows; the server renames a new one over it.
     quint64 watchedLeaseInode = 0;
+
+    // Objects without a parent, destroyed after the views (see ~FMain) and in
+    // the reverse of this order: the proxy before the model it shows.
+    std::unique_ptr<DhcpServerManager> serverManager;
+    std::unique_ptr<DhcpdLeasesModel> leasesModel;
+    std::unique_ptr<LeaseFilterModel> leaseFilter;
 
     static constexpr int ExpandedLevels = 63;
     static constexpr int PoolsRecountDelay = 200; // ms

@@ -38,11 +38,11 @@ void FMain::setUpLeaseTable()
     leasesDirWatcher = new QFileSystemWatcher(QStringList{Dhcp::LeasesDir}, this);
     connect(leasesDirWatcher, &QFileSystemWatcher::directoryChanged, this, &FMain::scheduleLeaseReload);
 
-    leasesModel = new DhcpdLeasesModel();
+    leasesModel = std::make_unique<DhcpdLeasesModel>();
     leasesModel->read(Dhcp::LeasesFile);
 
     QTableView *table = form->dhcpdLeaseTable;
-    table->setModel(leasesModel);
+    table->setModel(leasesModel.get());
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -54,9 +54,9 @@ void FMain::setUpLeaseTable()
 
 void FMain::setUpLeaseSearch()
 {
-    leaseFilter = new LeaseFilterModel();
-    leaseFilter->setSourceModel(leasesModel);
-    form->dhcpdLeaseTable->setModel(leaseFilter);
+    leaseFilter = std::make_unique<LeaseFilterModel>();
+    leaseFilter->setSourceModel(leasesModel.get());
+    form->dhcpdLeaseTable->setModel(leaseFilter.get());
     form->dhcpdLeaseTable->setSortingEnabled(true);
     form->dhcpdLeaseTable->sortByColumn(DhcpdLeasesModel::AddressColumn, Qt::AscendingOrder);
 
@@ -92,10 +92,7 @@ void FMain::setUpLeaseSearch()
 // arrive while a re-read is pending lead to one re-read.
 void FMain::scheduleLeaseReload()
 {
-    if (leaseReloadPending)
-        return;
-    leaseReloadPending = true;
-    QMetaObject::invokeMethod(this, &FMain::leaseReload, Qt::QueuedConnection);
+    callQueuedOnce(leaseReloadPending, &FMain::leaseReload);
 }
 
 void FMain::leaseReload()

@@ -15,7 +15,7 @@
 void FMain::setUpPoolsTab()
 {
     poolsModel = new DhcpdPoolsModel(this);
-    poolsModel->setLeases(leasesModel);
+    poolsModel->setLeases(leasesModel.get());
     form->poolTable->setModel(poolsModel);
     form->poolTable->setItemDelegateForColumn(DhcpdPoolsModel::UsedColumn, new PoolUsageDelegate(this));
     form->poolTable->header()->setStretchLastSection(true);
@@ -29,7 +29,7 @@ void FMain::setUpPoolsTab()
     connect(configModel, &QAbstractItemModel::modelReset, this, &FMain::schedulePoolsRebuild);
     connect(configModel, &QAbstractItemModel::rowsInserted, this, &FMain::schedulePoolsRebuild);
     connect(configModel, &QAbstractItemModel::rowsRemoved, this, &FMain::schedulePoolsRebuild);
-    connect(leasesModel, &DhcpdLeasesModel::leasesChanged, this, &FMain::schedulePoolsRecount);
+    connect(leasesModel.get(), &DhcpdLeasesModel::leasesChanged, this, &FMain::schedulePoolsRecount);
     poolsRecountTimer.setSingleShot(true);
     poolsRecountTimer.setInterval(PoolsRecountDelay);
     connect(&poolsRecountTimer, &QTimer::timeout, this, &FMain::recountPools);
@@ -42,10 +42,7 @@ void FMain::setUpPoolsTab()
 
 void FMain::schedulePoolsRebuild()
 {
-    if (poolsRebuildPending)
-        return;
-    poolsRebuildPending = true;
-    QMetaObject::invokeMethod(this, &FMain::rebuildPools, Qt::QueuedConnection);
+    callQueuedOnce(poolsRebuildPending, &FMain::rebuildPools);
 }
 
 // A busy server appends many leases a second; the counts of a hidden tab

@@ -11,22 +11,22 @@
 
 void FMain::setUpServerManager()
 {
-    serverManager = new DhcpServerManager();
+    serverManager = std::make_unique<DhcpServerManager>();
     // Plain text: the messages quote systemctl and interface names.
-    connect(serverManager, &DhcpServerManager::error, this, [this](const QString &message) {
+    connect(serverManager.get(), &DhcpServerManager::error, this, [this](const QString &message) {
         QMessageBox box(QMessageBox::Critical, tr("Error"), message, QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     });
-    connect(serverManager, &DhcpServerManager::information, this, [this](const QString &message) {
+    connect(serverManager.get(), &DhcpServerManager::information, this, [this](const QString &message) {
         QMessageBox box(QMessageBox::Information, tr("Information"), message, QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     });
-    connect(serverManager, &DhcpServerManager::operationFailed, this, &FMain::showServiceFailure);
+    connect(serverManager.get(), &DhcpServerManager::operationFailed, this, &FMain::showServiceFailure);
     serverManager->setStartCheck([this] { return checkBeforeStart(); });
-    connect(serverManager, &DhcpServerManager::serverStateChanged, this, &FMain::handleServerStateChanged);
-    connect(form->actionRestart, &QAction::triggered, serverManager, &DhcpServerManager::restartServer);
+    connect(serverManager.get(), &DhcpServerManager::serverStateChanged, this, &FMain::handleServerStateChanged);
+    connect(form->actionRestart, &QAction::triggered, serverManager.get(), &DhcpServerManager::restartServer);
     // Busy until systemctl answers; the window does not wait for it.
     handleServerStateChanged(serverManager->serverState());
     serverManager->checkRunning();
@@ -36,24 +36,24 @@ void FMain::handleServerStateChanged(DhcpServerManager::ServerStates state)
 {
     statusLabel->setText(serverManager->serverStateText());
     QAction *action = form->actionStartStopServer;
+    const auto offer = [action](const char *icon, const QString &text) {
+        action->setEnabled(true);
+        action->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+        action->setText(text);
+        action->setToolTip(text);
+    };
     switch (state) {
     case DhcpServerManager::ServerBusy:
         action->setEnabled(false);
         break;
     case DhcpServerManager::ServerRunning:
-        action->setEnabled(true);
-        action->setIcon(QIcon::fromTheme(QStringLiteral("media-playback-stop")));
-        action->setText(tr("Stop DHCP-server"));
-        action->setToolTip(tr("Stop DHCP-server"));
+        offer("media-playback-stop", tr("Stop DHCP-server"));
         break;
     case DhcpServerManager::ServerStopped:
     case DhcpServerManager::ServerFailed:
     case DhcpServerManager::ServerUnknown:
         // Unknown: starting is worth a try; the manager checks first.
-        action->setEnabled(true);
-        action->setIcon(QIcon::fromTheme(QStringLiteral("media-playback-start")));
-        action->setText(tr("Start DHCP-server"));
-        action->setToolTip(tr("Start DHCP-server"));
+        offer("media-playback-start", tr("Start DHCP-server"));
         break;
     }
 }

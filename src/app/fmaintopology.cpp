@@ -240,70 +240,51 @@ void FMain::handleTreeItemChanged(QModelIndex current, QModelIndex)
 
 void FMain::handleTreeDoubleClicked(QModelIndex index)
 {
-    if (!isUsable(index))
-        return;
-    const DhcpdConfigStatement *node = configModel->statement(index);
-    if (node->isTopNode())
-        return;
-    if (node->isParam())
-        openParamEditor(index);
-    else if (node->isDeclaration())
-        openDeclarationEditor(index);
+    if (isUsable(index) && !configModel->statement(index)->isTopNode())
+        openEditor(index);
 }
 
 void FMain::handleEdit(QModelIndex index)
 {
-    if (!index.isValid())
-        return;
     const QModelIndex cell = valueCell(index);
-    if (!isUsable(cell))
-        return;
-    const DhcpdConfigStatement *node = configModel->statement(cell);
-    if (node->isDeclaration())
-        openDeclarationEditor(cell);
-    else if (node->isParam())
-        openParamEditor(cell);
+    if (isUsable(cell))
+        openEditor(cell);
 }
 
-void FMain::openDeclarationEditor(const QModelIndex &index)
+// The editor of the statement's kind; the advanced one for any other.
+void FMain::openEditor(const QModelIndex &index)
 {
+    using KindTest = bool (DhcpdConfigStatement::*)() const;
+    struct Editor {
+        KindTest kind;
+        void (FMain::*open)(QModelIndex);
+    };
+    static const QVector<Editor> declarationEditors{
+        {&DhcpdConfigStatement::isSharedNetwork, &FMain::handleEditSharedNetwork},
+        {&DhcpdConfigStatement::isSubnet, &FMain::handleEditSubnet},
+        {&DhcpdConfigStatement::isRange, &FMain::handleEditRange},
+        {&DhcpdConfigStatement::isHost, &FMain::handleEditHost},
+        {&DhcpdConfigStatement::isFixedAddress, &FMain::handleEditFixedAddress},
+        {nullptr, &FMain::handleEditArbitraryDeclaration},
+    };
+    static const QVector<Editor> paramEditors{
+        {&DhcpdConfigStatement::isRouters, &FMain::handleEditRouters},
+        {&DhcpdConfigStatement::isDomainNameServers, &FMain::handleEditDns},
+        {&DhcpdConfigStatement::isNtpServers, &FMain::handleEditNtp},
+        {&DhcpdConfigStatement::isDomainName, &FMain::handleEditDomainName},
+        {&DhcpdConfigStatement::isHardwareEthernet, &FMain::handleEditMacAddress},
+        {&DhcpdConfigStatement::isLeaseTime, &FMain::handleEditLeaseTime},
+        {&DhcpdConfigStatement::isClasslessStaticRoutes, &FMain::handleEditStaticRoute},
+        {&DhcpdConfigStatement::isMsClasslessStaticRoutes, &FMain::handleEditStaticRoute},
+        {nullptr, &FMain::handleEditArbitraryParam},
+    };
     const DhcpdConfigStatement *node = configModel->statement(index);
-    if (node->isSharedNetwork())
-        handleEditSharedNetwork(index);
-    else if (node->isSubnet())
-        handleEditSubnet(index);
-    else if (node->isRange())
-        handleEditRange(index);
-    else if (node->isHost())
-        handleEditHost(index);
-    else if (node->isFixedAddress())
-        handleEditFixedAddress(index);
-    else
-        handleEditArbitraryDeclaration(index);
-}
-
-void FMain::openParamEditor(const QModelIndex &index)
-{
-    const DhcpdConfigStatement *node = configModel->statement(index);
-    if (node->isRouters())
-        handleEditRouters(index);
-    else if (node->isDomainNameServers())
-        handleEditDns(index);
-    else if (node->isNtpServers())
-        handleEditNtp(index);
-    else if (node->isDomainName())
-        handleEditDomainName(index);
-    else if (node->isHardwareEthernet())
-        handleEditMacAddress(index);
-    else if (node->isLeaseTime())
-        editLeaseTime(node->isDefaultLeaseTime() ? tr("Edit default lease time")
-                          : node->isMaxLeaseTime() ? tr("Edit max lease time")
-                                                   : tr("Edit time"),
-                      index);
-    else if (node->isClasslessStaticRoutes() || node->isMsClasslessStaticRoutes())
-        handleEditStaticRoute(index);
-    else
-        handleEditArbitraryParam(index);
+    for (const Editor &editor : node->isDeclaration() ? declarationEditors : paramEditors) {
+        if (!editor.kind || (node->*editor.kind)()) {
+            (this->*editor.open)(index);
+            return;
+        }
+    }
 }
 
 bool FMain::confirmAdvancedMode()
@@ -504,75 +485,69 @@ void FMain::addArbitrary(const QString &title, const QString &label, AddWordsOpe
 
 // Edit commands -----------------------------------------------------------
 
-void FMain::handleEditSharedNetwork(QModelIndex index)
+// Shows the statement's fields in `Dialog` and writes them back, joined by
+// `separator`, until the model takes them.
+template<typename Dialog>
+void FMain::editFields(const QString &title, const QModelIndex &index, const QVector<EditField<Dialog>> &fields,
+                       QChar separator)
 {
     if (!isUsable(index))
         return;
-    SharedNetworkInputDialog dialog(this);
-    dialog.setWindowTitle(tr("Edit shared network"));
-    dialog.setName(configModel->statement(index)->name());
-    runUntilApplied(dialog, [&] { return configModel->setData(valueCell(index), dialog.name(), Qt::EditRole); });
+    const DhcpdConfigStatement *node = configModel->statement(index);
+    Dialog dialog(this);
+    dialog.setWindowTitle(title);
+    for (const EditField<Dialog> &field : fields)
+        (dialog.*field.show)((node->*field.read)());
+    runUntilApplied(dialog, [&] {
+        QStringList parts;
+        for (const EditField<Dialog> &field : fields)
+            parts.append((dialog.*field.typed)());
+        return configModel->setData(valueCell(index), parts.join(separator), Qt::EditRole);
+    });
+}
+
+void FMain::handleEditSharedNetwork(QModelIndex index)
+{
+    using Dialog = SharedNetworkInputDialog;
+    editFields<Dialog>(tr("Edit shared network"), index,
+                       {{&DhcpdConfigStatement::name, &Dialog::setName, &Dialog::name}});
 }
 
 void FMain::handleEditSubnet(QModelIndex index)
 {
-    if (!isUsable(index))
-        return;
-    const DhcpdConfigStatement *node = configModel->statement(index);
-    SubnetInputDialog dialog(this);
-    dialog.setWindowTitle(tr("Edit subnet"));
-    dialog.setAddress(node->subnetAddress());
-    dialog.setNetmask(node->subnetNetmask());
-    runUntilApplied(dialog, [&] {
-        return configModel->setData(valueCell(index), QString(dialog.address() + QLatin1Char('/') + dialog.netmask()),
-                                    Qt::EditRole);
-    });
+    using Dialog = SubnetInputDialog;
+    editFields<Dialog>(tr("Edit subnet"), index,
+                       {{&DhcpdConfigStatement::subnetAddress, &Dialog::setAddress, &Dialog::address},
+                        {&DhcpdConfigStatement::subnetNetmask, &Dialog::setNetmask, &Dialog::netmask}},
+                       QLatin1Char('/'));
 }
 
 void FMain::handleEditRange(QModelIndex index)
 {
-    if (!isUsable(index))
-        return;
-    const DhcpdConfigStatement *node = configModel->statement(index);
-    RangeInputDialog dialog(this);
-    dialog.setWindowTitle(tr("Edit range"));
-    dialog.setStartIp(node->rangeFirst());
-    dialog.setEndIp(node->rangeLast());
-    runUntilApplied(dialog, [&] {
-        return configModel->setData(valueCell(index), QString(dialog.startIp() + QLatin1Char(' ') + dialog.endIp()),
-                                    Qt::EditRole);
-    });
+    using Dialog = RangeInputDialog;
+    editFields<Dialog>(tr("Edit range"), index,
+                       {{&DhcpdConfigStatement::rangeFirst, &Dialog::setStartIp, &Dialog::startIp},
+                        {&DhcpdConfigStatement::rangeLast, &Dialog::setEndIp, &Dialog::endIp}},
+                       QLatin1Char(' '));
 }
 
 void FMain::handleEditFixedAddress(QModelIndex index)
 {
-    if (!isUsable(index))
-        return;
-    IpInputDialog dialog(this);
-    dialog.setWindowTitle(tr("Edit fixed address"));
-    dialog.setIp(configModel->statement(index)->value());
-    runUntilApplied(dialog, [&] { return configModel->setData(valueCell(index), dialog.ip(), Qt::EditRole); });
+    using Dialog = IpInputDialog;
+    editFields<Dialog>(tr("Edit fixed address"), index, {{&DhcpdConfigStatement::value, &Dialog::setIp, &Dialog::ip}});
 }
 
 void FMain::handleEditDomainName(QModelIndex index)
 {
-    if (!isUsable(index))
-        return;
-    DomainInputDialog dialog(this);
-    dialog.setWindowTitle(tr("Edit domain name"));
-    dialog.setDomainName(configModel->statement(index)->value());
-    runUntilApplied(dialog,
-                    [&] { return configModel->setData(valueCell(index), dialog.domainName(), Qt::EditRole); });
+    using Dialog = DomainInputDialog;
+    editFields<Dialog>(tr("Edit domain name"), index,
+                       {{&DhcpdConfigStatement::value, &Dialog::setDomainName, &Dialog::domainName}});
 }
 
 void FMain::handleEditMacAddress(QModelIndex index)
 {
-    if (!isUsable(index))
-        return;
-    MacInputDialog dialog(this);
-    dialog.setWindowTitle(tr("Edit MAC address"));
-    dialog.setMac(configModel->statement(index)->value());
-    runUntilApplied(dialog, [&] { return configModel->setData(valueCell(index), dialog.mac(), Qt::EditRole); });
+    using Dialog = MacInputDialog;
+    editFields<Dialog>(tr("Edit MAC address"), index, {{&DhcpdConfigStatement::value, &Dialog::setMac, &Dialog::mac}});
 }
 
 void FMain::handleEditRouters(QModelIndex index)
@@ -588,16 +563,6 @@ void FMain::handleEditDns(QModelIndex index)
 void FMain::handleEditNtp(QModelIndex index)
 {
     editAddressList(tr("Edit NTP servers"), tr("NTP servers"), index);
-}
-
-void FMain::handleEditMaxLeaseTime(QModelIndex index)
-{
-    editLeaseTime(tr("Edit max lease time"), index);
-}
-
-void FMain::handleEditDefaultLeaseTime(QModelIndex index)
-{
-    editLeaseTime(tr("Edit default lease time"), index);
 }
 
 void FMain::handleEditArbitraryDeclaration(QModelIndex index)
@@ -621,12 +586,15 @@ void FMain::editAddressList(const QString &title, const QString &groupTitle, con
     runUntilApplied(dialog, [&] { return configModel->setData(valueCell(index), dialog.addresses(), Qt::EditRole); });
 }
 
-void FMain::editLeaseTime(const QString &title, const QModelIndex &index)
+void FMain::handleEditLeaseTime(QModelIndex index)
 {
     if (!isUsable(index))
         return;
+    const DhcpdConfigStatement *node = configModel->statement(index);
     TimeInputDialog dialog(this);
-    dialog.setWindowTitle(title);
+    dialog.setWindowTitle(node->isDefaultLeaseTime() ? tr("Edit default lease time")
+                              : node->isMaxLeaseTime() ? tr("Edit max lease time")
+                                                       : tr("Edit time"));
     dialog.setTimeInSeconds(configModel->statement(index)->seconds());
     runUntilApplied(dialog,
                     [&] { return configModel->setData(valueCell(index), dialog.timeInSeconds(), Qt::EditRole); });

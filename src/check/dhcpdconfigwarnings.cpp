@@ -9,47 +9,6 @@
 
 namespace {
 
-int hexDigit(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
-// "0:1A:2b:3:4:5" and "00:1a:2b:03:04:05" are the same card; false for
-// anything that is not six hex octets.
-bool parseMac(const QString &text, quint64 *mac)
-{
-    quint64 value = 0;
-    quint32 octet = 0;
-    int octets = 0;
-    int digits = 0;
-    for (const QChar c : text) {
-        if (c == QLatin1Char(':')) {
-            if (digits == 0)
-                return false;
-            value = value << 8 | octet;
-            ++octets;
-            octet = 0;
-            digits = 0;
-            continue;
-        }
-        const int digit = hexDigit(c);
-        if (digit < 0 || ++digits > 2)
-            return false;
-        octet = octet << 4 | quint32(digit);
-    }
-    if (digits == 0 || ++octets != 6)
-        return false;
-    *mac = value << 8 | octet;
-    return true;
-}
-
 QString macText(quint64 mac)
 {
     QStringList octets;
@@ -185,7 +144,7 @@ void DhcpdConfigWarnings::addHostMac(const Host &host, const DhcpdConfigStatemen
 {
     quint64 mac = 0;
     if (!DhcpdConfigStatement::sameKeyword(hardware->word(1), QLatin1String("ethernet"))
-        || !parseMac(hardware->word(2), &mac))
+        || !ConfigText::parseMacAddress(hardware->word(2), &mac))
         return;
     const auto owner = macOwners.constFind(mac);
     if (owner == macOwners.constEnd())

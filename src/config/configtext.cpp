@@ -7,6 +7,44 @@ namespace {
 const QString Octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
 const QString Label = QStringLiteral("[A-Za-z0-9-][A-Za-z0-9_-]*");
 
+// The value of an ASCII digit in base 10 or 16; -1 for anything else.
+int digitValue(QChar c, int base)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    const ushort lower = u | 0x20;
+    return base == 16 && lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+// `count` numbers 0 to 255 in `base` between `separator`s, of one digit up
+// to as many as 255 takes, the first highest in `value`. Without
+// `leadingZeros` a number of more than one digit starts with no "0".
+bool readOctets(const QString &text, int count, QChar separator, int base, bool leadingZeros, quint64 *value)
+{
+    const int maxDigits = base == 16 ? 2 : 3;
+    quint64 result = 0;
+    int at = 0;
+    for (int part = 0; part < count; ++part) {
+        if (part > 0 && (at >= text.size() || text.at(at++) != separator))
+            return false;
+        const int start = at;
+        uint octet = 0;
+        for (int digit; at < text.size() && at - start <= maxDigits && (digit = digitValue(text.at(at), base)) >= 0;
+             ++at)
+            octet = octet * uint(base) + uint(digit);
+        const int digits = at - start;
+        if (digits == 0 || digits > maxDigits || octet > 255
+            || (!leadingZeros && digits > 1 && text.at(start) == QLatin1Char('0')))
+            return false;
+        result = result << 8 | octet;
+    }
+    if (at != text.size())
+        return false;
+    *value = result;
+    return true;
+}
+
 } // namespace
 
 const QRegularExpression &ConfigText::ipv4AddressPattern()
@@ -28,26 +66,11 @@ bool ConfigText::isIpv4Address(const QString &text)
 
 bool ConfigText::parseIpv4Address(const QString &text, quint32 *address, Octets octets)
 {
-    quint32 value = 0;
-    int at = 0;
-    for (int part = 0; part < 4; ++part) {
-        if (part > 0 && (at >= text.size() || text.at(at++) != QLatin1Char('.')))
-            return false;
-        const int start = at;
-        uint octet = 0;
-        while (at < text.size() && at - start < 4 && text.at(at) >= QLatin1Char('0') && text.at(at) <= QLatin1Char('9'))
-            octet = octet * 10 + (text.at(at++).unicode() - '0');
-        const int digits = at - start;
-        if (digits == 0 || digits > 3 || octet > 255)
-            return false;
-        if (octets == Octets::Strict && digits > 1 && text.at(start) == QLatin1Char('0'))
-            return false;
-        value = value << 8 | octet;
-    }
-    if (at != text.size())
+    quint64 value = 0;
+    if (!readOctets(text, 4, QLatin1Char('.'), 10, octets == Octets::LeadingZeros, &value))
         return false;
     if (address)
-        *address = value;
+        *address = quint32(value);
     return true;
 }
 
@@ -64,8 +87,17 @@ bool ConfigText::isSharedNetworkName(const QString &text)
 
 bool ConfigText::isMacAddress(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{1,2}(:[0-9A-Fa-f]{1,2}){5}$"));
-    return pattern.match(text).hasMatch();
+    return parseMacAddress(text, nullptr);
+}
+
+bool ConfigText::parseMacAddress(const QString &text, quint64 *mac)
+{
+    quint64 value = 0;
+    if (!readOctets(text, 6, QLatin1Char(':'), 16, true, &value))
+        return false;
+    if (mac)
+        *mac = value;
+    return true;
 }
 
 QString ConfigText::cleanedHostName(const QString &text)

@@ -28,6 +28,10 @@ public:
     // Six colon-separated groups of one or two hex digits, the only form the
     // server reads after `hardware ethernet`.
     static bool isMacAddress(const QString &text);
+    // The same check, giving the six octets with the first highest: "0:1A:2b:3:4:5"
+    // and "00:1a:2b:03:04:05" are the same card. `mac` is left alone when the
+    // text is none.
+    static bool parseMacAddress(const QString &text, quint64 *mac);
     // A host name made of `text`: every run of other characters becomes "-",
     // and what cannot start a name or a part of it is dropped. Empty when
     // nothing usable is left.

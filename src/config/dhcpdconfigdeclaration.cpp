@@ -42,25 +42,22 @@ void DhcpdConfigDeclaration::renumber(QVector<T *> &list, int from)
         list.at(i)->position = i;
 }
 
+template<typename T>
+bool DhcpdConfigDeclaration::takeFrom(QVector<T *> &list, const DhcpdConfigStatement *child)
+{
+    const int at = positionOf(list, child);
+    if (at < 0)
+        return false;
+    list.removeAt(at);
+    renumber(list, at);
+    return true;
+}
+
 void DhcpdConfigDeclaration::removeChild(DhcpdConfigStatement *child)
 {
-    if (!child)
+    if (!child || !(child->isParam() ? takeFrom(paramList, child) : takeFrom(declarationList, child)))
         return;
-    if (child->isParam()) {
-        const int at = positionOf(paramList, child);
-        if (at < 0)
-            return;
-        paramList.removeAt(at);
-        renumber(paramList, at);
-        forgetInOrder({child});
-    } else {
-        const int at = positionOf(declarationList, child);
-        if (at < 0)
-            return;
-        declarationList.removeAt(at);
-        renumber(declarationList, at);
-        forgetInOrder({child});
-    }
+    forgetInOrder({child});
     delete child;
 }
 
@@ -122,23 +119,18 @@ int DhcpdConfigDeclaration::row() const
 QString DhcpdConfigDeclaration::text(int column) const
 {
     if (column == 0) {
-        if (isSubnet())
-            return tr("Subnet");
-        if (isSharedNetwork())
-            return tr("Shared network");
-        if (isHost())
-            return tr("Host");
-        if (isRange())
-            return tr("Range");
-        if (isFixedAddress())
-            return tr("Fixed address");
-        if (isKey())
-            return tr("Key information");
-        if (isZone())
-            return tr("Zone served by DNS server");
-        if (isGroup())
-            return tr("Group");
-        return word(0);
+        static const KindLabel labels[] = {
+            {&DhcpdConfigStatement::isSubnet, QT_TRANSLATE_NOOP("DhcpdConfigDeclaration", "Subnet")},
+            {&DhcpdConfigStatement::isSharedNetwork, QT_TRANSLATE_NOOP("DhcpdConfigDeclaration", "Shared network")},
+            {&DhcpdConfigStatement::isHost, QT_TRANSLATE_NOOP("DhcpdConfigDeclaration", "Host")},
+            {&DhcpdConfigStatement::isRange, QT_TRANSLATE_NOOP("DhcpdConfigDeclaration", "Range")},
+            {&DhcpdConfigStatement::isFixedAddress, QT_TRANSLATE_NOOP("DhcpdConfigDeclaration", "Fixed address")},
+            {&DhcpdConfigStatement::isKey, QT_TRANSLATE_NOOP("DhcpdConfigDeclaration", "Key information")},
+            {&DhcpdConfigStatement::isZone, QT_TRANSLATE_NOOP("DhcpdConfigDeclaration", "Zone served by DNS server")},
+            {&DhcpdConfigStatement::isGroup, QT_TRANSLATE_NOOP("DhcpdConfigDeclaration", "Group")},
+        };
+        const QString label = labelOf(labels, "DhcpdConfigDeclaration");
+        return !label.isNull() ? label : word(0);
     }
     if (column == 1) {
         if (isSubnet())
@@ -232,53 +224,13 @@ void DhcpdConfigDeclaration::setSource(const QString &text, const QString &lineE
     lineEndKept = lineEnd;
 }
 
-namespace {
-
-template<typename Test>
-DhcpdConfigParam *findFirst(const QVector<DhcpdConfigParam *> &params, Test test)
+DhcpdConfigParam *DhcpdConfigDeclaration::findParam(KindTest kind) const
 {
-    for (DhcpdConfigParam *param : params) {
-        if ((param->*test)())
+    for (DhcpdConfigParam *param : paramList) {
+        if ((param->*kind)())
             return param;
     }
     return nullptr;
-}
-
-} // namespace
-
-DhcpdConfigParam *DhcpdConfigDeclaration::findHardwareEthernet() const
-{
-    return findFirst(paramList, &DhcpdConfigStatement::isHardwareEthernet);
-}
-
-DhcpdConfigParam *DhcpdConfigDeclaration::findRouters() const
-{
-    return findFirst(paramList, &DhcpdConfigStatement::isRouters);
-}
-
-DhcpdConfigParam *DhcpdConfigDeclaration::findDomainNameServers() const
-{
-    return findFirst(paramList, &DhcpdConfigStatement::isDomainNameServers);
-}
-
-DhcpdConfigParam *DhcpdConfigDeclaration::findNtpServers() const
-{
-    return findFirst(paramList, &DhcpdConfigStatement::isNtpServers);
-}
-
-DhcpdConfigParam *DhcpdConfigDeclaration::findDomainName() const
-{
-    return findFirst(paramList, &DhcpdConfigStatement::isDomainName);
-}
-
-DhcpdConfigParam *DhcpdConfigDeclaration::findClasslessStaticRoutes() const
-{
-    return findFirst(paramList, &DhcpdConfigStatement::isClasslessStaticRoutes);
-}
-
-DhcpdConfigParam *DhcpdConfigDeclaration::findMsClasslessStaticRoutes() const
-{
-    return findFirst(paramList, &DhcpdConfigStatement::isMsClasslessStaticRoutes);
 }
 
 DhcpdConfigParam *DhcpdConfigDeclaration::findParam(const QString &keyword) const

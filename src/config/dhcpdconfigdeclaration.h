@@ -39,13 +39,22 @@ public:
     const QVector<DhcpdConfigParam *> &params() const { return paramList; }
     const QVector<DhcpdConfigDeclaration *> &declarations() const { return declarationList; }
 
-    DhcpdConfigParam *findHardwareEthernet() const;
-    DhcpdConfigParam *findRouters() const;
-    DhcpdConfigParam *findDomainNameServers() const;
-    DhcpdConfigParam *findNtpServers() const;
-    DhcpdConfigParam *findDomainName() const;
-    DhcpdConfigParam *findClasslessStaticRoutes() const;
-    DhcpdConfigParam *findMsClasslessStaticRoutes() const;
+    // The first param of a kind (`&DhcpdConfigStatement::isRouters`), or null.
+    using KindTest = bool (DhcpdConfigStatement::*)() const;
+    DhcpdConfigParam *findParam(KindTest kind) const;
+    DhcpdConfigParam *findHardwareEthernet() const { return findParam(&DhcpdConfigStatement::isHardwareEthernet); }
+    DhcpdConfigParam *findRouters() const { return findParam(&DhcpdConfigStatement::isRouters); }
+    DhcpdConfigParam *findDomainNameServers() const { return findParam(&DhcpdConfigStatement::isDomainNameServers); }
+    DhcpdConfigParam *findNtpServers() const { return findParam(&DhcpdConfigStatement::isNtpServers); }
+    DhcpdConfigParam *findDomainName() const { return findParam(&DhcpdConfigStatement::isDomainName); }
+    DhcpdConfigParam *findClasslessStaticRoutes() const
+    {
+        return findParam(&DhcpdConfigStatement::isClasslessStaticRoutes);
+    }
+    DhcpdConfigParam *findMsClasslessStaticRoutes() const
+    {
+        return findParam(&DhcpdConfigStatement::isMsClasslessStaticRoutes);
+    }
     DhcpdConfigParam *findParam(const QString &keyword) const;
     DhcpdConfigDeclaration *findFixedAddress() const;
 
@@ -83,6 +92,9 @@ private:
     static int positionOf(const QVector<T *> &list, const DhcpdConfigStatement *node);
     template<typename T>
     static void renumber(QVector<T *> &list, int from);
+    // Takes `child` out of `list`; false when it is not there.
+    template<typename T>
+    static bool takeFrom(QVector<T *> &list, const DhcpdConfigStatement *child);
     // Inserts into the written order after the last child of the same kind,
     // or before the first declaration for a param of a scope without one.
     void placeInOrder(DhcpdConfigStatement *child);

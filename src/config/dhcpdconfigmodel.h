@@ -101,9 +101,15 @@ private:
     bool editRange(DhcpdConfigStatement *statement, const QString &text);
     bool editFixedAddress(DhcpdConfigStatement *statement, const QString &text);
 
-    // Rewrites the value of `existing` in place, or appends a new param.
-    bool addOrReplace(DhcpdConfigDeclaration *owner, DhcpdConfigParam *existing, const QStringList &words,
-                      int valuePosition);
+    // A value statement `words` (the value last) for the scope at `parent`:
+    // the scope's statement of the kind takes the new value, or a new one is
+    // appended. `valid` tells whether the value may be written.
+    bool addValue(const QStringList &words, const QModelIndex &parent, const QString &placeMessage, bool valid,
+                  const QString &invalidMessage);
+    bool addAddressList(const QString &option, const QString &list, const QModelIndex &parent,
+                        const QString &placeMessage);
+    // Reports `message` through error(); false.
+    bool refuse(const QString &message);
     // Appends `node` (made with `owner` as its parent) as one announced row.
     void appendChild(DhcpdConfigDeclaration *owner, DhcpdConfigStatement *node);
     // appendChild() and markModified(): the tail of every add that creates a node.

@@ -84,6 +84,23 @@ bool isRangeAddress(const QString &text, const QHostAddress &network, int prefix
     return isUsableAddress(text) && address.isInSubnet(network, prefix);
 }
 
+// The first of `problems` (the parent subnet, the start, the end) that a
+// range from `start` to `end` in `subnet` has; empty when it has none.
+QString rangeProblem(const DhcpdConfigStatement *subnet, const QString &start, const QString &end,
+                     const QStringList &problems)
+{
+    QHostAddress network;
+    int prefix = -1;
+    if (!subnetNetwork(subnet, &network, &prefix))
+        return problems.at(0);
+    if (!isRangeAddress(start, network, prefix))
+        return problems.at(1);
+    if (!isRangeAddress(end, network, prefix)
+        || QHostAddress(end).toIPv4Address() < QHostAddress(start).toIPv4Address())
+        return problems.at(2);
+    return QString();
+}
+
 // Rewrites a statement's value in place: everything from `position` on
 // becomes the one word `value`. A value that reads as the words already
 // there leaves them, and the layout and comments the file gave them, alone.
@@ -104,6 +121,19 @@ void replaceWords(DhcpdConfigStatement *node, const QStringList &words)
     node->insertWords(0, words.size());
     for (int i = 0; i < words.size(); ++i)
         node->setWord(i, words.at(i));
+}
+
+// The param of `owner` whose first words are `keywords` (case ignored), or null.
+DhcpdConfigParam *paramStating(const DhcpdConfigDeclaration *owner, const QStringList &keywords)
+{
+    for (DhcpdConfigParam *param : owner->params()) {
+        bool same = true;
+        for (int i = 0; same && i < keywords.size(); ++i)
+            same = DhcpdConfigStatement::sameKeyword(param->word(i), keywords.at(i));
+        if (same)
+            return param;
+    }
+    return nullptr;
 }
 
 DhcpdConfigDeclaration *asDeclaration(DhcpdConfigStatement *node)
@@ -225,14 +255,9 @@ bool DhcpdConfigModel::addSharedNetwork(const QString &name, const QModelIndex &
         parent, takesSharedNetwork, tr("Error adding shared-network. Can not add shared-network to '%1'"));
     if (!owner)
         return false;
-    if (name.isEmpty()) {
-        emit error(tr("Error adding shared-network. Shared-network name can not be empty."));
-        return false;
-    }
-    if (!ConfigText::isSharedNetworkName(name)) {
-        emit error(tr("Error adding shared-network. Invalid name '%1'").arg(name));
-        return false;
-    }
+    if (name.isEmpty() || !ConfigText::isSharedNetworkName(name))
+        return refuse(name.isEmpty() ? tr("Error adding shared-network. Shared-network name can not be empty.")
+                                     : tr("Error adding shared-network. Invalid name '%1'").arg(name));
     return addChild(owner, new DhcpdConfigDeclaration({QStringLiteral("shared-network"), name}, owner));
 }
 
@@ -240,10 +265,8 @@ bool DhcpdConfigModel::addSubnet(const QString &address, const QString &prefix, 
 {
     const QString text = prefix.isEmpty() ? address : address + QLatin1Char('/') + prefix;
     Subnet subnet;
-    if (!parseSubnetText(text, &subnet)) {
-        emit error(tr("Error adding subnet. Invalid subnet '%1'").arg(text));
-        return false;
-    }
+    if (!parseSubnetText(text, &subnet))
+        return refuse(tr("Error adding subnet. Invalid subnet '%1'").arg(text));
     DhcpdConfigDeclaration *owner =
         placeFor(parent, takesSubnet, tr("Error adding subnet. Can not add subnet to '%1'"));
     return owner
@@ -257,28 +280,16 @@ bool DhcpdConfigModel::addRange(const QString &start, const QString &end, const 
     DhcpdConfigDeclaration *owner = placeFor(parent, takesAnything, tr("Error adding range. Can not add range to '%1'"));
     if (!owner)
         return false;
-    if (owner->wordCount() < 3) {
-        emit error(tr("Error adding range. Invalid attributes of parent subnet"));
-        return false;
-    }
-    if (!owner->isSubnet()) {
-        emit error(tr("Error adding range. Can not add range to '%1'").arg(owner->keyword()));
-        return false;
-    }
-    QHostAddress network;
-    int prefix = -1;
-    if (!subnetNetwork(owner, &network, &prefix)) {
-        emit error(tr("Error adding range. Invalid parent subnet"));
-        return false;
-    }
-    if (!isRangeAddress(start, network, prefix)) {
-        emit error(tr("Error adding range. Invalid start IP '%1'").arg(start));
-        return false;
-    }
-    if (!isRangeAddress(end, network, prefix) || QHostAddress(end).toIPv4Address() < QHostAddress(start).toIPv4Address()) {
-        emit error(tr("Error adding range. Invalid end IP '%1'").arg(end));
-        return false;
-    }
+    if (owner->wordCount() < 3)
+        return refuse(tr("Error adding range. Invalid attributes of parent subnet"));
+    if (!owner->isSubnet())
+        return refuse(tr("Error adding range. Can not add range to '%1'").arg(owner->keyword()));
+    const QString problem = rangeProblem(owner, start, end,
+                                         {tr("Error adding range. Invalid parent subnet"),
+                                          tr("Error adding range. Invalid start IP '%1'").arg(start),
+                                          tr("Error adding range. Invalid end IP '%1'").arg(end)});
+    if (!problem.isEmpty())
+        return refuse(problem);
     return addChild(owner, new DhcpdConfigDeclaration({QStringLiteral("range"), start, end}, owner));
 }
 
@@ -288,26 +299,15 @@ bool DhcpdConfigModel::addHost(const QString &name, const QString &mac, const QS
         placeFor(parent, takesSharedNetwork, tr("Error adding host. Can not add host to '%1'"));
     if (!owner)
         return false;
-    if (name.isEmpty()) {
-        emit error(tr("Error adding host. Host name can not be empty."));
-        return false;
-    }
-    if (!ConfigText::isHostName(name)) {
-        emit error(tr("Error adding host. Invalid host name '%1'").arg(name));
-        return false;
-    }
-    if (findHost(name)) {
-        emit error(tr("Error adding host. Host '%1' already exists").arg(name));
-        return false;
-    }
-    if (!mac.isEmpty() && !ConfigText::isMacAddress(mac)) {
-        emit error(tr("Invalid MAC '%1'").arg(mac));
-        return false;
-    }
-    if (!isUsableAddress(ip)) {
-        emit error(tr("Invalid IP '%1'").arg(ip));
-        return false;
-    }
+    if (name.isEmpty() || !ConfigText::isHostName(name))
+        return refuse(name.isEmpty() ? tr("Error adding host. Host name can not be empty.")
+                                     : tr("Error adding host. Invalid host name '%1'").arg(name));
+    if (findHost(name))
+        return refuse(tr("Error adding host. Host '%1' already exists").arg(name));
+    if (!mac.isEmpty() && !ConfigText::isMacAddress(mac))
+        return refuse(tr("Invalid MAC '%1'").arg(mac));
+    if (!isUsableAddress(ip))
+        return refuse(tr("Invalid IP '%1'").arg(ip));
     // Built whole before it is inserted: one new row.
     auto *host = new DhcpdConfigDeclaration({QStringLiteral("host"), name}, owner);
     if (!mac.isEmpty())
@@ -322,10 +322,8 @@ bool DhcpdConfigModel::addFixedAddress(const QString &ip, const QModelIndex &par
         placeFor(parent, isHost, tr("Error adding fixed address. Can not add to '%1'"));
     if (!owner)
         return false;
-    if (!isUsableAddress(ip)) {
-        emit error(tr("Error adding fixed address. Invalid IP '%1'").arg(ip));
-        return false;
-    }
+    if (!isUsableAddress(ip))
+        return refuse(tr("Error adding fixed address. Invalid IP '%1'").arg(ip));
     if (DhcpdConfigDeclaration *existing = owner->findFixedAddress()) {
         replaceValue(existing, 1, ip);
         return changed(existing);
@@ -339,51 +337,33 @@ bool DhcpdConfigModel::addMacAddress(const QString &mac, const QModelIndex &pare
         placeFor(parent, isHost, tr("Error adding fixed MAC address. Can not add to '%1'"));
     if (!owner)
         return false;
-    if (!ConfigText::isMacAddress(mac)) {
-        emit error(tr("Invalid MAC '%1'").arg(mac));
-        return false;
-    }
+    if (!ConfigText::isMacAddress(mac))
+        return refuse(tr("Invalid MAC '%1'").arg(mac));
     return addChild(owner, new DhcpdConfigParam({QStringLiteral("hardware"), QStringLiteral("ethernet"), mac}, owner));
 }
 
 bool DhcpdConfigModel::addRouters(const QString &list, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner = placeFor(parent, takesAnything, tr("Error adding gateways. Can not add to '%1'"));
-    if (!owner)
-        return false;
-    if (!isValidIpList(list)) {
-        emit error(tr("Invalid one or more IP in list '%1'").arg(list));
-        return false;
-    }
-    return addOrReplace(owner, owner->findRouters(), {QStringLiteral("option"), QStringLiteral("routers"), list}, 2);
+    return addAddressList(QStringLiteral("routers"), list, parent, tr("Error adding gateways. Can not add to '%1'"));
 }
 
 bool DhcpdConfigModel::addDns(const QString &list, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner =
-        placeFor(parent, takesAnything, tr("Error adding DNS servers. Can not add to '%1'"));
-    if (!owner)
-        return false;
-    if (!isValidIpList(list)) {
-        emit error(tr("Invalid one or more IP in list '%1'").arg(list));
-        return false;
-    }
-    return addOrReplace(owner, owner->findDomainNameServers(),
-                        {QStringLiteral("option"), QStringLiteral("domain-name-servers"), list}, 2);
+    return addAddressList(QStringLiteral("domain-name-servers"), list, parent,
+                          tr("Error adding DNS servers. Can not add to '%1'"));
 }
 
 bool DhcpdConfigModel::addNtp(const QString &list, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner =
-        placeFor(parent, takesAnything, tr("Error adding NTP servers address. Can not add to '%1'"));
-    if (!owner)
-        return false;
-    if (!isValidIpList(list)) {
-        emit error(tr("Invalid one or more IP in list '%1'").arg(list));
-        return false;
-    }
-    return addOrReplace(owner, owner->findNtpServers(), {QStringLiteral("option"), QStringLiteral("ntp-servers"), list},
-                        2);
+    return addAddressList(QStringLiteral("ntp-servers"), list, parent,
+                          tr("Error adding NTP servers address. Can not add to '%1'"));
+}
+
+bool DhcpdConfigModel::addAddressList(const QString &option, const QString &list, const QModelIndex &parent,
+                                      const QString &placeMessage)
+{
+    return addValue({QStringLiteral("option"), option, list}, parent, placeMessage, isValidIpList(list),
+                    tr("Invalid one or more IP in list '%1'").arg(list));
 }
 
 bool DhcpdConfigModel::addDefaultLeaseTime(const QString &seconds, const QModelIndex &parent)
@@ -398,29 +378,15 @@ bool DhcpdConfigModel::addMaxLeaseTime(const QString &seconds, const QModelIndex
 
 bool DhcpdConfigModel::addLeaseTime(const QString &keyword, const QString &seconds, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner =
-        placeFor(parent, takesAnything, tr("Error adding lease time. Can not add to '%1'"));
-    if (!owner)
-        return false;
-    if (!isSeconds(seconds)) {
-        emit error(tr("Invalid time in seconds '%1'").arg(seconds));
-        return false;
-    }
-    return addOrReplace(owner, owner->findParam(keyword), {keyword, seconds}, 1);
+    return addValue({keyword, seconds}, parent, tr("Error adding lease time. Can not add to '%1'"), isSeconds(seconds),
+                    tr("Invalid time in seconds '%1'").arg(seconds));
 }
 
 bool DhcpdConfigModel::addDomainName(const QString &name, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner =
-        placeFor(parent, takesAnything, tr("Error adding domain name. Can not add to '%1'"));
-    if (!owner)
-        return false;
-    if (!isQuotedDomain(name)) {
-        emit error(tr("Invalid domain name '%1'").arg(name));
-        return false;
-    }
-    return addOrReplace(owner, owner->findDomainName(), {QStringLiteral("option"), QStringLiteral("domain-name"), name},
-                        2);
+    return addValue({QStringLiteral("option"), QStringLiteral("domain-name"), name}, parent,
+                    tr("Error adding domain name. Can not add to '%1'"), isQuotedDomain(name),
+                    tr("Invalid domain name '%1'").arg(name));
 }
 
 // The option definition goes to the global scope: the server refuses the
@@ -431,14 +397,10 @@ bool DhcpdConfigModel::addStaticRoute(const QStringList &routes, bool ms, const 
 {
     DhcpdConfigStatement *node = statement(index);
     DhcpdConfigDeclaration *target = declarationAt(index);
-    if (!target) {
-        emit error(tr("Error adding static route. Can not add static rout to '%1'").arg(node->keyword()));
-        return false;
-    }
-    if (routes.isEmpty()) {
-        emit error(tr("Error adding static route. Static route parametrs can not be empty."));
-        return false;
-    }
+    if (!target)
+        return refuse(tr("Error adding static route. Can not add static rout to '%1'").arg(node->keyword()));
+    if (routes.isEmpty())
+        return refuse(tr("Error adding static route. Static route parametrs can not be empty."));
     const QString name = ms ? QStringLiteral("ms-classless-static-routes") : QStringLiteral("classless-static-routes");
     const QString definition =
         ms ? QStringLiteral("code 249 = array of unsigned integer 8") : QStringLiteral("code 121 = array of unsigned integer 8");
@@ -488,14 +450,26 @@ bool DhcpdConfigModel::setStatementWords(const QModelIndex &index, const QString
     return changed(node);
 }
 
-bool DhcpdConfigModel::addOrReplace(DhcpdConfigDeclaration *owner, DhcpdConfigParam *existing, const QStringList &words,
-                                    int valuePosition)
+bool DhcpdConfigModel::addValue(const QStringList &words, const QModelIndex &parent, const QString &placeMessage,
+                                bool valid, const QString &invalidMessage)
 {
-    if (existing) {
-        replaceValue(existing, valuePosition, words.value(valuePosition));
+    DhcpdConfigDeclaration *owner = placeFor(parent, takesAnything, placeMessage);
+    if (!owner)
+        return false;
+    if (!valid)
+        return refuse(invalidMessage);
+    const int position = words.size() - 1;
+    if (DhcpdConfigParam *existing = paramStating(owner, words.mid(0, position))) {
+        replaceValue(existing, position, words.at(position));
         return changed(existing);
     }
     return addChild(owner, new DhcpdConfigParam(words, owner));
+}
+
+bool DhcpdConfigModel::refuse(const QString &message)
+{
+    emit error(message);
+    return false;
 }
 
 bool DhcpdConfigModel::editParam(DhcpdConfigStatement *node, const QVariant &value)
@@ -504,21 +478,16 @@ bool DhcpdConfigModel::editParam(DhcpdConfigStatement *node, const QVariant &val
     if (node->isHardwareEthernet())
         return editMacAddress(node, text);
     if (!node->isOption()) {
-        if (node->isLeaseTime() && !isSeconds(text)) {
-            emit error(tr("Invalid time in seconds '%1").arg(text));
-            return false;
-        }
+        if (node->isLeaseTime() && !isSeconds(text))
+
+        return refuse(tr("Invalid time in seconds '%1").arg(text));
         replaceValue(node, 1, text);
         return true;
     }
-    if ((node->isRouters() || node->isDomainNameServers() || node->isNtpServers()) && !isValidIpList(text)) {
-        emit error(tr("Invalid one or more IP in list '%1'").arg(text));
-        return false;
-    }
-    if (node->isDomainName() && !isQuotedDomain(text)) {
-        emit error(tr("Invalid domain name '%1'").arg(text));
-        return false;
-    }
+    if ((node->isRouters() || node->isDomainNameServers() || node->isNtpServers()) && !isValidIpList(text))
+        return refuse(tr("Invalid one or more IP in list '%1'").arg(text));
+    if (node->isDomainName() && !isQuotedDomain(text))
+        return refuse(tr("Invalid domain name '%1'").arg(text));
     replaceValue(node, 2, text);
     return true;
 }
@@ -535,30 +504,22 @@ bool DhcpdConfigModel::editDeclaration(DhcpdConfigStatement *node, const QVarian
     if (node->isFixedAddress())
         return editFixedAddress(node, text);
     if (node->isHost()) {
-        if (!ConfigText::isHostName(text)) {
-            emit error(tr("Error editing host. Invalid host name '%1'").arg(text));
-            return false;
-        }
+        if (!ConfigText::isHostName(text))
+        return refuse(tr("Error editing host. Invalid host name '%1'").arg(text));
         const DhcpdConfigStatement *named = findHost(text);
-        if (named && named != node) {
-            emit error(tr("Error editing host. Host '%1' already exists").arg(text));
-            return false;
-        }
+        if (named && named != node)
+            return refuse(tr("Error editing host. Host '%1' already exists").arg(text));
     }
-    if (node->isSharedNetwork() && !ConfigText::isSharedNetworkName(text)) {
-        emit error(tr("Error editing shared-network. Invalid name '%1'").arg(text));
-        return false;
-    }
+    if (node->isSharedNetwork() && !ConfigText::isSharedNetworkName(text))
+        return refuse(tr("Error editing shared-network. Invalid name '%1'").arg(text));
     replaceValue(node, 1, text);
     return true;
 }
 
 bool DhcpdConfigModel::editMacAddress(DhcpdConfigStatement *node, const QString &text)
 {
-    if (!ConfigText::isMacAddress(text)) {
-        emit error(tr("Invalid MAC '%1'").arg(text));
-        return false;
-    }
+    if (!ConfigText::isMacAddress(text))
+        return refuse(tr("Invalid MAC '%1'").arg(text));
     replaceValue(node, 2, text);
     return true;
 }
@@ -566,18 +527,14 @@ bool DhcpdConfigModel::editMacAddress(DhcpdConfigStatement *node, const QString 
 bool DhcpdConfigModel::editSubnet(DhcpdConfigStatement *node, const QString &text)
 {
     Subnet subnet;
-    if (!parseSubnetText(text, &subnet)) {
-        emit error(tr("Error editing subnet. Invalid subnet '%1'").arg(text));
-        return false;
-    }
+    if (!parseSubnetText(text, &subnet))
+        return refuse(tr("Error editing subnet. Invalid subnet '%1'").arg(text));
     QNetworkAddressEntry entry;
     entry.setIp(QHostAddress(subnet.network));
     entry.setNetmask(QHostAddress(subnet.netmask));
-    if (const DhcpdConfigStatement *outside = statementOutside(node, entry.ip(), entry.prefixLength())) {
-        emit error(tr("Error editing subnet. '%1' would lie outside subnet '%2'")
+    if (const DhcpdConfigStatement *outside = statementOutside(node, entry.ip(), entry.prefixLength()))
+        return refuse(tr("Error editing subnet. '%1' would lie outside subnet '%2'")
                        .arg(outside->joinedWords(), subnet.network + QLatin1Char('/') + subnet.netmask));
-        return false;
-    }
     replaceWords(node, {node->keyword(), subnet.network, QStringLiteral("netmask"), subnet.netmask});
     return true;
 }
@@ -591,14 +548,11 @@ bool DhcpdConfigModel::editRange(DhcpdConfigStatement *node, const QString &text
         subnet = owner;
     else if (grandOwner && grandOwner->isSubnet())
         subnet = grandOwner;
-    if (!subnet) {
-        emit error(tr("Error editing range. Can not edit range in '%1'").arg(grandOwner ? grandOwner->keyword() : QString()));
-        return false;
-    }
-    if (subnet->wordCount() <= 2) {
-        emit error(tr("Error editing range. Invalid attributes of parent subnet"));
-        return false;
-    }
+    if (!subnet)
+        return refuse(tr("Error editing range. Can not edit range in '%1'")
+                          .arg(grandOwner ? grandOwner->keyword() : QString()));
+    if (subnet->wordCount() <= 2)
+        return refuse(tr("Error editing range. Invalid attributes of parent subnet"));
     const QStringList parts = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
     const QString start = parts.value(0);
     const QString end = parts.value(1);
@@ -606,20 +560,12 @@ bool DhcpdConfigModel::editRange(DhcpdConfigStatement *node, const QString &text
     auto shown = [](const QString &address) {
         return ConfigText::isIpv4Address(address) ? QHostAddress(address).toString() : QString();
     };
-    QHostAddress network;
-    int prefix = -1;
-    if (!subnetNetwork(subnet, &network, &prefix)) {
-        emit error(tr("Error editing range. Invalid parent subnet"));
-        return false;
-    }
-    if (!isRangeAddress(start, network, prefix)) {
-        emit error(tr("Error editing range. Invalid start IP '%1'").arg(shown(start)));
-        return false;
-    }
-    if (!isRangeAddress(end, network, prefix) || QHostAddress(end).toIPv4Address() < QHostAddress(start).toIPv4Address()) {
-        emit error(tr("Error editing range. Invalid end IP '%1'").arg(shown(end)));
-        return false;
-    }
+    const QString problem = rangeProblem(subnet, start, end,
+                                         {tr("Error editing range. Invalid parent subnet"),
+                                          tr("Error editing range. Invalid start IP '%1'").arg(shown(start)),
+                                          tr("Error editing range. Invalid end IP '%1'").arg(shown(end))});
+    if (!problem.isEmpty())
+        return refuse(problem);
     // A range for BOOTP clients stays one.
     QStringList words{node->keyword()};
     if (node->isDynamicBootp())
@@ -630,10 +576,8 @@ bool DhcpdConfigModel::editRange(DhcpdConfigStatement *node, const QString &text
 
 bool DhcpdConfigModel::editFixedAddress(DhcpdConfigStatement *node, const QString &text)
 {
-    if (!isUsableAddress(text)) {
-        emit error(tr("Invalid IP '%1'").arg(text));
-        return false;
-    }
+    if (!isUsableAddress(text))
+        return refuse(tr("Invalid IP '%1'").arg(text));
     replaceValue(node, 1, text);
     return true;
 }

@@ -40,36 +40,24 @@ int DhcpdConfigParam::row() const
 QString DhcpdConfigParam::text(int column) const
 {
     if (column == 0) {
-        if (isOption()) {
-            if (isRouters())
-                return tr("Gateways");
-            if (isDomainNameServers())
-                return tr("DNS servers");
-            if (isDomainName())
-                return tr("Domain name");
-            if (isNtpServers())
-                return tr("NTP servers");
-            if (isMsClasslessStaticRoutes())
-                return tr("Static route MS");
-            if (isClasslessStaticRoutes())
-                return tr("Static route");
-            return word(1);
-        }
-        if (isHardwareEthernet())
-            return tr("MAC address");
-        if (isMaxLeaseTime())
-            return tr("Max lease time");
-        if (isDefaultLeaseTime())
-            return tr("Default lease time");
-        if (isKey())
-            return tr("Key");
-        if (isAlgorithm())
-            return tr("Key generation algorithm");
-        if (isSecret())
-            return tr("Generated secret");
-        if (isPrimary())
-            return tr("Master DNS Server");
-        return word(0);
+        static const KindLabel labels[] = {
+            {&DhcpdConfigStatement::isRouters, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Gateways")},
+            {&DhcpdConfigStatement::isDomainNameServers, QT_TRANSLATE_NOOP("DhcpdConfigParam", "DNS servers")},
+            {&DhcpdConfigStatement::isDomainName, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Domain name")},
+            {&DhcpdConfigStatement::isNtpServers, QT_TRANSLATE_NOOP("DhcpdConfigParam", "NTP servers")},
+            {&DhcpdConfigStatement::isMsClasslessStaticRoutes,
+             QT_TRANSLATE_NOOP("DhcpdConfigParam", "Static route MS")},
+            {&DhcpdConfigStatement::isClasslessStaticRoutes, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Static route")},
+            {&DhcpdConfigStatement::isHardwareEthernet, QT_TRANSLATE_NOOP("DhcpdConfigParam", "MAC address")},
+            {&DhcpdConfigStatement::isMaxLeaseTime, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Max lease time")},
+            {&DhcpdConfigStatement::isDefaultLeaseTime, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Default lease time")},
+            {&DhcpdConfigStatement::isKey, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Key")},
+            {&DhcpdConfigStatement::isAlgorithm, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Key generation algorithm")},
+            {&DhcpdConfigStatement::isSecret, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Generated secret")},
+            {&DhcpdConfigStatement::isPrimary, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Master DNS Server")},
+        };
+        const QString label = labelOf(labels, "DhcpdConfigParam");
+        return !label.isNull() ? label : word(isOption() ? 1 : 0);
     }
     if (column == 1) {
         if (isLeaseTime())

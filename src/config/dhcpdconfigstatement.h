@@ -130,6 +130,23 @@ protected:
     // that row() needs no search.
     int position = -1;
 
+    // A label the tree shows for a kind of statement; `text` is marked for
+    // translation in the context of the class that shows it.
+    struct KindLabel {
+        bool (DhcpdConfigStatement::*kind)() const;
+        const char *text;
+    };
+    // The translated label of the first kind the statement is; null for none.
+    template<int N>
+    QString labelOf(const KindLabel (&labels)[N], const char *context) const
+    {
+        for (const KindLabel &label : labels) {
+            if ((this->*label.kind)())
+                return QCoreApplication::translate(context, label.text);
+        }
+        return QString();
+    }
+
 private:
     friend class DhcpdConfigDeclaration;
 

@@ -1,8 +1,8 @@
 #include "dialogs/hostinputdialog.h"
 #include "ui_hostinputdialog.h"
 
-#include "dialogs/fieldwidth.h"
 #include "config/configtext.h"
+#include "dialogs/inputfields.h"
 
 #include <QRegularExpressionValidator>
 
@@ -12,10 +12,8 @@ HostInputDialog::HostInputDialog(QWidget *parent)
 {
     form->setupUi(this);
     form->hostName->setValidator(new QRegularExpressionValidator(ConfigText::hostNamePattern(), this));
-    form->hostMac->setInputMask(QStringLiteral("HH:HH:HH:HH:HH:HH;_"));
-    form->hostIp->setValidator(new QRegularExpressionValidator(ConfigText::ipv4AddressPattern(), this));
-    FieldWidth::reserve(form->hostMac, FieldWidth::MacAddress);
-    FieldWidth::reserve(form->hostIp, FieldWidth::Address);
+    InputFields::makeMacField(form->hostMac);
+    InputFields::makeAddressField(form->hostIp);
 }
 
 HostInputDialog::~HostInputDialog() = default;
@@ -40,11 +38,9 @@ QString HostInputDialog::hostName() const
     return form->hostName->text();
 }
 
-// Empty while no digit is typed: the input mask alone gives ":::::".
 QString HostInputDialog::mac() const
 {
-    const QString text = form->hostMac->text();
-    return QString(text).remove(QLatin1Char(':')).isEmpty() ? QString() : text;
+    return InputFields::macText(form->hostMac);
 }
 
 QString HostInputDialog::ip() const

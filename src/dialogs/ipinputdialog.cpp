@@ -1,18 +1,14 @@
 #include "dialogs/ipinputdialog.h"
 #include "ui_ipinputdialog.h"
 
-#include "dialogs/fieldwidth.h"
-#include "config/configtext.h"
-
-#include <QRegularExpressionValidator>
+#include "dialogs/inputfields.h"
 
 IpInputDialog::IpInputDialog(QWidget *parent)
     : QDialog(parent)
     , form(new Ui::IpInputDialog)
 {
     form->setupUi(this);
-    form->ip->setValidator(new QRegularExpressionValidator(ConfigText::ipv4AddressPattern(), this));
-    FieldWidth::reserve(form->ip, FieldWidth::Address);
+    InputFields::makeAddressField(form->ip);
 }
 
 IpInputDialog::~IpInputDialog() = default;

@@ -1,15 +1,14 @@
 #include "dialogs/macinputdialog.h"
 #include "ui_macinputdialog.h"
 
-#include "dialogs/fieldwidth.h"
+#include "dialogs/inputfields.h"
 
 MacInputDialog::MacInputDialog(QWidget *parent)
     : QDialog(parent)
     , form(new Ui::MacInputDialog)
 {
     form->setupUi(this);
-    form->mac->setInputMask(QStringLiteral("HH:HH:HH:HH:HH:HH;_"));
-    FieldWidth::reserve(form->mac, FieldWidth::MacAddress);
+    InputFields::makeMacField(form->mac);
 }
 
 MacInputDialog::~MacInputDialog() = default;
@@ -21,6 +20,5 @@ void MacInputDialog::setMac(const QString &text)
 
 QString MacInputDialog::mac() const
 {
-    const QString text = form->mac->text();
-    return QString(text).remove(QLatin1Char(':')).isEmpty() ? QString() : text;
+    return InputFields::macText(form->mac);
 }

@@ -1,21 +1,15 @@
 #include "dialogs/rangeinputdialog.h"
 #include "ui_rangeinputdialog.h"
 
-#include "dialogs/fieldwidth.h"
-#include "config/configtext.h"
-
-#include <QRegularExpressionValidator>
+#include "dialogs/inputfields.h"
 
 RangeInputDialog::RangeInputDialog(QWidget *parent)
     : QDialog(parent)
     , form(new Ui::RangeInputDialog)
 {
     form->setupUi(this);
-    auto *validator = new QRegularExpressionValidator(ConfigText::ipv4AddressPattern(), this);
-    form->startIP->setValidator(validator);
-    form->endIP->setValidator(validator);
-    FieldWidth::reserve(form->startIP, FieldWidth::Address);
-    FieldWidth::reserve(form->endIP, FieldWidth::Address);
+    InputFields::makeAddressField(form->startIP);
+    InputFields::makeAddressField(form->endIP);
 }
 
 RangeInputDialog::~RangeInputDialog() = default;

@@ -29,10 +29,7 @@ RestoreVersionDialog::RestoreVersionDialog(const QVector<FileBackups::Entry> &ve
     }
 }
 
-RestoreVersionDialog::~RestoreVersionDialog()
-{
-    delete form;
-}
+RestoreVersionDialog::~RestoreVersionDialog() = default;
 
 QString RestoreVersionDialog::diffText() const
 {

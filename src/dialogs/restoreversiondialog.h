@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QVector>
 
+#include <memory>
+
 namespace Ui {
 class RestoreVersionDialog;
 }
@@ -29,7 +31,7 @@ public:
 private:
     void showVersion(int row);
 
-    Ui::RestoreVersionDialog *form;
+    std::unique_ptr<Ui::RestoreVersionDialog> form;
     QVector<FileBackups::Entry> versions;
     QByteArray current;
     QByteArray chosen;

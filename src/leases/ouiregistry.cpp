@@ -2,32 +2,22 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
-int hexDigit(char c)
+// Not isxdigit(): the locale must not widen what a registry file may hold.
+bool isHexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
 }
 
 // Six hex digits, or -1.
 qint64 prefixValue(const char *digits, int count)
 {
-    if (count != 6)
+    if (count != 6 || !std::all_of(digits, digits + count, isHexDigit))
         return -1;
-    qint64 value = 0;
-    for (int i = 0; i < count; ++i) {
-        const int digit = hexDigit(digits[i]);
-        if (digit < 0)
-            return -1;
-        value = value << 4 | digit;
-    }
-    return value;
+    return QByteArray(digits, count).toLongLong(nullptr, 16);
 }
 
 // One field of a CSV line starting at `pos`: plain, or in double quotes with

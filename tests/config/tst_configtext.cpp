@@ -2,6 +2,20 @@
 
 #include <QTest>
 
+namespace {
+
+// `parse` gives `expected` for a valid text and leaves the value alone otherwise.
+template<typename Value, typename Parse>
+void compareParsed(Parse parse, const QString &text, bool valid, Value expected)
+{
+    const Value untouched = Value(0x5a5a5a5au);
+    Value parsed = untouched;
+    QCOMPARE(parse(text, &parsed), valid);
+    QCOMPARE(parsed, valid ? expected : untouched);
+}
+
+} // namespace
+
 class TestConfigText : public QObject
 {
     Q_OBJECT
@@ -9,6 +23,8 @@ class TestConfigText : public QObject
 private slots:
     void ipv4Address_data();
     void ipv4Address();
+    void macAddress_data();
+    void macAddress();
 };
 
 void TestConfigText::ipv4Address_data()
@@ -56,20 +72,49 @@ void TestConfigText::ipv4Address()
     QFETCH(bool, leadingZeros);
     QFETCH(uint, address);
 
-    const quint32 untouched = 0x5a5a5a5au;
-    quint32 parsed = untouched;
-    QCOMPARE(ConfigText::parseIpv4Address(text, &parsed), strict);
-    QCOMPARE(parsed, strict ? quint32(address) : untouched);
+    compareParsed([](const QString &t, quint32 *a) { return ConfigText::parseIpv4Address(t, a); }, text, strict,
+                  quint32(address));
+    compareParsed(
+        [](const QString &t, quint32 *a) { return ConfigText::parseIpv4Address(t, a, ConfigText::Octets::LeadingZeros); },
+        text, leadingZeros, quint32(address));
     QCOMPARE(ConfigText::isIpv4Address(text), strict);
-
-    parsed = untouched;
-    QCOMPARE(ConfigText::parseIpv4Address(text, &parsed, ConfigText::Octets::LeadingZeros), leadingZeros);
-    QCOMPARE(parsed, leadingZeros ? quint32(address) : untouched);
 
     // The dialogs' validators match the whole text against the pattern: they
     // must take what the check takes.
     const QRegularExpression whole(QRegularExpression::anchoredPattern(ConfigText::ipv4AddressPattern().pattern()));
     QCOMPARE(whole.match(text).hasMatch(), strict);
+}
+
+void TestConfigText::macAddress_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qulonglong>("mac");
+
+    QTest::newRow("plain") << "00:1a:2b:03:04:05" << true << 0x001a2b030405ull;
+    QTest::newRow("one digit groups, capitals") << "0:1A:2b:3:4:5" << true << 0x001a2b030405ull;
+    QTest::newRow("top") << "ff:FF:ff:FF:ff:FF" << true << 0xffffffffffffull;
+    QTest::newRow("five groups") << "00:11:22:33:44" << false << 0ull;
+    QTest::newRow("seven groups") << "00:11:22:33:44:55:66" << false << 0ull;
+    QTest::newRow("three digits") << "000:11:22:33:44:55" << false << 0ull;
+    QTest::newRow("empty group") << "00::22:33:44:55" << false << 0ull;
+    QTest::newRow("trailing colon") << "00:11:22:33:44:55:" << false << 0ull;
+    QTest::newRow("dashes") << "00-11-22-33-44-55" << false << 0ull;
+    QTest::newRow("not hex") << "00:11:22:33:44:5g" << false << 0ull;
+    QTest::newRow("input mask left empty") << ":::::" << false << 0ull;
+    QTest::newRow("line end after") << "00:11:22:33:44:55\n" << false << 0ull;
+    QTest::newRow("blank after") << "00:11:22:33:44:55 " << false << 0ull;
+    QTest::newRow("empty") << "" << false << 0ull;
+}
+
+void TestConfigText::macAddress()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(qulonglong, mac);
+
+    compareParsed(&ConfigText::parseMacAddress, text, valid, quint64(mac));
+    QCOMPARE(ConfigText::isMacAddress(text), valid);
 }
 
 QTEST_GUILESS_MAIN(TestConfigText)
