@@ -341,7 +341,7 @@ void FMain::handleAddSharedNetwork(QModelIndex index)
     const QPersistentModelIndex shared = lastAnnounced;
     if (!isUsableDeclaration(shared))
         return;
-    const QString name = configModel->statement(shared)->word(1);
+    const QString name = configModel->statement(shared)->name();
     if (!runAddSubnet(tr("Add subnet to shared network %1").arg(name), shared))
         form->statusBar->showMessage(
             tr("Shared network %1 holds no subnet yet; the DHCP server refuses it until it holds one").arg(name),
