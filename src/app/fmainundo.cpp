@@ -8,7 +8,6 @@
 #include "config/dhcpdconfigmodel.h"
 
 #include <QIcon>
-#include <QTimer>
 
 void FMain::setUpUndo()
 {
@@ -24,17 +23,14 @@ void FMain::setUpUndo()
     updateUndoActions();
 }
 
-// The snapshot renders the whole tree (about 0.1 s for 20,000 hosts), so it
-// is taken once the edit has returned to the event loop, not inside it.
+// The snapshot renders the whole tree (about 0.03 s for 20,000 hosts), so
+// it is taken once the edit has returned to the event loop, not inside it.
 void FMain::scheduleSnapshot()
 {
     // An edit starts a new branch: what could be redone is gone.
     form->aUndo->setEnabled(true);
     form->aRedo->setEnabled(false);
-    if (snapshotPending)
-        return;
-    snapshotPending = true;
-    QTimer::singleShot(0, this, &FMain::takePendingSnapshot);
+    callQueuedOnce(snapshotPending, &FMain::takePendingSnapshot);
 }
 
 void FMain::takePendingSnapshot()

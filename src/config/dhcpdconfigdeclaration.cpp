@@ -135,8 +135,10 @@ QString DhcpdConfigDeclaration::text(int column) const
     if (column == 1) {
         if (isSubnet())
             return word(1) + QLatin1String(" / ") + word(3);
-        if (isRange())
-            return word(1) + QLatin1String(" - ") + word(2);
+        if (isRange()) {
+            const QString bounds = rangeFirst() + QLatin1String(" - ") + rangeLast();
+            return isDynamicBootp() ? word(1) + QLatin1Char(' ') + bounds : bounds;
+        }
         if (wordCount() == 1)
             return word(0);
         return words().mid(1).join(QLatin1Char(' '));

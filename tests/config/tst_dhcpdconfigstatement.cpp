@@ -263,7 +263,8 @@ void TestDhcpdConfigStatement::declarationText_data()
     QTest::newRow("host") << "HOST|pc1" << "Host" << "pc1";
     QTest::newRow("range") << "range|10.0.0.10|10.0.0.20" << "Range" << "10.0.0.10 - 10.0.0.20";
     QTest::newRow("dynamic range") << "range|dynamic-bootp|10.0.0.10|10.0.0.20" << "Range"
-                                   << "dynamic-bootp - 10.0.0.10";
+                                   << "dynamic-bootp 10.0.0.10 - 10.0.0.20";
+    QTest::newRow("range of one address") << "range|10.0.0.10" << "Range" << "10.0.0.10 - 10.0.0.10";
     QTest::newRow("fixed address") << "fixed-address|10.0.0.5" << "Fixed address" << "10.0.0.5";
     QTest::newRow("key") << "key|rndc-key" << "Key information" << "rndc-key";
     QTest::newRow("zone") << "zone|example.org." << "Zone served by DNS server" << "example.org.";
