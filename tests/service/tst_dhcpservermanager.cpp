@@ -340,7 +340,9 @@ void TestDhcpServerManager::statusTimeout()
     QVERIFY(pid > 0);
     QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) == -1 && errno == ESRCH, 5000);
 
-    // Unknown is no dead end: the next request runs.
+    // Unknown is no dead end: the next request runs. Its status check gets
+    // the usual time again: 0.3 s is too short for a busy machine.
+    manager.setStatusTimeout(ExternalCommand::DefaultTimeout);
     QVERIFY(QFile::remove(stateDir.filePath(QStringLiteral("status.hang"))));
     setFile(QStringLiteral("state"), QStringLiteral("dead"));
     events.clear();
