@@ -1,10 +1,10 @@
 #include "pools/dhcpdpoolsmodel.h"
 
+#include "config/configtext.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "leases/dhcpdleasesmodel.h"
 #include "pools/poolcounter.h"
 
-#include <QHostAddress>
 #include <QLocale>
 
 #include <tuple>
@@ -18,11 +18,11 @@ QString unquoted(QString name)
     return name;
 }
 
+// As the server reads an address of the configuration: "090" is ninety,
+// not an octal number.
 bool ipv4(const QString &text, quint32 *address)
 {
-    bool ok = false;
-    *address = QHostAddress(text).toIPv4Address(&ok);
-    return ok;
+    return ConfigText::parseIpv4Address(text, address, ConfigText::Octets::LeadingZeros);
 }
 
 // "10.0.0.0/24" for `subnet 10.0.0.0 netmask 255.255.255.0`.

@@ -141,6 +141,7 @@ private slots:
     void tree();
     void usedPercent_data();
     void usedPercent();
+    void leadingZerosReadAsTheServerDoes();
     void followsTheLeases();
     void deepNesting();
 
@@ -275,6 +276,20 @@ void TestDhcpdPoolsModel::usedPercent()
     QCOMPARE(range.data(DhcpdPoolsModel::UsedPercentRole).toDouble(), percent);
     QCOMPARE(models.pools.index(0, DhcpdPoolsModel::UsedColumn).data(DhcpdPoolsModel::UsedPercentRole).toDouble(),
              percent);
+}
+
+// The server reads "090" as ninety: octal would refuse the 9, so its
+// acceptance of the file shows how it reads the range.
+void TestDhcpdPoolsModel::leadingZerosReadAsTheServerDoes()
+{
+    Models models;
+    load(models, "subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.090 10.0.0.099;\n}\n",
+         block(0x0a00005f, "active", 1) + block(0x0a000008, "active", 2));
+    const QString verdict = ConfigTest::dhcpdVerdict(dir.filePath(QStringLiteral("dhcpd.conf")));
+    QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
+    QStringList rows;
+    describe(models.pools, QModelIndex(), 0, &rows);
+    QCOMPARE(rows, (QStringList{"10.0.0.0/24: 10 1 0 9 10.0 %", "  10.0.0.090 - 10.0.0.099: 10 1 0 9 10.0 %"}));
 }
 
 // Appended leases are counted on recount(), which announces the changed cells.
