@@ -5,7 +5,6 @@
 #include "pools/dhcpdpoolsmodel.h"
 
 #include <QFile>
-#include <QHostAddress>
 #include <QTemporaryDir>
 
 namespace {
@@ -14,6 +13,27 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// An address as the server reads it: four decimal numbers up to 255,
+// leading zeros allowed ("090" is ninety).
+bool serverAddress(const QString &text, quint32 *address)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    *address = 0;
+    for (const QString &part : parts) {
+        uint octet = 0;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9') || (octet = octet * 10 + uint(c.unicode() - '0')) > 255)
+                return false;
+        }
+        if (part.isEmpty())
+            return false;
+        *address = *address << 8 | octet;
+    }
+    return true;
 }
 
 qint64 cell(const QAbstractItemModel &model, const QModelIndex &row, int column)
@@ -27,8 +47,10 @@ QString checkRange(const DhcpdPoolsModel &pools, const QModelIndex &row, const D
     const QStringList ends = row.data().toString().split(QStringLiteral(" - "));
     if (ends.size() != 2)
         return QStringLiteral("range row without two ends: ") + row.data().toString();
-    quint32 first = QHostAddress(ends.at(0)).toIPv4Address();
-    quint32 last = QHostAddress(ends.at(1)).toIPv4Address();
+    quint32 first = 0;
+    quint32 last = 0;
+    if (!serverAddress(ends.at(0), &first) || !serverAddress(ends.at(1), &last))
+        return QStringLiteral("range row the server would not read: ") + row.data().toString();
     if (first > last)
         std::swap(first, last);
     qint64 active = 0;
