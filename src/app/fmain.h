@@ -116,7 +116,6 @@ private:
     bool checkBeforeSave(std::optional<QByteArray> *checked);
     DhcpdCheckReport checkTree(bool *rendered, QByteArray *bytes = nullptr) const;
     void showReportedNode(const DhcpdCheckReport &report);
-    QModelIndex indexOfStatement(const DhcpdConfigStatement *node) const;
     bool checkBeforeStart();
     void showStartRefused(const DhcpdCheckReport &report);
     void showServiceFailure(const QString &message, const QString &log);

@@ -177,26 +177,12 @@ void FMain::showReportedNode(const DhcpdCheckReport &report)
         node = lineOwners.at(line - 1);
     for (int i = 0; !node && i < report.warnings().size(); ++i)
         node = report.warnings().at(i).node;
-    const QModelIndex index = indexOfStatement(node);
+    const QModelIndex index = configModel->index(node);
     if (!index.isValid())
         return;
     form->mainTabWidget->setCurrentIndex(0);
     form->topologyTree->setCurrentIndex(index);
     form->topologyTree->scrollTo(index);
-}
-
-QModelIndex FMain::indexOfStatement(const DhcpdConfigStatement *node) const
-{
-    const DhcpdConfigStatement *root = configModel->statement(QModelIndex());
-    QVector<int> rows;
-    for (const DhcpdConfigStatement *up = node; up && up != root; up = up->parent())
-        rows.prepend(up->row());
-    if (!node || rows.isEmpty())
-        return {};
-    QModelIndex index;
-    for (int row : qAsConst(rows))
-        index = configModel->index(row, 0, index);
-    return index;
 }
 
 // Asked by the service manager before it starts or restarts the server: a

@@ -349,7 +349,7 @@ void DhcpdConfigModel::setModified(bool on)
     emit modifiedChanged(on);
 }
 
-QModelIndex DhcpdConfigModel::indexOf(const DhcpdConfigStatement *node, int column) const
+QModelIndex DhcpdConfigModel::index(const DhcpdConfigStatement *node, int column) const
 {
     if (!node || node == root)
         return QModelIndex();
@@ -360,7 +360,7 @@ void DhcpdConfigModel::appendChild(DhcpdConfigDeclaration *owner, DhcpdConfigSta
 {
     // Rows hold the params first, then the declarations.
     const int row = node->isParam() ? owner->params().size() : owner->childCount();
-    beginInsertRows(indexOf(owner), row, row);
+    beginInsertRows(index(owner), row, row);
     if (node->isParam())
         owner->addParam(static_cast<DhcpdConfigParam *>(node));
     else
@@ -378,10 +378,10 @@ bool DhcpdConfigModel::addChild(DhcpdConfigDeclaration *owner, DhcpdConfigStatem
 bool DhcpdConfigModel::changed(DhcpdConfigStatement *node)
 {
     // A node's cells are as many as its parent's words; a one-word parent shows only the name.
-    const int columns = columnCount(indexOf(node->parent()));
-    const QModelIndex first = indexOf(node, 0);
+    const int columns = columnCount(index(node->parent()));
+    const QModelIndex first = index(node, 0);
     if (first.isValid())
-        emit dataChanged(first, indexOf(node, qMax(0, qMin(1, columns - 1))));
+        emit dataChanged(first, index(node, qMax(0, qMin(1, columns - 1))));
     markModified();
     return true;
 }

@@ -24,6 +24,8 @@ public:
     ~DhcpdConfigModel() override;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    // Where `node`, a statement of this tree, is shown; invalid for null and the root.
+    QModelIndex index(const DhcpdConfigStatement *node, int column = 0) const;
     QModelIndex parent(const QModelIndex &index) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -119,7 +121,6 @@ private:
     // Shared tail of every successful change.
     void markModified();
     void setModified(bool on);
-    QModelIndex indexOf(const DhcpdConfigStatement *node, int column = 0) const;
     // Drops the first `rows` top nodes, once a new one has been read after them.
     void dropOldTopNodes(int rows);
     // A declaration below the root that may take new statements, or null.

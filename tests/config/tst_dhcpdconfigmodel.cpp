@@ -78,6 +78,7 @@ private slots:
     void writeOnlyWhatReadsBack();
     void testerOverLifecycle();
     void thousandsOfChildren();
+    void indexOfEveryStatement();
 
 private:
     QTemporaryDir themeDir;
@@ -658,6 +659,38 @@ void TestDhcpdConfigModel::thousandsOfChildren()
     QVERIFY(model.removeRows(1, 2500, subnet));
     QCOMPARE(model.data(model.index(1, 1, subnet)).toString(), QString("h2500"));
     QCOMPARE(model.parent(model.index(0, 0, model.index(1, 0, subnet))).row(), 1);
+}
+
+// Every node of the tree, reached by its rows, is found again from the node
+// itself, in either column; the root and null have no index.
+void TestDhcpdConfigModel::indexOfEveryStatement()
+{
+    DhcpdConfigModel model(Headers);
+    model.read(TestFiles::dataPath(FullFixture));
+    model.parse("a { b { c; } d; } e;");
+    QCOMPARE(model.index(nullptr), QModelIndex());
+    QCOMPARE(model.index(model.statement(QModelIndex())), QModelIndex());
+    int visited = 0;
+    QVector<QModelIndex> pending{QModelIndex()};
+    while (!pending.isEmpty()) {
+        const QModelIndex parent = pending.takeLast();
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            const QModelIndex index = model.index(row, 0, parent);
+            const DhcpdConfigStatement *node = model.statement(index);
+            if (model.index(node) != index || model.index(node, 1) != model.index(row, 1, parent))
+                QFAIL(qPrintable(QString("%1 is not found at its own place").arg(node->joinedWords())));
+            pending.append(index);
+            ++visited;
+        }
+    }
+    QVERIFY(visited > 20);
+
+    // After the row before it goes, a node is found at its new row: the
+    // block "a" follows the statement "e" (params come first).
+    const DhcpdConfigStatement *node = model.statement(model.index(1, 0, model.index(1, 0)));
+    QCOMPARE(node->word(0), QString("a"));
+    QVERIFY(model.removeRows(0, 1, model.index(1, 0)));
+    QCOMPARE(model.index(node), model.index(0, 0, model.index(1, 0)));
 }
 
 QTEST_GUILESS_MAIN(TestDhcpdConfigModel)
