@@ -124,11 +124,3 @@ QString DhcpdCheckReport::errorText() const
         lines << error.message << error.excerpt;
     return lines.join(QLatin1Char('\n'));
 }
-
-QString DhcpdCheckReport::warningText() const
-{
-    QStringList lines;
-    for (const Warning &warning : warningList)
-        lines << warning.text;
-    return lines.join(QLatin1Char('\n'));
-}

@@ -59,7 +59,6 @@ public:
     // The server's errors as the user reads them: each message with the
     // file's name and line, then its excerpt.
     QString errorText() const;
-    QString warningText() const;
 
 private:
     Outcome result = NotChecked;

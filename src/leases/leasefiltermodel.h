@@ -14,7 +14,6 @@ public:
 
     // A DhcpdLeasesModel::Binding, or AllBindings.
     void setBindingFilter(int binding);
-    int bindingFilter() const { return binding; }
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     static constexpr int AllBindings = -1;

@@ -245,7 +245,7 @@ void DhcpServerManager::sendCommand(const QString &verb)
 {
     step = Step::Commanding;
     commandSent = true;
-    connect(startSystemCtl(verb, commandWait), &ExternalCommand::finished, this,
+    connect(startSystemCtl(verb, CommandWait), &ExternalCommand::finished, this,
             &DhcpServerManager::handleCommand);
 }
 

@@ -68,8 +68,6 @@ public:
     // How long a status check may take before its state counts as unknown.
     int statusTimeout() const { return statusWait; }
     void setStatusTimeout(int msecs) { statusWait = msecs; }
-    // How long start, stop and restart may take.
-    void setCommandTimeout(int msecs) { commandWait = msecs; }
     // How a changing service is asked again.
     void setStatusRetry(int intervalMsecs, int limit);
     // Asked right before a start or restart is sent; false sends nothing and
@@ -128,11 +126,13 @@ private:
     int retries = 0;
     int retryLimit = 10;
     int statusWait = 10000;
-    int commandWait = 180000;
     QStringList configLines;
     // The live INTERFACESv4 assignment in configLines; -1 when there is none.
     int liveLine = -1;
     QMap<QString, bool> interfaceMap;
     QString backupDirectory;
     std::function<bool()> startCheckHook;
+
+    // How long start, stop and restart may take.
+    static constexpr int CommandWait = 180000; // ms
 };
