@@ -130,14 +130,6 @@ Nur Schnittstellennamen aus Buchstaben, Ziffern und den Zeichen . _ - : @ könne
 <context>
     <name>DhcpdConfigModel</name>
     <message>
-        <source>All network</source>
-        <translation>Alle Netzwerke</translation>
-    </message>
-    <message>
-        <source>Unable to open file &apos;%1&apos; for read</source>
-        <translation>Datei &apos;%1&apos; kann nicht zum Lesen geöffnet werden</translation>
-    </message>
-    <message>
         <source>Unable to open file &apos;%1&apos; for write</source>
         <translation>Datei &apos;%1&apos; kann nicht zum Schreiben geöffnet werden</translation>
     </message>
@@ -379,6 +371,17 @@ Nur Schnittstellennamen aus Buchstaben, Ziffern und den Zeichen . _ - : @ könne
     <message>
         <source>Master DNS Server</source>
         <translation>Primärer DNS-Server</translation>
+    </message>
+</context>
+<context>
+    <name>DhcpdConfigReader</name>
+    <message>
+        <source>All network</source>
+        <translation>Alle Netzwerke</translation>
+    </message>
+    <message>
+        <source>Unable to open file &apos;%1&apos; for read</source>
+        <translation>Datei &apos;%1&apos; kann nicht zum Lesen geöffnet werden</translation>
     </message>
 </context>
 <context>

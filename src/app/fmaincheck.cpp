@@ -7,6 +7,7 @@
 #include "check/dhcpdconfigrefusals.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigreader.h"
 #include "config/dhcpdconfigstatement.h"
 #include "check/dhcpdconfigwarnings.h"
 #include "paths/paths.h"
@@ -192,9 +193,11 @@ bool FMain::checkBeforeStart()
     DhcpdCheckReport report = DhcpdCheckRunner().checkFile(Dhcp::ConfigFile);
     // What the server refuses for what it lacks is known without it; on some
     // of it (a key without its secret) dhcpd crashes instead of answering.
-    DhcpdConfigModel saved({QString(), QString()});
-    saved.read(Dhcp::ConfigFile);
-    QVector<DhcpdCheckReport::Warning> refusals = DhcpdConfigRefusals::find(saved.statement(QModelIndex()));
+    QString readError;
+    const std::unique_ptr<DhcpdConfigDeclaration> saved = DhcpdConfigReader::readFile(Dhcp::ConfigFile, &readError);
+    QVector<DhcpdCheckReport::Warning> refusals;
+    if (saved)
+        refusals = DhcpdConfigRefusals::find(saved.get());
     for (DhcpdCheckReport::Warning &refusal : refusals)
         refusal.node = nullptr; // of a tree that is gone when the report is shown
     report.addRefusals(refusals);

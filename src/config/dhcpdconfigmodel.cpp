@@ -8,7 +8,6 @@
 #include "paths/paths.h"
 #include "config/safefilewriter.h"
 
-#include <QFile>
 #include <QIcon>
 
 namespace {
@@ -174,7 +173,7 @@ DhcpdConfigStatement *DhcpdConfigModel::statement(const QModelIndex &index) cons
 
 void DhcpdConfigModel::parse(const QString &text)
 {
-    auto *top = new DhcpdConfigDeclaration({tr("All network"), QString()}, root);
+    auto *top = new DhcpdConfigDeclaration(DhcpdConfigReader::topNodeWords(), root);
     DhcpdConfigReader::read(text, top);
     const int row = root->childCount();
     beginInsertRows(QModelIndex(), row, row);
@@ -211,19 +210,13 @@ bool DhcpdConfigModel::reload()
 
 void DhcpdConfigModel::read(const QString &confFile)
 {
-    QFile file(confFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        emit error(tr("Unable to open file '%1' for read").arg(confFile));
+    QString text;
+    QString message;
+    if (!DhcpdConfigReader::readText(confFile, &text, &message)) {
+        emit error(message);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    // A read that broke off halfway must not become the tree the next save writes.
-    if (file.error() != QFileDevice::NoError) {
-        emit error(tr("Unable to open file '%1' for read").arg(confFile));
-        return;
-    }
-    file.close();
-    parse(DhcpdConfigCodec::decode(bytes));
+    parse(text);
     setModified(false);
 }
 

@@ -431,7 +431,7 @@ void DhcpdConfigModel::removeStatement(const QModelIndex &index)
     DhcpdConfigStatement *node = statement(index);
     if (DhcpdConfigDeclaration *owner = node->parent()) {
         const int row = node->row();
-        beginRemoveRows(index(owner), row, row);
+        beginRemoveRows(index.parent(), row, row);
         owner->removeChild(node);
         endRemoveRows();
     }

@@ -1,8 +1,10 @@
 #include "config/dhcpdconfigreader.h"
 
+#include "config/dhcpdconfigcodec.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigparam.h"
 
+#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -196,4 +198,37 @@ void DhcpdConfigReader::read(const QString &text, DhcpdConfigDeclaration *top)
         gap = size;
     }
     top->setClosing({gap, -1, size, wordless});
+}
+
+QStringList DhcpdConfigReader::topNodeWords()
+{
+    return {tr("All network"), QString()};
+}
+
+bool DhcpdConfigReader::readText(const QString &path, QString *text, QString *error)
+{
+    QFile file(path);
+    QByteArray bytes;
+    // A read that broke off halfway must not become a tree that a save writes.
+    if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError) {
+            *text = DhcpdConfigCodec::decode(bytes);
+            return true;
+        }
+    }
+    *error = tr("Unable to open file '%1' for read").arg(path);
+    return false;
+}
+
+std::unique_ptr<DhcpdConfigDeclaration> DhcpdConfigReader::readFile(const QString &path, QString *error)
+{
+    QString text;
+    if (!readText(path, &text, error))
+        return nullptr;
+    auto root = std::make_unique<DhcpdConfigDeclaration>(QStringList(), nullptr);
+    auto *top = new DhcpdConfigDeclaration(topNodeWords(), root.get());
+    read(text, top);
+    root->addDeclaration(top);
+    return root;
 }

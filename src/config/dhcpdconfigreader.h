@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
+
+#include <memory>
 
 class DhcpdConfigDeclaration;
 
@@ -16,9 +19,20 @@ class DhcpdConfigDeclaration;
 // terminator) stays as text in between. The reader never fails.
 class DhcpdConfigReader
 {
+    Q_DECLARE_TR_FUNCTIONS(DhcpdConfigReader)
+
 public:
     // Fills `top`, a new node without children, from `text`.
     static void read(const QString &text, DhcpdConfigDeclaration *top);
+    // The words of the top node that holds a file's statements.
+    static QStringList topNodeWords();
+    // The whole file at `path` as text (see DhcpdConfigCodec); false, with
+    // the message to show in `error`, when it cannot be read to its end.
+    static bool readText(const QString &path, QString *text, QString *error);
+    // The statements of the file at `path` under one top node, below a root
+    // without words: the tree a model shows, for whoever only needs to read
+    // it. Null, with the message to show in `error`, when it cannot be read.
+    static std::unique_ptr<DhcpdConfigDeclaration> readFile(const QString &path, QString *error);
 
     // True when `word`, written among the words of a statement, reads back
     // as words of that one statement: no ";", "{", "}" or "#" outside

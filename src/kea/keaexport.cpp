@@ -1,7 +1,10 @@
 #include "kea/keaexport.h"
 
-#include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigcodec.h"
 #include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigreader.h"
+#include "config/dhcpdconfigrenderer.h"
 #include "leases/dhcpdleasesparser.h"
 #include "service/dhcpservermanager.h"
 #include "kea/keaconfigexporter.h"
@@ -15,16 +18,27 @@
 
 KeaExport::Result KeaExport::run()
 {
-    DhcpdConfigModel model({QStringLiteral("Name"), QStringLiteral("Value")});
     QString readError;
-    QObject::connect(&model, &DhcpdConfigModel::error, [&readError](const QString &text) { readError = text; });
-    model.read(configFile);
-    if (!readError.isEmpty() || model.rowCount() == 0)
-        return fail(readError.isEmpty() ? tr("Unable to open file '%1' for read").arg(configFile) : readError);
-    return run(model);
+    const std::unique_ptr<DhcpdConfigDeclaration> root = DhcpdConfigReader::readFile(configFile, &readError);
+    if (!root)
+        return fail(readError);
+    // A tree as it was read is written as the file's own text.
+    return run(root.get(), [&root](QByteArray *bytes, QVector<const DhcpdConfigStatement *> *lineOwners) {
+        *bytes = DhcpdConfigCodec::encode(DhcpdConfigRenderer(lineOwners).render(root.get()));
+        return true;
+    });
 }
 
 KeaExport::Result KeaExport::run(const DhcpdConfigModel &model)
+{
+    return run(model.statement(QModelIndex()),
+               [&model](QByteArray *bytes, QVector<const DhcpdConfigStatement *> *lineOwners) {
+                   QString reason;
+                   return model.render(bytes, &reason, lineOwners);
+               });
+}
+
+KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render &render)
 {
     noteList.clear();
     error.clear();
@@ -36,17 +50,17 @@ KeaExport::Result KeaExport::run(const DhcpdConfigModel &model)
     if (!leasesOutput.isEmpty() && QFileInfo(leasesOutput).absoluteFilePath() == QFileInfo(output).absoluteFilePath())
         return fail(tr("The configuration and the leases cannot go to the same file."));
 
-    const QModelIndex topIndex = model.index(0, 0);
-    const auto *top = static_cast<const DhcpdConfigDeclaration *>(model.statement(topIndex));
-    if (!topIndex.isValid() || !top->isDeclaration())
+    const DhcpdConfigStatement *first = root->childCount() > 0 ? root->child(0) : nullptr;
+    if (!first || !first->isDeclaration())
         return fail(tr("There is no configuration to export."));
+    const auto *top = static_cast<const DhcpdConfigDeclaration *>(first);
 
     // Rendering the text for the line numbers is left until a note needs one.
     QHash<const DhcpdConfigStatement *, int> lines;
     bool linesKnown = false;
     KeaConfigExporter config(top, [&](const DhcpdConfigStatement *statement) {
         if (!linesKnown) {
-            lines = lineMap(model);
+            lines = lineMap(render);
             linesKnown = true;
         }
         return lines.value(statement);
@@ -95,13 +109,12 @@ KeaExport::Result KeaExport::run(const DhcpdConfigModel &model)
 // The line of each statement in the text a save writes, which for a file as
 // it was read is the file itself. Blank and comment lines belong to the
 // statement after them, so the first line with words is the statement's own.
-QHash<const DhcpdConfigStatement *, int> KeaExport::lineMap(const DhcpdConfigModel &model)
+QHash<const DhcpdConfigStatement *, int> KeaExport::lineMap(const Render &render)
 {
     QHash<const DhcpdConfigStatement *, int> lines;
     QByteArray bytes;
-    QString reason;
     QVector<const DhcpdConfigStatement *> owners;
-    if (!model.render(&bytes, &reason, &owners))
+    if (!render(&bytes, &owners))
         return lines;
     int start = 0;
     for (int line = 0; line < owners.size() && start <= bytes.size(); ++line) {

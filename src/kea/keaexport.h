@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class DhcpdConfigModel;
 class DhcpdConfigStatement;
 
@@ -41,7 +43,12 @@ public:
     int leaseCount() const { return leases; }
 
 private:
-    static QHash<const DhcpdConfigStatement *, int> lineMap(const DhcpdConfigModel &model);
+    // The text a save writes for the tree, with the statement each line was
+    // written from; false when the tree cannot be written.
+    using Render = std::function<bool(QByteArray *bytes, QVector<const DhcpdConfigStatement *> *lineOwners)>;
+    // Exports the statements below `root` (its first child the top node).
+    Result run(const DhcpdConfigStatement *root, const Render &render);
+    static QHash<const DhcpdConfigStatement *, int> lineMap(const Render &render);
     Result fail(const QString &text);
     bool refusesOutput(const QString &path);
     bool write(const QString &path, const QByteArray &content);

@@ -2,6 +2,8 @@
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigreader.h"
+#include "config/dhcpdconfigrenderer.h"
+#include "config/dhcpdconfigcodec.h"
 #include "testfiles.h"
 
 #include <QRandomGenerator>
@@ -72,6 +74,10 @@ private slots:
     void badInput_data();
     void badInput();
     void deepNestingLoadsWithoutRecursion();
+    void readFile_data();
+    void readFile();
+    void readFileFailure_data();
+    void readFileFailure();
 };
 
 void TestDhcpdConfigReader::parse_data()
@@ -247,6 +253,49 @@ void TestDhcpdConfigReader::deepNestingLoadsWithoutRecursion()
     });
     QCOMPARE(depth, 100000);
     QCOMPARE(mixedRows, 1);
+}
+
+void TestDhcpdConfigReader::readFile_data()
+{
+    QTest::addColumn<QString>("fixture");
+    for (const char *name : {"full", "latin1", "crlf", "comments", "quoted", "failover", "subclass"})
+        QTest::newRow(name) << QString("config/dhcpd.conf.%1").arg(QLatin1String(name));
+}
+
+// The tree of a file is the one the model shows for it, and written as it
+// was read it gives back the file's bytes (those that are not UTF-8 included).
+void TestDhcpdConfigReader::readFile()
+{
+    QFETCH(QString, fixture);
+    const QString path = TestFiles::dataPath(fixture);
+    QString error = "untouched";
+    const std::unique_ptr<DhcpdConfigDeclaration> root = DhcpdConfigReader::readFile(path, &error);
+    QVERIFY(root);
+    QCOMPARE(error, QString("untouched"));
+    QCOMPARE(root->childCount(), 1);
+    QVERIFY(root->child(0)->isTopNode());
+
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.read(path);
+    QCOMPARE(ConfigTest::dump(root->child(0)), ConfigTest::dump(model.statement(model.index(0, 0))));
+    QCOMPARE(DhcpdConfigCodec::encode(DhcpdConfigRenderer().render(root.get())), TestFiles::readAll(path));
+}
+
+void TestDhcpdConfigReader::readFileFailure_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing file") << "missing/dhcpd.conf";
+    QTest::newRow("directory") << "";
+}
+
+void TestDhcpdConfigReader::readFileFailure()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = name.isEmpty() ? dir.path() : dir.filePath(name);
+    QString error;
+    QVERIFY(!DhcpdConfigReader::readFile(path, &error));
+    QCOMPARE(error, QString("Unable to open file '%1' for read").arg(path));
 }
 
 QTEST_GUILESS_MAIN(TestDhcpdConfigReader)
