@@ -1,7 +1,6 @@
 #include "app/fmain.h"
 #include "ui_fmain.h"
 
-#include "config/confighistory.h"
 #include "config/dhcpdconfigmodel.h"
 #include "leases/dhcpdleasesmodel.h"
 #include "leases/leasefiltermodel.h"

@@ -24,7 +24,7 @@ class DhcpdCheckReport;
 class DhcpdConfigModel;
 class DhcpdConfigStatement;
 class FileChangeBar;
-class ConfigHistory;
+class ConfigUndo;
 class DhcpdLeasesModel;
 class DhcpdPoolsModel;
 class HostInputDialog;
@@ -137,13 +137,6 @@ private:
     void restoreEarlierVersion();
     // Undo and redo (fmainundo.cpp).
     void setUpUndo();
-    void scheduleSnapshot();
-    void takePendingSnapshot();
-    void recordEdit();
-    void recordLoad();
-    void undo();
-    void redo();
-    void showHistoryText(const QByteArray &text);
     void updateUndoActions();
     // Queues `call` unless it is queued already; `call` clears `pending`.
     void callQueuedOnce(bool &pending, void (FMain::*call)());
@@ -228,10 +221,7 @@ private:
     // The outside version the user chose to keep his own over.
     QByteArray dismissedDigest;
     FileChangeBar *configChangeBar = nullptr;
-    std::unique_ptr<ConfigHistory> history;
-    // The last tree could not be rendered; the history starts again after it.
-    bool historyBroken = false;
-    bool snapshotPending = false;
+    ConfigUndo *undoController = nullptr;
     bool leaseReloadPending = false;
     bool poolsRebuildPending = false;
     bool poolsRecountPending = false;

@@ -4,6 +4,7 @@
 #include "app/fmain.h"
 #include "ui_fmain.h"
 
+#include "config/configundo.h"
 #include "config/dhcpdconfigmodel.h"
 #include "app/filechangebar.h"
 #include "paths/paths.h"
@@ -108,7 +109,7 @@ void FMain::reloadConfiguration()
     if (!configModel->reload(Dhcp::ConfigFile))
         return;
     rememberConfigOnDisk();
-    recordLoad();
+    undoController->recordLoad();
     loadTopologyView();
 }
 

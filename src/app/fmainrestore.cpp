@@ -4,6 +4,7 @@
 #include "app/fmain.h"
 #include "ui_fmain.h"
 
+#include "config/configundo.h"
 #include "config/dhcpdconfigmodel.h"
 #include "config/filebackups.h"
 #include "paths/paths.h"
@@ -13,7 +14,7 @@
 
 void FMain::restoreEarlierVersion()
 {
-    takePendingSnapshot();
+    undoController->flush();
     QByteArray current;
     configModel->render(&current, nullptr);
     RestoreVersionDialog dialog(FileBackups(Dhcp::BackupDir, QFileInfo(Dhcp::ConfigFile).fileName()).entries(),
@@ -21,6 +22,6 @@ void FMain::restoreEarlierVersion()
     if (dialog.exec() != QDialog::Accepted || !dialog.hasChoice())
         return;
     configModel->restore(dialog.chosenText(), true);
-    recordEdit();
+    undoController->recordRestore();
     loadTopologyView();
 }

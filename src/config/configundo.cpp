@@ -1,0 +1,97 @@
+#include "config/configundo.h"
+
+#include "config/confighistory.h"
+#include "config/dhcpdconfigmodel.h"
+
+ConfigUndo::ConfigUndo(DhcpdConfigModel *model, QObject *parent)
+    : QObject(parent)
+    , model(model)
+    , history(std::make_unique<ConfigHistory>())
+{
+    connect(model, &DhcpdConfigModel::edited, this, &ConfigUndo::scheduleSnapshot);
+    QByteArray text;
+    broken = !model->render(&text, nullptr);
+    history->reset(text, !broken);
+}
+
+ConfigUndo::~ConfigUndo() = default;
+
+bool ConfigUndo::canUndo() const
+{
+    return snapshotPending || history->canUndo();
+}
+
+// An edit starts a new branch: what could be redone is gone.
+bool ConfigUndo::canRedo() const
+{
+    return !snapshotPending && history->canRedo();
+}
+
+// The snapshot renders the whole tree (about 0.03 s for 20,000 hosts), so
+// it is taken once the edit has returned to the event loop, not inside it.
+void ConfigUndo::scheduleSnapshot()
+{
+    if (!snapshotPending) {
+        snapshotPending = true;
+        QMetaObject::invokeMethod(this, &ConfigUndo::flush, Qt::QueuedConnection);
+    }
+    emit availabilityChanged();
+}
+
+void ConfigUndo::flush()
+{
+    if (!snapshotPending)
+        return;
+    snapshotPending = false;
+    record();
+}
+
+void ConfigUndo::record()
+{
+    QByteArray text;
+    if (!model->render(&text, nullptr)) {
+        broken = true;
+        history->reset(QByteArray(), false);
+    } else if (broken) {
+        broken = false;
+        history->reset(text, false);
+    } else {
+        history->record(text);
+    }
+    emit availabilityChanged();
+}
+
+// A reload is a step too: undoing it brings back the edits it discarded.
+void ConfigUndo::recordLoad()
+{
+    flush();
+    record();
+    history->markSaved();
+}
+
+void ConfigUndo::recordRestore()
+{
+    flush();
+    record();
+}
+
+void ConfigUndo::undo()
+{
+    flush();
+    if (history->canUndo())
+        show(history->undo());
+}
+
+void ConfigUndo::redo()
+{
+    flush();
+    if (history->canRedo())
+        show(history->redo());
+}
+
+void ConfigUndo::show(const QByteArray &text)
+{
+    model->restore(text, !history->isSaved());
+    emit restored();
+    emit availabilityChanged();
+}

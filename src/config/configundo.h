@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class ConfigHistory;
+class DhcpdConfigModel;
+
+// Undo and redo of every change of a configuration model, reloads and
+// restored versions included. Each state is the text a save would write,
+// snapshotted after every edited() of the model. A tree that cannot be
+// written (too large, a stray quote) has no text to go back to: the history
+// starts again after it.
+class ConfigUndo : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Starts from the tree `model` holds now, which is the file's.
+    explicit ConfigUndo(DhcpdConfigModel *model, QObject *parent = nullptr);
+    ~ConfigUndo() override;
+
+    // An edit whose snapshot is still pending can be undone already.
+    bool canUndo() const;
+    bool canRedo() const;
+
+    // Takes a pending snapshot now: before the tree is replaced, so that
+    // the edit is a step of its own.
+    void flush();
+    // The model has read the file: a step, and what the file holds.
+    void recordLoad();
+    // The model holds a tree given to it whole (an earlier version): a step.
+    void recordRestore();
+
+public slots:
+    void undo();
+    void redo();
+
+signals:
+    // canUndo() or canRedo() may have changed.
+    void availabilityChanged();
+    // The model was given back an earlier (or later) state.
+    void restored();
+
+private:
+    void scheduleSnapshot();
+    void record();
+    void show(const QByteArray &text);
+
+    DhcpdConfigModel *model;
+    std::unique_ptr<ConfigHistory> history;
+    bool broken = false;
+    bool snapshotPending = false;
+};
