@@ -6,7 +6,7 @@
 
 #include "config/configundo.h"
 #include "config/dhcpdconfigmodel.h"
-#include "config/filebackups.h"
+#include "files/filebackups.h"
 #include "paths/paths.h"
 #include "dialogs/restoreversiondialog.h"
 

@@ -6,7 +6,7 @@
 #include "config/dhcpdconfigreader.h"
 #include "config/dhcpdconfigrenderer.h"
 #include "paths/paths.h"
-#include "config/safefilewriter.h"
+#include "files/safefilewriter.h"
 
 #include <QIcon>
 

@@ -1,7 +1,7 @@
 #include "dialogs/restoreversiondialog.h"
 #include "ui_restoreversiondialog.h"
 
-#include "config/unifieddiff.h"
+#include "files/unifieddiff.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/filebackups.h"
+#include "files/filebackups.h"
 
 #include <QByteArray>
 #include <QDialog>

@@ -2,7 +2,7 @@
 
 #include "service/externalcommand.h"
 #include "service/interfacesassignment.h"
-#include "config/safefilewriter.h"
+#include "files/safefilewriter.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "service/dhcpservermanager.h"
-#include "config/filebackups.h"
+#include "files/filebackups.h"
 #include "testfiles.h"
 
 #include <QProcess>

@@ -1,5 +1,5 @@
 #include "testfiles.h"
-#include "config/unifieddiff.h"
+#include "files/unifieddiff.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "config/unifieddiff.h"
+#include "files/unifieddiff.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "config/filebackups.h"
+#include "files/filebackups.h"
 #include "privatemounts.h"
-#include "config/safefilewriter.h"
+#include "files/safefilewriter.h"
 #include "testfiles.h"
 
 #include <QProcess>

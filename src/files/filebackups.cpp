@@ -1,4 +1,4 @@
-#include "config/filebackups.h"
+#include "files/filebackups.h"
 
 #include <QCoreApplication>
 #include <QDir>

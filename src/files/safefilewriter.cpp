@@ -1,6 +1,6 @@
-#include "config/safefilewriter.h"
+#include "files/safefilewriter.h"
 
-#include "config/filebackups.h"
+#include "files/filebackups.h"
 
 #include <QCoreApplication>
 #include <QFile>
