@@ -27,7 +27,6 @@ class FileChangeBar;
 class ConfigUndo;
 class DhcpdLeasesModel;
 class DhcpdPoolsModel;
-class HostInputDialog;
 class LeaseFilterModel;
 
 namespace Ui {
@@ -180,7 +179,6 @@ private:
     bool runAdd(QDialog &dialog, const std::function<bool()> &apply);
     void showNode(const QModelIndex &index);
     bool runAddSubnet(const QString &title, const QModelIndex &index);
-    bool applyHost(const QModelIndex &index, const HostInputDialog &dialog);
     bool isUsable(const QModelIndex &index) const;
     bool isUsableDeclaration(const QModelIndex &index) const;
     QModelIndex valueCell(const QModelIndex &index) const;

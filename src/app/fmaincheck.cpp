@@ -181,7 +181,7 @@ void FMain::showReportedNode(const DhcpdCheckReport &report)
     const QModelIndex index = configModel->index(node);
     if (!index.isValid())
         return;
-    form->mainTabWidget->setCurrentIndex(0);
+    form->mainTabWidget->setCurrentWidget(form->topologyTab);
     form->topologyTree->setCurrentIndex(index);
     form->topologyTree->scrollTo(index);
 }

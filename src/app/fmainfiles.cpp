@@ -46,7 +46,7 @@ bool holdsText(const QString &path)
 void FMain::setUpFileSafety()
 {
     // Above the tree, inside the Topology tab.
-    configChangeBar = new FileChangeBar(form->tab);
+    configChangeBar = new FileChangeBar(form->topologyTab);
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     form->horizontalLayout->removeWidget(form->topologyTree);
@@ -87,11 +87,12 @@ void FMain::closeEvent(QCloseEvent *event)
 
 void FMain::reload()
 {
-    if (form->mainTabWidget->currentIndex() == 1 || form->mainTabWidget->currentIndex() == 2) {
+    const QWidget *page = form->mainTabWidget->currentWidget();
+    if (page == form->leasesTab || page == form->poolsTab) {
         leaseReload();
         return;
     }
-    if (form->mainTabWidget->currentIndex() != 0)
+    if (page != form->topologyTab)
         return;
     QMessageBox question(QMessageBox::Information, tr("Information"),
                          tr("Do you want to reload configuration from file?"), QMessageBox::Yes | QMessageBox::No,

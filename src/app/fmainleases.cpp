@@ -120,11 +120,12 @@ void FMain::watchLeaseFile()
 
 void FMain::currentTabChanged(int index)
 {
-    if (index == 0) {
+    const QWidget *page = form->mainTabWidget->widget(index);
+    if (page == form->topologyTab) {
         form->aAddHost->setEnabled(true);
         form->aAddSubnet->setEnabled(true);
         form->aAddSharedNetwork->setEnabled(true);
-    } else if (index == 1 || index == 2) {
+    } else if (page == form->leasesTab || page == form->poolsTab) {
         form->aAddHost->setEnabled(false);
         form->aAddSubnet->setEnabled(false);
         form->aAddSharedNetwork->setEnabled(false);
@@ -167,7 +168,7 @@ void FMain::handleReserveIp(QModelIndex index)
                          QMessageBox::Yes | QMessageBox::No, this);
     if (question.exec() != QMessageBox::Yes)
         return;
-    form->mainTabWidget->setCurrentIndex(0);
+    form->mainTabWidget->setCurrentWidget(form->topologyTab);
     showNode(host);
 }
 

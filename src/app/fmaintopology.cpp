@@ -229,7 +229,7 @@ void FMain::enableAddsForDeclaration(const QModelIndex &index)
 void FMain::handleTreeItemChanged(QModelIndex current, QModelIndex)
 {
     // On the Leases tab the tree's current item changes too (after a save), but the adds stay off.
-    if (!isUsable(current) || form->mainTabWidget->currentIndex() != 0)
+    if (!isUsable(current) || form->mainTabWidget->currentWidget() != form->topologyTab)
         return;
     const DhcpdConfigStatement *node = configModel->statement(current);
     if (node->isDeclaration())
@@ -632,36 +632,11 @@ void FMain::handleEditHost(QModelIndex index)
     dialog.setMac(mac ? mac->value() : QString());
     dialog.setIp(fixed ? fixed->value() : QString());
     dialog.adjustSize();
-    runUntilApplied(dialog, [&] { return applyHost(index, dialog); });
-}
-
-// Separate writes: a rejected value does not stop the others, and only what
-// differs from the host is written. Rows are taken at write time, since
-// adding the MAC address moves the fixed-address declaration down by one.
-bool FMain::applyHost(const QModelIndex &index, const HostInputDialog &dialog)
-{
-    const auto *host = static_cast<const DhcpdConfigDeclaration *>(configModel->statement(index));
-    bool ok = true;
-    if (dialog.hostName() != host->name())
-        ok &= configModel->setData(valueCell(index), dialog.hostName(), Qt::EditRole);
-    const QModelIndex hostIndex = configModel->index(index.row(), 0, configModel->parent(index));
-    const DhcpdConfigParam *mac = host->findHardwareEthernet();
-    if (mac && dialog.mac().isEmpty()) {
-        configModel->removeStatement(configModel->index(mac->row(), 0, hostIndex));
-    } else if (mac && dialog.mac() != mac->value()) {
-        ok &= configModel->setData(configModel->index(mac->row(), 1, hostIndex), dialog.mac(), Qt::EditRole);
-    } else if (!mac && !dialog.mac().isEmpty()) {
-        ok &= configModel->addMacAddress(dialog.mac(), hostIndex);
+    runUntilApplied(dialog, [&] {
+        const bool applied = configModel->editHost(index, dialog.hostName(), dialog.mac(), dialog.ip());
         expandInserted();
-    }
-    const DhcpdConfigDeclaration *fixed = host->findFixedAddress();
-    if (fixed && dialog.ip() != fixed->value()) {
-        ok &= configModel->setData(configModel->index(fixed->row(), 1, hostIndex), dialog.ip(), Qt::EditRole);
-    } else if (!fixed && !dialog.ip().isEmpty()) {
-        ok &= configModel->addFixedAddress(dialog.ip(), hostIndex);
-        expandInserted();
-    }
-    return ok;
+        return applied;
+    });
 }
 
 void FMain::handleEditStaticRoute(QModelIndex index)

@@ -73,6 +73,11 @@ public:
     bool addStaticRoute(const QStringList &routes, bool ms, const QModelIndex &index);
     bool addBind9(const QStringList &bind9, const QModelIndex &index);
     void removeStatement(const QModelIndex &index);
+    // The host at `index` takes the name, MAC address and fixed address the
+    // host dialog gives; an empty MAC address removes the host's. Each value
+    // that differs is a change of its own, so a refused one does not stop the
+    // others; false when any was refused.
+    bool editHost(const QModelIndex &index, const QString &name, const QString &mac, const QString &ip);
 
     // The advanced-mode edit: replaces all words of the node (padded to two).
     bool setStatementWords(const QModelIndex &index, const QStringList &words);

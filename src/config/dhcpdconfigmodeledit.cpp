@@ -438,6 +438,31 @@ void DhcpdConfigModel::removeStatement(const QModelIndex &index)
     markModified();
 }
 
+bool DhcpdConfigModel::editHost(const QModelIndex &index, const QString &name, const QString &mac,
+                                const QString &ip)
+{
+    const DhcpdConfigStatement *node = statement(index);
+    if (!index.isValid() || !node->isHost())
+        return false;
+    const auto *host = static_cast<const DhcpdConfigDeclaration *>(node);
+    bool ok = true;
+    if (name != host->name())
+        ok &= setData(this->index(host, 1), name, Qt::EditRole);
+    const DhcpdConfigParam *hardware = host->findHardwareEthernet();
+    if (hardware && mac.isEmpty())
+        removeStatement(this->index(hardware));
+    else if (hardware && mac != hardware->value())
+        ok &= setData(this->index(hardware, 1), mac, Qt::EditRole);
+    else if (!hardware && !mac.isEmpty())
+        ok &= addMacAddress(mac, this->index(host));
+    const DhcpdConfigDeclaration *fixed = host->findFixedAddress();
+    if (fixed && ip != fixed->value())
+        ok &= setData(this->index(fixed, 1), ip, Qt::EditRole);
+    else if (!fixed && !ip.isEmpty())
+        ok &= addFixedAddress(ip, this->index(host));
+    return ok;
+}
+
 bool DhcpdConfigModel::setStatementWords(const QModelIndex &index, const QStringList &words)
 {
     if (!index.isValid())

@@ -272,6 +272,8 @@ private slots:
     void editParam() { runCase("setData"); }
     void editDeclaration_data();
     void editDeclaration() { runCase("setData"); }
+    void editHost_data();
+    void editHost();
     void setStatementWords_data();
     void setStatementWords() { runCase("setStatementWords"); }
     void addStaticRoute_data();
@@ -817,6 +819,68 @@ void TestDhcpdConfigModelEdit::editDeclaration_data()
                                        << QStringList{"-class \"k\" {", "+class \"kk\" {"} << 0;
     QTest::newRow("group, silently") << QStringList{"x"} << "group" << "" << QStringList{"silent"} << 0;
     QTest::newRow("top node, silently") << QStringList{"x"} << "top" << "" << QStringList{"silent"} << 0;
+}
+
+void TestDhcpdConfigModelEdit::editHost_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QStringList>("values"); // name, MAC address, fixed address
+    QTest::addColumn<bool>("done");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("changes");
+    QTest::newRow("as it is") << "g1" << QStringList{"g1", "00:11:22:33:44:55", "10.0.0.50"} << true
+                              << QStringList{} << QStringList{};
+    QTest::newRow("all three changed")
+        << "g1" << QStringList{"g2", "00:11:22:33:44:66", "10.0.0.51"} << true << QStringList{}
+        << QStringList{"-    host g1 {", "+    host g2 {", "-        hardware ethernet 00:11:22:33:44:55;",
+                       "+        hardware ethernet 00:11:22:33:44:66;", "-        fixed-address 10.0.0.50;",
+                       "+        fixed-address 10.0.0.51;"};
+    QTest::newRow("MAC address emptied, fixed address kept")
+        << "g1" << QStringList{"g1", "", "10.0.0.50"} << true << QStringList{}
+        << QStringList{"-        hardware ethernet 00:11:22:33:44:55;"};
+    QTest::newRow("fixed address emptied") << "pc1" << QStringList{"pc1", "", ""} << false
+                                           << QStringList{"Invalid IP ''"} << QStringList{};
+    // The MAC address goes before the fixed-address row it moves down.
+    QTest::newRow("MAC address and fixed address changed on a host without a MAC")
+        << "pc1" << QStringList{"pc1", "00:11:22:33:44:88", "10.0.0.6"} << true << QStringList{}
+        << QStringList{"+    hardware ethernet 00:11:22:33:44:88;", "-    fixed-address 10.0.0.5;",
+                       "+    fixed-address 10.0.0.6;"};
+    QTest::newRow("fixed address added") << "nofix" << QStringList{"nofix", "00:11:22:33:44:77", "10.0.0.9"} << true
+                                         << QStringList{} << QStringList{"+    fixed-address 10.0.0.9;"};
+    QTest::newRow("refused MAC address, the rest written")
+        << "g1" << QStringList{"g3", "00:11", "10.0.0.52"} << false
+        << QStringList{"Invalid MAC '00:11'"}
+        << QStringList{"-    host g1 {", "+    host g3 {", "-        fixed-address 10.0.0.50;",
+                       "+        fixed-address 10.0.0.52;"};
+    QTest::newRow("name taken and address refused")
+        << "pc1" << QStringList{"g1", "", "x"} << false
+        << QStringList{"Error editing host. Host 'g1' already exists", "Invalid IP 'x'"} << QStringList{};
+    QTest::newRow("not a host") << "group" << QStringList{"g", "", ""} << false << QStringList{} << QStringList{};
+}
+
+void TestDhcpdConfigModelEdit::editHost()
+{
+    QFETCH(QString, place);
+    QFETCH(QStringList, values);
+    QFETCH(bool, done);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, changes);
+    DhcpdConfigModel model(Headers);
+    model.parse(Fixture);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QString before = model.statement(QModelIndex())->serialize();
+    QSignalSpy errors(&model, &DhcpdConfigModel::error);
+    QSignalSpy edited(&model, &DhcpdConfigModel::edited);
+
+    QCOMPARE(model.editHost(locate(model, place), values.at(0), values.at(1), values.at(2)), done);
+    QStringList reported;
+    for (const QList<QVariant> &error : errors)
+        reported << error.at(0).toString();
+    QCOMPARE(reported, messages);
+    changes.sort();
+    QCOMPARE(lineChanges(before, model.statement(QModelIndex())->serialize()), changes);
+    QCOMPARE(edited.isEmpty(), changes.isEmpty());
+    QCOMPARE(model.isModified(), !changes.isEmpty());
 }
 
 void TestDhcpdConfigModelEdit::setStatementWords_data()
