@@ -11,7 +11,7 @@
 #include "config/dhcpdconfigstatement.h"
 #include "check/dhcpdconfigwarnings.h"
 #include "paths/paths.h"
-#include "check/interfaceaddresses.h"
+#include "network/interfaceaddresses.h"
 
 #include <QMessageBox>
 #include <QPushButton>

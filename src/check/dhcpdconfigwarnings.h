@@ -1,7 +1,7 @@
 #pragma once
 
 #include "check/dhcpdcheckreport.h"
-#include "check/interfaceaddresses.h"
+#include "network/interfaceaddresses.h"
 
 #include <QCoreApplication>
 #include <QHash>

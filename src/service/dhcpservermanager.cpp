@@ -3,15 +3,12 @@
 #include "service/externalcommand.h"
 #include "service/interfacesassignment.h"
 #include "files/safefilewriter.h"
+#include "network/interfaceaddresses.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
-
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <sys/socket.h>
 
 namespace {
 
@@ -334,17 +331,8 @@ void DhcpServerManager::readInterfaces(const QString &fileName)
 void DhcpServerManager::enumerateInterfaces()
 {
     interfaceMap.clear();
-    struct ifaddrs *list = nullptr;
-    if (getifaddrs(&list) != 0)
-        return;
-    for (const struct ifaddrs *entry = list; entry; entry = entry->ifa_next) {
-        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
-            continue;
-        if (entry->ifa_flags & IFF_LOOPBACK)
-            continue;
-        interfaceMap.insert(QString::fromLatin1(entry->ifa_name), false);
-    }
-    freeifaddrs(list);
+    for (const InterfaceAddresses::Entry &entry : InterfaceAddresses::current())
+        interfaceMap.insert(entry.name, false);
 }
 
 void DhcpServerManager::readDHCPServerConfig(const QString &fileName)

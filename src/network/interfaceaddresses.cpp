@@ -1,4 +1,4 @@
-#include "check/interfaceaddresses.h"
+#include "network/interfaceaddresses.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
