@@ -1,6 +1,6 @@
 #include "app/packagemanager.h"
 
-#include "service/externalcommand.h"
+#include "process/externalcommand.h"
 
 namespace OrvoAdmin {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "check/dhcpdcheckreport.h"
-#include "service/externalcommand.h"
+#include "process/externalcommand.h"
 #include "paths/paths.h"
 
 #include <QByteArray>

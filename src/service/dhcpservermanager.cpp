@@ -1,6 +1,6 @@
 #include "service/dhcpservermanager.h"
 
-#include "service/externalcommand.h"
+#include "process/externalcommand.h"
 #include "service/interfacesassignment.h"
 #include "files/safefilewriter.h"
 #include "network/interfaceaddresses.h"

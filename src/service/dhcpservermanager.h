@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/externalcommand.h"
+#include "process/externalcommand.h"
 #include "paths/paths.h"
 
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "service/externalcommand.h"
+#include "process/externalcommand.h"
 
 #include <QDir>
 #include <QProcess>
