@@ -1,19 +1,11 @@
 #include "app/rootenvironment.h"
 
+#include "paths/paths.h"
+
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-
-QList<QByteArray> RootEnvironment::pluginPathVariables()
-{
-    return {QByteArrayLiteral("QT_PLUGIN_PATH"), QByteArrayLiteral("QT_QPA_PLATFORM_PLUGIN_PATH")};
-}
-
-QList<QByteArray> RootEnvironment::userDirectoryVariables()
-{
-    return {QByteArrayLiteral("XDG_CONFIG_HOME"), QByteArrayLiteral("XDG_CACHE_HOME"),
-            QByteArrayLiteral("XDG_DATA_HOME"), QByteArrayLiteral("XDG_STATE_HOME")};
-}
+#include <unistd.h>
 
 QByteArray RootEnvironment::rootHome()
 {
@@ -24,23 +16,57 @@ QByteArray RootEnvironment::rootHome()
 }
 
 // A runtime directory is only ours when root owns it and nobody else may enter.
-static bool isPrivateRootDirectory(const char *path)
+static bool isPrivateRootDirectory(const QByteArray &path)
 {
     struct stat info {};
-    return path && path[0] == '/' && lstat(path, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == 0
+    return path.startsWith('/') && lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == 0
         && (info.st_mode & 0077) == 0;
+}
+
+// A locale name with a slash is a path glibc loads locale data from.
+static bool isLocaleName(const QByteArray &value)
+{
+    return !value.contains('/');
+}
+
+static bool isKept(const QByteArray &name, const QByteArray &value)
+{
+    if (name == "DISPLAY" || name == "XAUTHORITY" || name == "WAYLAND_DISPLAY" || name == "TERM")
+        return true;
+    if (name == "LANG" || name == "LANGUAGE" || name.startsWith("LC_"))
+        return isLocaleName(value);
+    if (name == "XDG_RUNTIME_DIR")
+        return isPrivateRootDirectory(value);
+    // Anything after the name ("vnc:port=5900", "xcb:...") is an option of the plugin.
+    if (name == "QT_QPA_PLATFORM")
+        return value == "xcb" || value == "wayland" || value == "offscreen";
+    return false;
+}
+
+QList<QByteArray> RootEnvironment::allowed(const QList<QByteArray> &entries)
+{
+    QList<QByteArray> kept;
+    for (const QByteArray &entry : entries) {
+        const int equals = entry.indexOf('=');
+        if (equals > 0 && isKept(entry.left(equals), entry.mid(equals + 1)))
+            kept.append(entry);
+    }
+    // The user's PATH would choose the programs root runs, the user's HOME
+    // where root keeps its settings and caches.
+    kept.append("PATH=" + Dhcp::SystemPath.toLatin1());
+    kept.append("HOME=" + rootHome());
+    return kept;
 }
 
 void RootEnvironment::apply()
 {
-    for (const QByteArray &name : pluginPathVariables())
-        unsetenv(name.constData());
-    // A kept HOME is the starting user's: settings, caches and Qt's own files
-    // would be written by root through whatever the user put there.
-    setenv("HOME", rootHome().constData(), 1);
-    for (const QByteArray &name : userDirectoryVariables())
-        unsetenv(name.constData());
-    // Without it Qt makes its own private directory under /tmp.
-    if (!isPrivateRootDirectory(getenv("XDG_RUNTIME_DIR")))
-        unsetenv("XDG_RUNTIME_DIR");
+    QList<QByteArray> entries;
+    for (char **entry = environ; entry && *entry; ++entry)
+        entries.append(QByteArray(*entry));
+    const QList<QByteArray> kept = allowed(entries);
+    clearenv();
+    for (const QByteArray &entry : kept) {
+        const int equals = entry.indexOf('=');
+        setenv(entry.left(equals).constData(), entry.mid(equals + 1).constData(), 1);
+    }
 }

@@ -5,19 +5,22 @@
 
 // The environment of a root process started from a user's session (pkexec,
 // sudo -E, su -p). Applied before the application object exists, so that
-// neither Qt nor the libraries below it load code from, or write state into,
-// places the starting user controls.
+// neither Qt nor the libraries below it load code from, open ports for, or
+// write state into places the starting user chose. A list of bad names can
+// never be complete, so only what a window on the user's display needs is
+// kept and everything else goes.
 class RootEnvironment
 {
 public:
-    // Removes the plugin search paths and points the per-user places (home,
-    // settings, caches) at root's own home.
+    // Replaces the process environment by allowed() of it.
     static void apply();
 
-    // Variables that add directories Qt loads plugins from.
-    static QList<QByteArray> pluginPathVariables();
-    // Variables that move the per-user places away from the home directory.
-    static QList<QByteArray> userDirectoryVariables();
+    // Of `entries` ("NAME=value"), those a root window may take from the
+    // session: the display, the language and the terminal; the runtime
+    // directory when it is root's own; the platform only when it is a plain
+    // xcb, wayland or offscreen. PATH and HOME are root's own.
+    static QList<QByteArray> allowed(const QList<QByteArray> &entries);
+
     // Root's home directory from the password database.
     static QByteArray rootHome();
 };

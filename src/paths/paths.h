@@ -12,5 +12,7 @@ inline const QString LeasesDir = QStringLiteral("/var/lib/dhcp/");
 inline const QString DefaultsFile = QStringLiteral("/etc/default/isc-dhcp-server");
 inline const QString BindLocalConfig = QStringLiteral("/etc/bind/named.conf.local");
 inline const QString BackupDir = QStringLiteral("/var/backups/orvo-admin-dhcp");
+// The only search path of root's programs: never the starting user's.
+inline const QString SystemPath = QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin");
 
 } // namespace Dhcp

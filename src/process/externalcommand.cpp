@@ -1,5 +1,7 @@
 #include "process/externalcommand.h"
 
+#include "paths/paths.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTimer>
@@ -30,7 +32,7 @@ ExternalCommand::~ExternalCommand()
 
 QStringList ExternalCommand::environment()
 {
-    return {QStringLiteral("PATH=/usr/sbin:/usr/bin:/sbin:/bin"), QStringLiteral("LC_ALL=C")};
+    return {QStringLiteral("PATH=") + Dhcp::SystemPath, QStringLiteral("LC_ALL=C")};
 }
 
 QProcess *ExternalCommand::makeProcess()
