@@ -40,12 +40,12 @@ bind_system_files() { # WORK
 # may go away under us.
 start_xvfb() { # WORK
     local work=$1
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -ac -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -ac -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    [ -s "$work/display" ] || fail "Xvfb did not start"
+    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=":$(cat "$work/display")"
     for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+    xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not answer: $(cat "$work/xvfb.log")"
 }
 
 wait_for_window() { # NAME → window id
