@@ -6,6 +6,7 @@ namespace {
 
 const QString Octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
 const QString Label = QStringLiteral("[A-Za-z0-9-][A-Za-z0-9_-]*");
+const QString DomainLabel = QStringLiteral("[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?");
 
 // The value of an ASCII digit in base 10 or 16; -1 for anything else.
 int digitValue(QChar c, int base)
@@ -77,6 +78,29 @@ bool ConfigText::parseIpv4Address(const QString &text, quint32 *address, Octets 
 bool ConfigText::isHostName(const QString &text)
 {
     return hostNamePattern().match(text).hasMatch();
+}
+
+const QRegularExpression &ConfigText::domainNamePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^(%1\\.)+%1$").arg(DomainLabel));
+    return pattern;
+}
+
+// The pattern alone is what typing can be held to; the length and the last
+// label are only known once the name is whole.
+bool ConfigText::isDomainName(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QRegularExpressionMatch whole = domainNamePattern().match(text);
+    return whole.hasMatch() && whole.capturedLength() == text.size() && text.size() <= MaxDomainNameLength
+        && !digits.match(text.section(QLatin1Char('.'), -1)).hasMatch();
+}
+
+bool ConfigText::isQuotedDomainName(const QString &text)
+{
+    const QLatin1Char quote('"');
+    return text.size() > 2 && text.startsWith(quote) && text.endsWith(quote)
+        && isDomainName(text.mid(1, text.size() - 2));
 }
 
 bool ConfigText::isSharedNetworkName(const QString &text)

@@ -23,6 +23,12 @@ public:
     // Dot-separated names of letters, digits, "-" and "_" (not leading), as
     // `host NAME {` holds them unquoted; a trailing dot is allowed.
     static bool isHostName(const QString &text);
+    // A name for `option domain-name`: two or more dot-separated labels of
+    // letters, digits and "-" (not first or last), 1 to 63 characters each,
+    // the last not all digits, at most 253 in all.
+    static bool isDomainName(const QString &text);
+    // The same name between double quotes, as the option holds it.
+    static bool isQuotedDomainName(const QString &text);
     // A host name, or a non-empty quoted text without quote marks or backslashes.
     static bool isSharedNetworkName(const QString &text);
     // Six colon-separated groups of one or two hex digits, the only form the
@@ -39,4 +45,6 @@ public:
 
     static const QRegularExpression &ipv4AddressPattern();
     static const QRegularExpression &hostNamePattern();
+    static const QRegularExpression &domainNamePattern();
+    static constexpr int MaxDomainNameLength = 253;
 };

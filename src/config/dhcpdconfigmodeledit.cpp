@@ -3,7 +3,6 @@
 #include "config/configtext.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigparam.h"
-#include "config/configpatterns.h"
 
 #include <QHostAddress>
 #include <QNetworkAddressEntry>
@@ -30,7 +29,7 @@ bool isValidIpList(const QString &list)
 
 bool isQuotedDomain(const QString &name)
 {
-    return Dhcp::QuotedDomainPattern.match(name).hasMatch();
+    return ConfigText::isQuotedDomainName(name);
 }
 
 bool isSeconds(const QString &text)
@@ -306,13 +305,17 @@ bool DhcpdConfigModel::addHost(const QString &name, const QString &mac, const QS
         return refuse(tr("Error adding host. Host '%1' already exists").arg(name));
     if (!mac.isEmpty() && !ConfigText::isMacAddress(mac))
         return refuse(tr("Invalid MAC '%1'").arg(mac));
-    if (!isUsableAddress(ip))
+    // A known client without a fixed address gets one from a pool; a host
+    // with neither would name no client at all.
+    const bool fromPool = ip.isEmpty() && !mac.isEmpty();
+    if (!fromPool && !isUsableAddress(ip))
         return refuse(tr("Invalid IP '%1'").arg(ip));
     // Built whole before it is inserted: one new row.
     auto *host = new DhcpdConfigDeclaration({QStringLiteral("host"), name}, owner);
     if (!mac.isEmpty())
         host->addParam(new DhcpdConfigParam({QStringLiteral("hardware"), QStringLiteral("ethernet"), mac}, host));
-    host->addDeclaration(new DhcpdConfigDeclaration({QStringLiteral("fixed-address"), ip}, host));
+    if (!fromPool)
+        host->addDeclaration(new DhcpdConfigDeclaration({QStringLiteral("fixed-address"), ip}, host));
     return addChild(owner, host);
 }
 

@@ -1,7 +1,7 @@
 #include "dialogs/domaininputdialog.h"
 #include "ui_domaininputdialog.h"
 
-#include "dialogs/inputpatterns.h"
+#include "config/configtext.h"
 
 #include <QRegularExpressionValidator>
 
@@ -10,7 +10,8 @@ DomainInputDialog::DomainInputDialog(QWidget *parent)
     , form(new Ui::DomainInputDialog)
 {
     form->setupUi(this);
-    form->domainName->setValidator(new QRegularExpressionValidator(Dhcp::DomainNamePattern, this));
+    form->domainName->setValidator(new QRegularExpressionValidator(ConfigText::domainNamePattern(), this));
+    form->domainName->setMaxLength(ConfigText::MaxDomainNameLength);
 }
 
 DomainInputDialog::~DomainInputDialog() = default;

@@ -10,7 +10,5 @@ const QRegularExpression IpWithPrefixPattern(
     QStringLiteral("\\b([0-9]{1,3}\\.){3}[0-9]{1,3}(\\/([0-9]|[1-2][0-9]|3[0-2]))?\\b"));
 const QRegularExpression HostNamePattern(
     QStringLiteral("^(([a-zA-Z0-9]|[a-zA-Z0-9][a-zA-Z0-9\\-]*[a-zA-Z0-9])\\.)+([A-Za-z]|[A-Za-z][A-Za-z0-9\\-]*[A-Za-z0-9])$"));
-const QRegularExpression DomainNamePattern(
-    QStringLiteral("^([a-zA-Z0-9]([a-zA-Z0-9\\-]{0,61}[a-zA-Z0-9])?\\.)+[a-zA-Z]{2,6}$"));
 
 } // namespace Dhcp

@@ -14,7 +14,5 @@ extern const QRegularExpression NetmaskPattern;
 extern const QRegularExpression IpWithPrefixPattern;
 // A host name with at least one dot.
 extern const QRegularExpression HostNamePattern;
-// A bare domain name.
-extern const QRegularExpression DomainNamePattern;
 
 } // namespace Dhcp

@@ -82,6 +82,8 @@ private slots:
     void addSharedNetworkAsksForItsSubnet_data();
     void addSharedNetworkAsksForItsSubnet();
     void refusedAddReopensWithInput();
+    void addHostWithMacOnly();
+    void addLongTopLevelDomain();
     void toolBarAddsStayOffOnLeasesAfterSave();
     void addRangeSuggestsHostAddresses();
     void editHostWithoutMac_data();
@@ -658,6 +660,53 @@ void TestFMain::refusedAddReopensWithInput()
     const QModelIndex added = find(model(window.get()), QStringLiteral("Host"), QStringLiteral("printer2"));
     QVERIFY(added.isValid());
     QCOMPARE(tree(window.get())->currentIndex().siblingAtColumn(0), added);
+}
+
+// A known client that takes its address from a pool: a MAC and no fixed address.
+void TestFMain::addHostWithMacOnly()
+{
+    auto window = makeWindow();
+    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("All network")));
+    QSignalSpy errors(model(window.get()), &DhcpdConfigModel::error);
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<HostInputDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->setHostName(QStringLiteral("pc-17"));
+        dialog->setMac(QStringLiteral("00:11:22:33:44:99"));
+        dialog->setIp(QString());
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    action(window.get(), "aAddHost")->trigger();
+    QCOMPARE(errors.count(), 0);
+    const QModelIndex added = find(model(window.get()), QStringLiteral("Host"), QStringLiteral("pc-17"));
+    QVERIFY(added.isValid());
+    QCOMPARE(model(window.get())->rowCount(added), 1);
+    QVERIFY(find(model(window.get()), QStringLiteral("MAC address"), QStringLiteral("00:11:22:33:44:99"), added)
+                .isValid());
+    QCOMPARE(askToSave(window.get(), QMessageBox::Save), OrdinaryWording);
+    QVERIFY(configOnDisk().contains(QLatin1String("host pc-17 {\n    hardware ethernet 00:11:22:33:44:99;\n}")));
+}
+
+// A top-level label of more than six letters is a domain like any other.
+void TestFMain::addLongTopLevelDomain()
+{
+    auto window = makeWindow();
+    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("Subnet")));
+    QSignalSpy errors(model(window.get()), &DhcpdConfigModel::error);
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<DomainInputDialog *>(modal);
+        QVERIFY(dialog);
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("domainName"));
+        QVERIFY(field);
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("schule-nord.education"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    action(window.get(), "aAddDomainName")->trigger();
+    QCOMPARE(errors.count(), 0);
+    QVERIFY(find(model(window.get()), QStringLiteral("Domain name"), QStringLiteral("\"schule-nord.education\"")).isValid());
+    QCOMPARE(askToSave(window.get(), QMessageBox::Save), OrdinaryWording);
+    QVERIFY(configOnDisk().contains(QLatin1String("option domain-name \"schule-nord.education\";")));
 }
 
 // A save on the Leases tab makes the tree's first node current again; the adds stay off there.

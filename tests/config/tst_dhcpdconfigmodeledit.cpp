@@ -187,6 +187,7 @@ bool buildScenario(DhcpdConfigModel &model, const QString &scenario)
         ok &= model.addFixedAddress("10.30.0.9", host);
         ok &= model.addMacAddress("00:11:22:33:44:66", model.index(1, 0, model.index(0, 0)));
         ok &= model.addDefaultLeaseTime("3600", child(model.index(0, 0), 0));
+        ok &= model.addHost("known-client", "00:11:22:33:44:88", "", model.index(0, 0));
     } else if (scenario == "static routes everywhere") {
         const QStringList route{"24", "192,168,2,0", "10,40,0,1"};
         ok &= model.addSubnet("10.40.0.0", "24", top);
@@ -266,6 +267,8 @@ private slots:
     void addLeaseTimes() { runCase(QString()); }
     void addDomainName_data();
     void addDomainName() { runCase("addDomainName"); }
+    void domainNamesAsTheServerTakesThem_data();
+    void domainNamesAsTheServerTakesThem();
     void removeStatement_data();
     void removeStatement() { runCase("removeStatement"); }
     void editParam_data();
@@ -587,6 +590,9 @@ void TestDhcpdConfigModelEdit::addHost_data()
                                        << "Error adding host. Invalid host name '\"pc\"'" << QStringList{} << 0;
     QTest::newRow("empty name") << QStringList{"", "", "10.0.0.11"} << "top"
                                 << "Error adding host. Host name can not be empty." << QStringList{} << 0;
+    QTest::newRow("MAC without address") << QStringList{"pc7", "00:11:22:33:44:68", ""} << "top" << ""
+                                         << QStringList{"+host pc7 {", "+    hardware ethernet 00:11:22:33:44:68;", "+}"}
+                                         << 1;
     QTest::newRow("empty address") << QStringList{"pc7", "", ""} << "top" << "Invalid IP ''" << QStringList{} << 0;
     QTest::newRow("loopback") << QStringList{"pc7", "", "127.0.0.1"} << "top" << "Invalid IP '127.0.0.1'"
                               << QStringList{} << 0;
@@ -702,6 +708,63 @@ void TestDhcpdConfigModelEdit::addDomainName_data()
                                          << QStringList{} << 0;
     QTest::newRow("in a param") << QStringList{"\"example.org\""} << "authoritative"
                                 << "Error adding domain name. Can not add to 'authoritative'" << QStringList{} << 0;
+}
+
+void TestDhcpdConfigModelEdit::domainNamesAsTheServerTakesThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("taken");
+
+    const QString label63(63, QLatin1Char('a'));
+    const QString long253 = QStringList{label63, label63, label63, QString(61, QLatin1Char('b'))}.join('.');
+    QTest::newRow("long top-level label") << "schule-nord.education" << true;
+    QTest::newRow("two letters") << "example.de" << true;
+    QTest::newRow("one-letter labels") << "a.b.c" << true;
+    QTest::newRow("digits in labels") << "3com.example99.org" << true;
+    QTest::newRow("punycode") << "xn--bcher-kva.example" << true;
+    QTest::newRow("upper case") << "Schule.Example.ORG" << true;
+    QTest::newRow("hyphens inside") << "a--b.c-d.net" << true;
+    QTest::newRow("63-character label") << label63 + ".org" << true;
+    QTest::newRow("253 characters") << long253 << true;
+    QTest::newRow("64-character label") << label63 + "a.org" << false;
+    QTest::newRow("254 characters") << long253 + "b" << false;
+    QTest::newRow("single label") << "schule" << false;
+    QTest::newRow("leading hyphen") << "-schule.org" << false;
+    QTest::newRow("trailing hyphen") << "schule-.org" << false;
+    QTest::newRow("empty label") << "schule..org" << false;
+    QTest::newRow("trailing dot") << "schule.org." << false;
+    QTest::newRow("numeric top-level label") << "10.0.0.1" << false;
+    QTest::newRow("underscore") << "schule_nord.org" << false;
+    QTest::newRow("blank") << "schule nord.org" << false;
+    QTest::newRow("line break") << "schule.org\n" << false;
+}
+
+// What the edit operation takes the server must take too, written out and
+// read by dhcpd; what it refuses is no name a resolver would look up.
+void TestDhcpdConfigModelEdit::domainNamesAsTheServerTakesThem()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, taken);
+
+    DhcpdConfigModel model(Headers);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dhcpd.conf");
+    QVERIFY(TestFiles::writeAll(path, "subnet 10.0.0.0 netmask 255.255.255.0 {\n}\n"));
+    model.read(path);
+    QSignalSpy errors(&model, &DhcpdConfigModel::error);
+    const QString quoted = '"' + name + '"';
+    QCOMPARE(model.addDomainName(quoted, model.index(0, 0, model.index(0, 0))), taken);
+    QCOMPARE(ConfigText::isDomainName(name), taken);
+    if (!taken) {
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.at(0).at(0).toString(), QString("Invalid domain name '%1'").arg(quoted));
+        return;
+    }
+    QVERIFY2(!ConfigTest::dhcpdProgram().isEmpty(), "dhcpd (Debian package isc-dhcp-server) is needed");
+    QVERIFY(model.write(path));
+    QVERIFY(TestFiles::readAll(path).contains("option domain-name " + quoted.toUtf8() + ";"));
+    const QString verdict = ConfigTest::dhcpdVerdict(path);
+    QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
 }
 
 void TestDhcpdConfigModelEdit::removeStatement_data()

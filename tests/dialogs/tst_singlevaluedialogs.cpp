@@ -91,6 +91,9 @@ void TestSingleValueDialogs::domainTyping_data()
 
     QTest::newRow("domain") << "example.org" << "example.org";
     QTest::newRow("sub domain") << "lan.example-1.org" << "lan.example-1.org";
+    QTest::newRow("long top-level label") << "schule-nord.education" << "schule-nord.education";
+    QTest::newRow("digit after the last dot") << "lan.3com" << "lan.3com";
+    QTest::newRow("64th character of a label refused") << QString(64, 'a') + ".org" << QString(63, 'a') + ".org";
     QTest::newRow("beginning stays") << "example" << "example";
     QTest::newRow("blank refused") << "my domain.org" << "mydomain.org";
     QTest::newRow("underscore refused") << "ex_ample.org" << "example.org";
