@@ -290,10 +290,6 @@ Nur Schnittstellennamen aus Buchstaben, Ziffern und den Zeichen . _ - : @ könne
         <translation>Die Konfiguration ist zu groß zum Schreiben.</translation>
     </message>
     <message>
-        <source>A changed statement holds a stray quote mark or a &quot;;&quot;, &quot;{&quot;, &quot;}&quot; or &quot;#&quot; outside quotes, or the file ends inside a quoted string; the file would not read back as it is shown.</source>
-        <translation>Eine geänderte Anweisung enthält ein einzelnes Anführungszeichen oder ein &quot;;&quot;, &quot;{&quot;, &quot;}&quot; oder &quot;#&quot; außerhalb von Anführungszeichen, oder die Datei endet in einer Zeichenkette; die Datei ließe sich nicht so zurücklesen, wie sie angezeigt wird.</translation>
-    </message>
-    <message>
         <source>Error adding shared-network. Shared-network name can not be empty.</source>
         <translation>Fehler beim Hinzufügen des Shared-Network. Der Name darf nicht leer sein.</translation>
     </message>
@@ -316,6 +312,10 @@ Nur Schnittstellennamen aus Buchstaben, Ziffern und den Zeichen . _ - : @ könne
     <message>
         <source>Error editing subnet. &apos;%1&apos; would lie outside subnet &apos;%2&apos;</source>
         <translation>Fehler beim Bearbeiten des Subnetzes. &apos;%1&apos; läge außerhalb des Subnetzes &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>The statement &apos;%1&apos; holds a stray quote mark or a &quot;;&quot;, &quot;{&quot;, &quot;}&quot; or &quot;#&quot; outside quotes, or the file ends inside a quoted string; the file would not read back as it is shown.</source>
+        <translation>Die Anweisung &apos;%1&apos; enthält ein einzelnes Anführungszeichen oder ein &quot;;&quot;, &quot;{&quot;, &quot;}&quot; oder &quot;#&quot; außerhalb von Anführungszeichen, oder die Datei endet in einer Zeichenkette; die Datei ließe sich nicht so zurücklesen, wie sie angezeigt wird.</translation>
     </message>
 </context>
 <context>

@@ -131,6 +131,7 @@ private:
     void keepMyVersion();
     void reloadConfiguration();
     int askToSave();
+    bool refuseUnwritableTree();
     bool confirmReplacingWithEmpty();
     bool writeConfiguration(const std::optional<QByteArray> &checked);
     void restoreEarlierVersion();

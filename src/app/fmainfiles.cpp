@@ -130,7 +130,7 @@ bool FMain::save()
         if (fileDigest(Dhcp::ConfigFile) == asked)
             break;
     }
-    if (!confirmReplacingWithEmpty())
+    if (!refuseUnwritableTree() || !confirmReplacingWithEmpty())
         return false;
     std::optional<QByteArray> checked;
     if (!checkBeforeSave(&checked))
@@ -159,6 +159,23 @@ int FMain::askToSave()
     if (reloadButton && question.clickedButton() == reloadButton)
         return ReloadAnswer;
     return question.standardButton(question.clickedButton());
+}
+
+// What keeps the tree from being written is in the tree, not in the file:
+// the statement is shown before the reason is.
+bool FMain::refuseUnwritableTree()
+{
+    QByteArray bytes;
+    QString reason;
+    if (configModel->render(&bytes, &reason))
+        return true;
+    const QModelIndex index = configModel->index(configModel->unwritableStatement());
+    if (index.isValid()) {
+        form->mainTabWidget->setCurrentIndex(0);
+        showNode(index);
+    }
+    QMessageBox::critical(this, tr("Error"), reason, QMessageBox::Ok);
+    return false;
 }
 
 bool FMain::confirmReplacingWithEmpty()

@@ -237,12 +237,15 @@ bool DhcpdConfigModel::render(QByteArray *bytes, QString *reason,
     };
     // Indentation grows with the depth, so a hostile file nested a hundred
     // thousand levels deep would be written as gigabytes of blanks.
-    const Writability writable = writability();
+    const DhcpdConfigStatement *offender = nullptr;
+    const Writability writable = writability(&offender);
     if (writable == Writability::TooLarge)
         return refuse(tr("The configuration is too large to be written."));
     if (writable == Writability::WouldNotReadBack)
-        return refuse(tr("A changed statement holds a stray quote mark or a \";\", \"{\", \"}\" or \"#\" outside quotes, "
-                         "or the file ends inside a quoted string; the file would not read back as it is shown."));
+        return refuse(tr("The statement '%1' holds a stray quote mark or a \";\", \"{\", \"}\" or \"#\" outside "
+                         "quotes, or the file ends inside a quoted string; the file would not read back as it is "
+                         "shown.")
+                          .arg(offender->joinedWords()));
     if (lineOwners)
         lineOwners->clear();
     const QString text = DhcpdConfigRenderer(lineOwners).render(root);
@@ -256,15 +259,20 @@ bool DhcpdConfigModel::render(QByteArray *bytes, QString *reason,
 // configuration that holds a key secret is not left readable by others.
 bool DhcpdConfigModel::write(const QString &confFile)
 {
-    auto fail = [&](const QString &reason) {
-        emit error(tr("Unable to open file '%1' for write").arg(confFile) + QLatin1Char('\n') + reason);
-        return false;
-    };
     QByteArray bytes;
     QString reason;
-    if (!render(&bytes, &reason))
-        return fail(reason);
-    return writeBytes(confFile, bytes, fail);
+    // The tree's content, not the file, is what stops this write.
+    if (!render(&bytes, &reason)) {
+        emit error(reason);
+        return false;
+    }
+    return write(confFile, bytes);
+}
+
+const DhcpdConfigStatement *DhcpdConfigModel::unwritableStatement() const
+{
+    const DhcpdConfigStatement *offender = nullptr;
+    return writability(&offender) == Writability::WouldNotReadBack ? offender : nullptr;
 }
 
 bool DhcpdConfigModel::write(const QString &confFile, const QByteArray &rendered)
@@ -291,7 +299,7 @@ bool DhcpdConfigModel::writeBytes(const QString &confFile, const QByteArray &byt
 // back the same; only the words of new and changed statements can break the
 // file's structure, and a file that ends inside a quoted string would
 // swallow new statements.
-DhcpdConfigModel::Writability DhcpdConfigModel::writability() const
+DhcpdConfigModel::Writability DhcpdConfigModel::writability(const DhcpdConfigStatement **offender) const
 {
     qint64 size = 0;
     bool readsBack = true;
@@ -313,11 +321,13 @@ DhcpdConfigModel::Writability DhcpdConfigModel::writability() const
             }
             for (int i = 0; readsBack && i < node->wordCount(); ++i)
                 readsBack = DhcpdConfigReader::isPlainWord(node->words().at(i));
+            if (!readsBack && offender && !*offender)
+                *offender = node;
         }
         if (size > MaxWrittenSize)
             return Writability::TooLarge;
-        const int children = node->childCount();
-        for (int row = 0; row < children; ++row)
+        // Last row first onto the stack: the statements come off in file order.
+        for (int row = node->childCount() - 1; row >= 0; --row)
             pending.append(node->child(row));
     }
     return readsBack ? Writability::Writable : Writability::WouldNotReadBack;

@@ -48,6 +48,9 @@ public:
     // follows for a comment line.
     bool render(QByteArray *bytes, QString *reason,
                 QVector<const DhcpdConfigStatement *> *lineOwners = nullptr) const;
+    // The first new or changed statement (in file order) that keeps render()
+    // from writing the tree; null when none does.
+    const DhcpdConfigStatement *unwritableStatement() const;
 
     // Appends a new top node "All network" holding the statements of `text`.
     void parse(const QString &text);
@@ -141,7 +144,7 @@ private:
                     const std::function<bool(const QString &)> &fail) const;
     bool holdsSecret() const;
     enum class Writability { Writable, TooLarge, WouldNotReadBack };
-    Writability writability() const;
+    Writability writability(const DhcpdConfigStatement **offender = nullptr) const;
     static QString shownText(const DhcpdConfigStatement *node, int column);
 
     // Far above any real configuration, far below what would exhaust memory.

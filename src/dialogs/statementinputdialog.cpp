@@ -20,9 +20,25 @@ void StatementInputDialog::setAttributesText(const QString &text)
     form->attributes->setPlainText(text);
 }
 
+namespace {
+
+QString withoutTrailingBlanks(QString text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+// The program writes the ";" itself: one typed out of habit would end up
+// inside the last word.
 QStringList StatementInputDialog::attributes() const
 {
-    QStringList words = form->attributes->toPlainText().split(QLatin1Char(' '));
+    QString text = withoutTrailingBlanks(form->attributes->toPlainText());
+    if (text.endsWith(QLatin1Char(';')))
+        text = withoutTrailingBlanks(text.chopped(1));
+    QStringList words = text.split(QLatin1Char(' '));
     while (words.size() < 2)
         words.append(QString());
     return words;

@@ -100,6 +100,8 @@ private slots:
     void clearedMacRemovesIt();
     void arbitraryEditMarksModified();
     void advancedWarningNoStops();
+    void typedSemicolonIsDropped();
+    void unwritableStatementIsNamedAndSelected();
     void removeSubnetSelectsParent();
     void windowSizeIsRemembered();
     void helpMenuComesLast();
@@ -1034,6 +1036,54 @@ void TestFMain::arbitraryEditMarksModified()
     ModalHelper::answerMessageBox(QMessageBox::Cancel, &question);
     QVERIFY(!window->close());
     QCOMPARE(question, QStringLiteral("There are unsaved changes, save?"));
+}
+
+// "ping-check true;" typed as it would stand in the file is the parameter
+// ping-check with the value true, and saves.
+void TestFMain::typedSemicolonIsDropped()
+{
+    auto window = makeWindow();
+    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("All network")));
+    ModalHelper::answerMessageBox(QMessageBox::Yes, [&](QMessageBox *) {
+        ModalHelper::onNextModal([&](QWidget *dialogWidget) {
+            auto *dialog = qobject_cast<StatementInputDialog *>(dialogWidget);
+            QVERIFY(dialog);
+            QTest::keyClicks(dialog->findChild<QTextEdit *>(), QStringLiteral("ping-check true;"));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+    });
+    action(window.get(), "aAddParam")->trigger();
+    QVERIFY(find(model(window.get()), QStringLiteral("ping-check"), QStringLiteral("true")).isValid());
+    QString error;
+    ModalHelper::answerMessageBox(QMessageBox::Save, [&](QMessageBox *) {});
+    QVERIFY(window->save());
+    QVERIFY(configOnDisk().contains(QLatin1String("\nping-check true;\n")));
+}
+
+// A statement that would not read back stops the save; the message names it,
+// the tree shows it, and no file is said to be unwritable.
+void TestFMain::unwritableStatementIsNamedAndSelected()
+{
+    auto window = makeWindow();
+    const QModelIndex subnet = find(model(window.get()), QStringLiteral("Subnet"));
+    QVERIFY(model(window.get())->addArbitraryParam({QStringLiteral("filename"), QStringLiteral("\"pxe")}, subnet));
+    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("All network")));
+    const QByteArray before = TestFiles::readAll(Dhcp::ConfigFile);
+    QString error;
+    QModelIndex currentAtError;
+    ModalHelper::answerMessageBox(QMessageBox::Save, [&](QMessageBox *) {
+        ModalHelper::answerMessageBox(QMessageBox::Ok, [&](QMessageBox *box) {
+            error = box->text();
+            currentAtError = tree(window.get())->currentIndex().siblingAtColumn(0);
+        });
+    });
+    QVERIFY(!window->save());
+    QVERIFY2(error.startsWith(QStringLiteral("The statement 'filename \"pxe' holds a stray quote mark")),
+             qPrintable(error));
+    QVERIFY(!error.contains(QLatin1String("Unable to open file")));
+    QCOMPARE(currentAtError, find(model(window.get()), QStringLiteral("filename")));
+    QVERIFY(tree(window.get())->selectionModel()->isSelected(currentAtError));
+    QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), before);
 }
 
 void TestFMain::advancedWarningNoStops()

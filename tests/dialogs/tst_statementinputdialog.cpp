@@ -25,7 +25,11 @@ void TestStatementInputDialog::typedWords_data()
 
     QTest::newRow("two blanks give an empty word") << "option  foo" << QStringList{"option", "", "foo"};
     QTest::newRow("single word gets an empty second") << "authoritative" << QStringList{"authoritative", ""};
-    QTest::newRow("two words") << "ddns-update-style none;" << QStringList{"ddns-update-style", "none;"};
+    QTest::newRow("two words") << "ddns-update-style none;" << QStringList{"ddns-update-style", "none"};
+    QTest::newRow("typed semicolon dropped") << "ping-check true;" << QStringList{"ping-check", "true"};
+    QTest::newRow("semicolon and blanks dropped") << "ping-check true ;  " << QStringList{"ping-check", "true"};
+    QTest::newRow("only one semicolon dropped") << "ping-check true;;" << QStringList{"ping-check", "true;"};
+    QTest::newRow("semicolon inside stays") << "a;b c" << QStringList{"a;b", "c"};
     QTest::newRow("leading blank") << " lead" << QStringList{"", "lead"};
     QTest::newRow("trailing blank") << "trail " << QStringList{"trail", ""};
     QTest::newRow("many words") << "option domain-search \"a.org\", \"b.org\""
