@@ -106,8 +106,8 @@ void DhcpdConfigWarnings::collect(const DhcpdConfigStatement *root)
 void DhcpdConfigWarnings::addRange(const DhcpdConfigStatement *node)
 {
     Range range{node, 0, 0};
-    if (!ConfigText::parseIpv4Address(node->rangeFirst(), &range.first)
-        || !ConfigText::parseIpv4Address(node->rangeLast(), &range.last))
+    if (!ConfigText::readFileAddress(node->rangeFirst(), &range.first)
+        || !ConfigText::readFileAddress(node->rangeLast(), &range.last))
         return;
     if (range.first > range.last)
         std::swap(range.first, range.last);
@@ -117,8 +117,8 @@ void DhcpdConfigWarnings::addRange(const DhcpdConfigStatement *node)
 void DhcpdConfigWarnings::addSubnet(const DhcpdConfigStatement *node, const DhcpdConfigStatement *sharedNetwork)
 {
     Subnet subnet{node, sharedNetwork ? sharedNetwork : node, 0, 0};
-    if (ConfigText::parseIpv4Address(node->subnetAddress(), &subnet.network)
-        && ConfigText::parseIpv4Address(node->subnetNetmask(), &subnet.netmask))
+    if (ConfigText::readFileAddress(node->subnetAddress(), &subnet.network)
+        && ConfigText::readFileAddress(node->subnetNetmask(), &subnet.netmask))
         subnets.append(subnet);
 }
 
@@ -129,7 +129,7 @@ void DhcpdConfigWarnings::addHostAddress(const Host &host, const DhcpdConfigStat
     const QStringList addresses = single ? QStringList{fixedAddress->word(1)} : fixedAddress->valueItems();
     for (const QString &text : addresses) {
         quint32 address = 0;
-        if (!ConfigText::parseIpv4Address(text, &address))
+        if (!ConfigText::readFileAddress(text, &address))
             continue; // a DNS name: the server looks it up when it answers
         fixedAddresses.append(qMakePair(host, address));
         const auto owner = addressOwners.constFind(address);

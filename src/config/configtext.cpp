@@ -65,14 +65,41 @@ bool ConfigText::isIpv4Address(const QString &text)
     return parseIpv4Address(text, nullptr);
 }
 
-bool ConfigText::parseIpv4Address(const QString &text, quint32 *address, Octets octets)
+namespace {
+
+bool readAddress(const QString &text, bool leadingZeros, quint32 *address)
 {
     quint64 value = 0;
-    if (!readOctets(text, 4, QLatin1Char('.'), 10, octets == Octets::LeadingZeros, &value))
+    if (!readOctets(text, 4, QLatin1Char('.'), 10, leadingZeros, &value))
         return false;
     if (address)
         *address = quint32(value);
     return true;
+}
+
+} // namespace
+
+bool ConfigText::parseIpv4Address(const QString &text, quint32 *address)
+{
+    return readAddress(text, false, address);
+}
+
+bool ConfigText::readFileAddress(const QString &word, quint32 *address)
+{
+    return readAddress(word, true, address);
+}
+
+int ConfigText::prefixLength(quint32 netmask)
+{
+    int length = 0;
+    while (length < 32 && (netmask & (quint32(1) << (31 - length))))
+        ++length;
+    return netmask == ConfigText::netmask(length) ? length : -1;
+}
+
+quint32 ConfigText::netmask(int prefixLength)
+{
+    return prefixLength <= 0 ? 0 : ~quint32(0) << (32 - qMin(prefixLength, 32));
 }
 
 bool ConfigText::isHostName(const QString &text)

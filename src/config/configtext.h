@@ -5,21 +5,32 @@
 
 // What dhcpd.conf can hold where the user types a value: the checks the edit
 // operations make and the patterns the dialogs type against, so that both
-// refuse the same texts.
+// refuse the same texts. And how a word the file holds is read.
+//
+// An address has one reader for each source of its words:
+// - a word read from the file is read as dhcpd reads it, every number
+//   decimal, leading zeros and all: "010.0.0.0" is ten, not eight (the
+//   server accepts such a file, QHostAddress would read octal);
+// - a value the user types is strict: no leading zeros, so that what the
+//   program writes means the same to every reader.
 class ConfigText
 {
 public:
-    // How the numbers of a dotted address may be spelled. Strict refuses
-    // leading zeros, which some readers take for octal; LeadingZeros reads
-    // "010" as ten, the way the server reads the octets of a value.
-    enum class Octets { Strict, LeadingZeros };
-
     // Four decimal numbers 0 to 255 without leading zeros: "192.168.1" and
     // "10.0.0.010" are refused rather than read the way inet_aton reads them.
     static bool isIpv4Address(const QString &text);
     // The same check, giving the address with its first number highest;
     // `address` is left alone when the text is none.
-    static bool parseIpv4Address(const QString &text, quint32 *address, Octets octets = Octets::Strict);
+    static bool parseIpv4Address(const QString &text, quint32 *address);
+    // An address word of the file: four numbers of one to three decimal
+    // digits, 0 to 255, leading zeros read as the server reads them. What
+    // the server reads otherwise (four digits, "-0") is refused, never read
+    // as another address.
+    static bool readFileAddress(const QString &word, quint32 *address);
+    // The number of leading ones of `netmask`; -1 when a one follows a zero.
+    static int prefixLength(quint32 netmask);
+    // The netmask of `prefixLength` leading ones (0 to 32).
+    static quint32 netmask(int prefixLength);
     // Dot-separated names of letters, digits, "-" and "_" (not leading), as
     // `host NAME {` holds them unquoted; a trailing dot is allowed.
     static bool isHostName(const QString &text);

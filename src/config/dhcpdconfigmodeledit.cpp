@@ -62,25 +62,26 @@ bool parseSubnetText(const QString &text, Subnet *subnet)
     return true;
 }
 
-// Address and prefix length of a subnet declaration's words 1 and 3.
-bool subnetNetwork(const DhcpdConfigStatement *subnet, QHostAddress *network, int *prefix)
+// A network as its address and netmask, host bits of the address kept.
+struct Network {
+    quint32 address = 0;
+    quint32 netmask = 0;
+
+    bool holds(quint32 other) const { return (other & netmask) == (address & netmask); }
+};
+
+// The network of a subnet declaration's words 1 and 3, read from the file.
+bool subnetNetwork(const DhcpdConfigStatement *subnet, Network *network)
 {
-    const QHostAddress address(subnet->word(1));
-    const QHostAddress netmask(subnet->word(3));
-    if (address.isNull() || netmask.isNull())
-        return false;
-    QNetworkAddressEntry entry;
-    entry.setIp(address);
-    entry.setNetmask(netmask);
-    *network = address;
-    *prefix = entry.prefixLength();
-    return *prefix != -1;
+    return ConfigText::readFileAddress(subnet->word(1), &network->address)
+        && ConfigText::readFileAddress(subnet->word(3), &network->netmask)
+        && ConfigText::prefixLength(network->netmask) >= 0;
 }
 
-bool isRangeAddress(const QString &text, const QHostAddress &network, int prefix)
+// A typed range bound: a usable address in `network`.
+bool isRangeAddress(const QString &text, const Network &network, quint32 *address)
 {
-    const QHostAddress address(text);
-    return isUsableAddress(text) && address.isInSubnet(network, prefix);
+    return isUsableAddress(text) && ConfigText::parseIpv4Address(text, address) && network.holds(*address);
 }
 
 // The first of `problems` (the parent subnet, the start, the end) that a
@@ -88,14 +89,14 @@ bool isRangeAddress(const QString &text, const QHostAddress &network, int prefix
 QString rangeProblem(const DhcpdConfigStatement *subnet, const QString &start, const QString &end,
                      const QStringList &problems)
 {
-    QHostAddress network;
-    int prefix = -1;
-    if (!subnetNetwork(subnet, &network, &prefix))
+    Network network;
+    if (!subnetNetwork(subnet, &network))
         return problems.at(0);
-    if (!isRangeAddress(start, network, prefix))
+    quint32 first = 0;
+    quint32 last = 0;
+    if (!isRangeAddress(start, network, &first))
         return problems.at(1);
-    if (!isRangeAddress(end, network, prefix)
-        || QHostAddress(end).toIPv4Address() < QHostAddress(start).toIPv4Address())
+    if (!isRangeAddress(end, network, &last) || last < first)
         return problems.at(2);
     return QString();
 }
@@ -142,30 +143,30 @@ DhcpdConfigDeclaration *asDeclaration(DhcpdConfigStatement *node)
 
 // The addresses a range or fixed-address below a subnet puts into it; names
 // and options are no addresses of the subnet.
-QStringList addressesHeld(const DhcpdConfigStatement *node)
+QVector<quint32> addressesHeld(const DhcpdConfigStatement *node)
 {
     if (!node->isRange() && !node->isFixedAddress())
         return {};
-    QStringList addresses;
+    QVector<quint32> addresses;
     for (int i = 1; i < node->wordCount(); ++i) {
         QString word = node->word(i);
         word.remove(QLatin1Char(','));
-        if (ConfigText::isIpv4Address(word))
-            addresses.append(word);
+        quint32 address = 0;
+        if (ConfigText::readFileAddress(word, &address))
+            addresses.append(address);
     }
     return addresses;
 }
 
 // The first range or fixed address below `subnet` that would fall outside
 // the network, or null.
-const DhcpdConfigStatement *statementOutside(const DhcpdConfigStatement *subnet, const QHostAddress &network,
-                                             int prefix)
+const DhcpdConfigStatement *statementOutside(const DhcpdConfigStatement *subnet, const Network &network)
 {
     QVector<const DhcpdConfigStatement *> pending{subnet};
     while (!pending.isEmpty()) {
         const DhcpdConfigStatement *node = pending.takeFirst();
-        for (const QString &address : addressesHeld(node)) {
-            if (!QHostAddress(address).isInSubnet(network, prefix))
+        for (quint32 address : addressesHeld(node)) {
+            if (!network.holds(address))
                 return node;
         }
         for (int row = 0; row < node->childCount(); ++row)
@@ -557,10 +558,10 @@ bool DhcpdConfigModel::editSubnet(DhcpdConfigStatement *node, const QString &tex
     Subnet subnet;
     if (!parseSubnetText(text, &subnet))
         return refuse(tr("Error editing subnet. Invalid subnet '%1'").arg(text));
-    QNetworkAddressEntry entry;
-    entry.setIp(QHostAddress(subnet.network));
-    entry.setNetmask(QHostAddress(subnet.netmask));
-    if (const DhcpdConfigStatement *outside = statementOutside(node, entry.ip(), entry.prefixLength()))
+    Network network;
+    ConfigText::parseIpv4Address(subnet.network, &network.address);
+    ConfigText::parseIpv4Address(subnet.netmask, &network.netmask);
+    if (const DhcpdConfigStatement *outside = statementOutside(node, network))
         return refuse(tr("Error editing subnet. '%1' would lie outside subnet '%2'")
                        .arg(outside->joinedWords(), subnet.network + QLatin1Char('/') + subnet.netmask));
     replaceWords(node, {node->keyword(), subnet.network, QStringLiteral("netmask"), subnet.netmask});
@@ -610,13 +611,21 @@ bool DhcpdConfigModel::editFixedAddress(DhcpdConfigStatement *node, const QStrin
     return true;
 }
 
+// `subnet` joins the words of the file's subnet declaration.
 QStringList defaultRange(const QString &subnet)
 {
-    const QPair<QHostAddress, int> parsed = QHostAddress::parseSubnet(subnet);
-    if (parsed.first.isNull() || parsed.second == -1 || parsed.first.protocol() != QAbstractSocket::IPv4Protocol)
+    const QString mask = subnet.section(QLatin1Char('/'), 1);
+    quint32 address = 0;
+    quint32 netmask = 0;
+    bool prefixGiven = false;
+    const int prefix = mask.toInt(&prefixGiven, 10);
+    if (!ConfigText::readFileAddress(subnet.section(QLatin1Char('/'), 0, 0), &address))
         return {QString(), QString()};
-    const quint32 netmask = parsed.second == 0 ? 0 : ~quint32(0) << (32 - parsed.second);
-    const quint32 network = parsed.first.toIPv4Address() & netmask;
+    if (prefixGiven && prefix >= 0 && prefix <= 32)
+        netmask = ConfigText::netmask(prefix);
+    else if (!ConfigText::readFileAddress(mask, &netmask) || ConfigText::prefixLength(netmask) < 0)
+        return {QString(), QString()};
+    const quint32 network = address & netmask;
     const quint32 hosts = ~netmask;
     const quint32 last = hosts <= 1 ? network + hosts : network + hosts - 1;
     return {QHostAddress(network + 1).toString(), QHostAddress(last).toString()};

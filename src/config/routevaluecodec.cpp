@@ -14,24 +14,12 @@ struct Piece
     bool complete = true;
 };
 
-quint32 maskOf(int prefixLength)
-{
-    return prefixLength == 0 ? 0 : ~quint32(0) << (32 - prefixLength);
-}
-
-int prefixOf(quint32 mask)
-{
-    int length = 0;
-    while (length < 32 && (mask & (quint32(1) << (31 - length))))
-        ++length;
-    return mask == maskOf(length) ? length : -1;
-}
-
 // A cell as the dialog accepts it: four groups of one to three decimal digits, each
-// 0 to 255. A leading zero is no octal prefix here ("010" in a cell is ten).
+// 0 to 255. A leading zero is no octal prefix here ("010" in a cell is ten), as in
+// the file.
 bool parseAddress(const QString &text, quint32 *address)
 {
-    return ConfigText::parseIpv4Address(text, address, ConfigText::Octets::LeadingZeros);
+    return ConfigText::readFileAddress(text, address);
 }
 
 // The first `count` octets, comma-separated and without leading zeros: the server reads
@@ -119,7 +107,7 @@ bool holds(const QVector<Piece> &list, int at, int count)
 
 void appendRoute(QStringList *cells, int prefixLength, quint32 destination, quint32 gateway)
 {
-    cells->append(dotted(maskOf(prefixLength)));
+    cells->append(dotted(ConfigText::netmask(prefixLength)));
     cells->append(dotted(destination));
     cells->append(dotted(gateway));
 }
@@ -152,7 +140,7 @@ bool readOldAddress(const Piece &piece, quint32 *address)
         return true;
     }
     if (piece.numbers.size() == 1 && piece.numbers.first() >= 1 && piece.numbers.first() <= 32) {
-        *address = maskOf(piece.numbers.first());
+        *address = ConfigText::netmask(piece.numbers.first());
         return true;
     }
     return false;
@@ -193,7 +181,7 @@ void readBytes(const QVector<int> &bytes, QStringList *cells)
 int RouteValueCodec::prefixLength(const QString &netmask)
 {
     quint32 mask = 0;
-    return parseAddress(netmask, &mask) ? prefixOf(mask) : -1;
+    return parseAddress(netmask, &mask) ? ConfigText::prefixLength(mask) : -1;
 }
 
 QStringList RouteValueCodec::encode(const QStringList &cells)
@@ -204,9 +192,9 @@ QStringList RouteValueCodec::encode(const QStringList &cells)
         quint32 destination = 0;
         quint32 gateway = 0;
         if (!parseAddress(cells.at(i), &mask) || !parseAddress(cells.at(i + 1), &destination)
-            || !parseAddress(cells.at(i + 2), &gateway) || prefixOf(mask) < 0)
+            || !parseAddress(cells.at(i + 2), &gateway) || ConfigText::prefixLength(mask) < 0)
             continue;
-        const int length = prefixOf(mask);
+        const int length = ConfigText::prefixLength(mask);
         parts.append(QString::number(length));
         // Host bits in the destination would make the client's route command fail.
         if (length > 0)

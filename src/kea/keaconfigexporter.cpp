@@ -55,14 +55,6 @@ bool parseAddress(const QString &text, quint32 *address)
     return ConfigText::parseIpv4Address(text, address);
 }
 
-int prefixOf(quint32 mask)
-{
-    int prefix = 0;
-    while (prefix < 32 && (mask & (0x80000000u >> prefix)))
-        ++prefix;
-    return quint32(quint64(0xffffffffu) << (32 - prefix)) == mask ? prefix : -1;
-}
-
 QString addressText(quint32 address)
 {
     return QHostAddress(address).toString();
@@ -297,7 +289,7 @@ void KeaConfigExporter::addSubnet(const DhcpdConfigDeclaration *declaration, con
     quint32 address = 0;
     quint32 mask = 0;
     const int prefix = words.size() >= 4 && is(words.at(2), "netmask") && parseAddress(words.at(3), &mask)
-        ? prefixOf(mask)
+        ? ConfigText::prefixLength(mask)
         : -1;
     if (prefix < 0 || !parseAddress(words.at(1), &address)) {
         note(declaration, tr("the subnet's address or netmask cannot be read"));

@@ -18,22 +18,13 @@ QString unquoted(QString name)
     return name;
 }
 
-// As the server reads an address of the configuration: "090" is ninety,
-// not an octal number.
-bool ipv4(const QString &text, quint32 *address)
-{
-    return ConfigText::parseIpv4Address(text, address, ConfigText::Octets::LeadingZeros);
-}
-
 // "10.0.0.0/24" for `subnet 10.0.0.0 netmask 255.255.255.0`.
 QString subnetName(const DhcpdConfigStatement &subnet)
 {
     quint32 mask = 0;
-    if (!ipv4(subnet.subnetNetmask(), &mask))
+    const int prefix = ConfigText::readFileAddress(subnet.subnetNetmask(), &mask) ? ConfigText::prefixLength(mask) : -1;
+    if (prefix < 0)
         return subnet.subnetAddress();
-    int prefix = 0;
-    while (prefix < 32 && (mask & (0x80000000u >> prefix)))
-        ++prefix;
     return subnet.subnetAddress() + QLatin1Char('/') + QString::number(prefix);
 }
 
@@ -175,7 +166,7 @@ void DhcpdPoolsModel::addRange(const DhcpdConfigStatement &range, Node *owner)
     const QString lastText = range.rangeLast();
     quint32 first = 0;
     quint32 last = 0;
-    if (!ipv4(firstText, &first) || !ipv4(lastText, &last))
+    if (!ConfigText::readFileAddress(firstText, &first) || !ConfigText::readFileAddress(lastText, &last))
         return;
     Node *row = addChild(owner, RangeRow, firstText + QStringLiteral(" - ") + lastText);
     row->first = qMin(first, last);

@@ -4,6 +4,7 @@
 #include "config/dhcpdconfigstatement.h"
 #include "check/dhcpdconfigwarnings.h"
 #include "privatemounts.h"
+#include "serverwords.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,6 +43,8 @@ private slots:
     void initTestCase();
     void find_data();
     void find();
+    void subnetWordsReadAsTheServerDoes_data();
+    void subnetWordsReadAsTheServerDoes();
     void deepNestingNeedsNoStack();
     void manyHostsAreQuick();
 
@@ -176,6 +179,42 @@ void TestDhcpdConfigWarnings::find()
     }
     QCOMPARE(texts, warnings);
     QCOMPARE(owners, nodes);
+}
+
+void TestDhcpdConfigWarnings::subnetWordsReadAsTheServerDoes_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<quint32>("address");
+    for (const ServerWords::Word &word : ServerWords::networks()) {
+        if (word.read)
+            QTest::newRow(word.name) << word.text << word.address;
+    }
+}
+
+// A subnet the server reads where the interface is: no warning that the
+// interface is in none.
+void TestDhcpdConfigWarnings::subnetWordsReadAsTheServerDoes()
+{
+    QFETCH(QString, word);
+    QFETCH(quint32, address);
+    const QString text = QString("subnet %1 netmask 255.255.255.0 {\n  range %2 %3;\n}\n")
+                             .arg(word, ServerWords::dotted(address + 10), ServerWords::dotted(address + 20));
+    const DhcpdCheckReport verdict = DhcpdCheckRunner().checkBytes(text.toUtf8());
+    QVERIFY2(verdict.outcome() == DhcpdCheckReport::Accepted, qPrintable(verdict.errorText()));
+
+    DhcpdConfigModel model({QStringLiteral("Topology"), QStringLiteral("Value")});
+    model.parse(text);
+    InterfaceAddresses::Entry eth0{QStringLiteral("eth0"), address + 1, 0xffffff00u};
+    const QVector<DhcpdCheckReport::Warning> found =
+        DhcpdConfigWarnings({eth0}, {QStringLiteral("eth0")}).find(model.statement(QModelIndex()));
+    QStringList texts;
+    for (const DhcpdCheckReport::Warning &warning : found)
+        texts << warning.text;
+    QCOMPARE(texts, QStringList());
+
+    // The same subnet elsewhere than the interface is warned about.
+    eth0.address ^= 0x00010000u;
+    QCOMPARE(DhcpdConfigWarnings({eth0}, {QStringLiteral("eth0")}).find(model.statement(QModelIndex())).size(), 2);
 }
 
 void TestDhcpdConfigWarnings::deepNestingNeedsNoStack()

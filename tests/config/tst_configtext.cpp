@@ -25,13 +25,15 @@ private slots:
     void ipv4Address();
     void macAddress_data();
     void macAddress();
+    void prefixLength_data();
+    void prefixLength();
 };
 
 void TestConfigText::ipv4Address_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("strict");      // read with Octets::Strict
-    QTest::addColumn<bool>("leadingZeros"); // read with Octets::LeadingZeros
+    QTest::addColumn<bool>("strict");       // read as typed
+    QTest::addColumn<bool>("leadingZeros"); // read as a word of the file
     QTest::addColumn<uint>("address");
 
     QTest::newRow("plain") << "192.168.1.20" << true << true << 0xc0a80114u;
@@ -75,7 +77,7 @@ void TestConfigText::ipv4Address()
     compareParsed([](const QString &t, quint32 *a) { return ConfigText::parseIpv4Address(t, a); }, text, strict,
                   quint32(address));
     compareParsed(
-        [](const QString &t, quint32 *a) { return ConfigText::parseIpv4Address(t, a, ConfigText::Octets::LeadingZeros); },
+        [](const QString &t, quint32 *a) { return ConfigText::readFileAddress(t, a); },
         text, leadingZeros, quint32(address));
     QCOMPARE(ConfigText::isIpv4Address(text), strict);
 
@@ -115,6 +117,30 @@ void TestConfigText::macAddress()
 
     compareParsed(&ConfigText::parseMacAddress, text, valid, quint64(mac));
     QCOMPARE(ConfigText::isMacAddress(text), valid);
+}
+
+void TestConfigText::prefixLength_data()
+{
+    QTest::addColumn<uint>("netmask");
+    QTest::addColumn<int>("length"); // -1: no prefix
+    QTest::newRow("none") << 0u << 0;
+    QTest::newRow("first bit") << 0x80000000u << 1;
+    QTest::newRow("/8") << 0xff000000u << 8;
+    QTest::newRow("/24") << 0xffffff00u << 24;
+    QTest::newRow("/31") << 0xfffffffeu << 31;
+    QTest::newRow("/32") << 0xffffffffu << 32;
+    QTest::newRow("a gap") << 0xff00ff00u << -1;
+    QTest::newRow("last bit only") << 0x00000001u << -1;
+    QTest::newRow("one bit after the ones") << 0xffffff01u << -1;
+}
+
+void TestConfigText::prefixLength()
+{
+    QFETCH(uint, netmask);
+    QFETCH(int, length);
+    QCOMPARE(ConfigText::prefixLength(netmask), length);
+    if (length >= 0)
+        QCOMPARE(ConfigText::netmask(length), quint32(netmask));
 }
 
 QTEST_GUILESS_MAIN(TestConfigText)
