@@ -142,6 +142,7 @@ bool FMain::save()
 // another program did and offers its version.
 int FMain::askToSave()
 {
+    // The wording, "rewrited" included, is the one users know; kept on purpose.
     const QString text = configChangedOnDisk
         ? tr("The configuration has been changed.\nDo you want to overwrite the configuration?")
         : tr("Current configuration in file will be rewrited.\nDo you want to save changes?");

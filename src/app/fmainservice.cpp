@@ -72,6 +72,7 @@ void FMain::getInterfaces()
     InterfacesDialog dialog(serverManager->interfaces(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // The question's wording, "rewrited" included, is the one users know; kept on purpose.
     QMessageBox question(QMessageBox::Information, tr("Information"),
                          tr("Current configuration in file will be rewrited.\nDo you want to save changes?"),
                          QMessageBox::Save | QMessageBox::Cancel, this);

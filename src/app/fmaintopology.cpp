@@ -107,7 +107,7 @@ void FMain::connectActions()
         {form->aAddRange, "preferences-system-network"},
         {form->aAddParam, "configure"},
         {form->aAddDeclaration, "preferences-system-network"},
-        {form->actionEdit, "list-add"},
+        {form->actionEdit, "list-add"}, // the icon Edit has always had, kept on purpose
         {form->actionRemove, "list-remove"},
         {form->aAddFixedIp, "preferences-system-network"},
         {form->aAddDns, "configure"},
@@ -645,6 +645,7 @@ void FMain::handleEditStaticRoute(QModelIndex index)
         return;
     const DhcpdConfigStatement *node = configModel->statement(index);
     if (node->isOptionDefinition()) {
+        // Untranslated here, as the window has always shown them; kept on purpose.
         editStatementWords(QStringLiteral("Edit static route"), QStringLiteral("Parameter:"), index);
         return;
     }

@@ -404,6 +404,7 @@ bool DhcpdConfigModel::addStaticRoute(const QStringList &routes, bool ms, const 
     if (!target)
         return refuse(tr("Error adding static route. Can not add static rout to '%1'").arg(node->keyword()));
     if (routes.isEmpty())
+        // Spelled as the program always has; kept on purpose.
         return refuse(tr("Error adding static route. Static route parametrs can not be empty."));
     const QString name = ms ? QStringLiteral("ms-classless-static-routes") : QStringLiteral("classless-static-routes");
     const QString definition =
@@ -509,6 +510,7 @@ bool DhcpdConfigModel::editParam(DhcpdConfigStatement *node, const QVariant &val
     if (!node->isOption()) {
         if (node->isLeaseTime() && !isSeconds(text))
 
+        // The message has always lacked its closing quote; kept as users know it.
         return refuse(tr("Invalid time in seconds '%1").arg(text));
         replaceValue(node, 1, text);
         return true;

@@ -43,35 +43,33 @@ private slots:
 
 namespace {
 
-const QStringList DialogNames{"IpInputDialog",        "DomainInputDialog",        "MacInputDialog",
-                              "SharedNetworkInputDialog", "TimeInputDialog",      "StatementInputDialog",
-                              "MultipleIpInputDialog", "SubnetInputDialog",       "RangeInputDialog",
-                              "HostInputDialog",      "StaticRouteInputDialog"};
+template<typename Dialog>
+std::unique_ptr<QDialog> make()
+{
+    return std::make_unique<Dialog>();
+}
+
+// Every dialog of the library, by its object name.
+const QVector<QPair<QString, std::unique_ptr<QDialog> (*)()>> Dialogs{
+    {"IpInputDialog", &make<IpInputDialog>},
+    {"DomainInputDialog", &make<DomainInputDialog>},
+    {"MacInputDialog", &make<MacInputDialog>},
+    {"SharedNetworkInputDialog", &make<SharedNetworkInputDialog>},
+    {"TimeInputDialog", &make<TimeInputDialog>},
+    {"StatementInputDialog", &make<StatementInputDialog>},
+    {"MultipleIpInputDialog", &make<MultipleIpInputDialog>},
+    {"SubnetInputDialog", &make<SubnetInputDialog>},
+    {"RangeInputDialog", &make<RangeInputDialog>},
+    {"HostInputDialog", &make<HostInputDialog>},
+    {"StaticRouteInputDialog", &make<StaticRouteInputDialog>},
+};
 
 std::unique_ptr<QDialog> makeDialog(const QString &name)
 {
-    if (name == QLatin1String("IpInputDialog"))
-        return std::make_unique<IpInputDialog>();
-    if (name == QLatin1String("DomainInputDialog"))
-        return std::make_unique<DomainInputDialog>();
-    if (name == QLatin1String("MacInputDialog"))
-        return std::make_unique<MacInputDialog>();
-    if (name == QLatin1String("SharedNetworkInputDialog"))
-        return std::make_unique<SharedNetworkInputDialog>();
-    if (name == QLatin1String("TimeInputDialog"))
-        return std::make_unique<TimeInputDialog>();
-    if (name == QLatin1String("StatementInputDialog"))
-        return std::make_unique<StatementInputDialog>();
-    if (name == QLatin1String("MultipleIpInputDialog"))
-        return std::make_unique<MultipleIpInputDialog>();
-    if (name == QLatin1String("SubnetInputDialog"))
-        return std::make_unique<SubnetInputDialog>();
-    if (name == QLatin1String("RangeInputDialog"))
-        return std::make_unique<RangeInputDialog>();
-    if (name == QLatin1String("HostInputDialog"))
-        return std::make_unique<HostInputDialog>();
-    if (name == QLatin1String("StaticRouteInputDialog"))
-        return std::make_unique<StaticRouteInputDialog>();
+    for (const auto &dialog : Dialogs) {
+        if (dialog.first == name)
+            return dialog.second();
+    }
     return nullptr;
 }
 
@@ -176,8 +174,8 @@ void TestDialogForms::form()
 void TestDialogForms::nothingClippedAtInitialSize_data()
 {
     QTest::addColumn<QString>("name");
-    for (const QString &name : DialogNames)
-        QTest::newRow(qPrintable(name)) << name;
+    for (const auto &dialog : Dialogs)
+        QTest::newRow(qPrintable(dialog.first)) << dialog.first;
 }
 
 void TestDialogForms::nothingClippedAtInitialSize()
@@ -284,9 +282,9 @@ void TestDialogForms::cancel_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("escape");
-    for (const QString &name : DialogNames) {
-        QTest::newRow(qPrintable(name + QLatin1String(", Cancel"))) << name << false;
-        QTest::newRow(qPrintable(name + QLatin1String(", Escape"))) << name << true;
+    for (const auto &dialog : Dialogs) {
+        QTest::newRow(qPrintable(dialog.first + QLatin1String(", Cancel"))) << dialog.first << false;
+        QTest::newRow(qPrintable(dialog.first + QLatin1String(", Escape"))) << dialog.first << true;
     }
 }
 
