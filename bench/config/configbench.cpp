@@ -5,6 +5,7 @@
 // each figure also as a ratio to `dhcpd -t` on the same file.
 //
 //   bench_config [hosts ...]      (default: 10000 20000)
+//   bench_config --generate HOSTS FILE   (writes the file of HOSTS hosts only)
 
 #include "check/dhcpdcheckrunner.h"
 #include "config/confighistory.h"
@@ -203,6 +204,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The same file for the window benchmark, which starts the program on it.
+    if (app.arguments().size() == 4 && app.arguments().at(1) == QLatin1String("--generate"))
+        return writeFile(app.arguments().at(3), hostsConfigFile(app.arguments().at(2).toInt()).toUtf8()) ? 0 : 2;
     QList<int> sizes;
     for (const QString &arg : app.arguments().mid(1))
         sizes << arg.toInt();

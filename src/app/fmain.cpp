@@ -2,6 +2,7 @@
 #include "ui_fmain.h"
 
 #include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigstatement.h"
 #include "leases/dhcpdleasesmodel.h"
 #include "leases/leasefiltermodel.h"
 #include "paths/paths.h"
@@ -15,6 +16,8 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QSortFilterProxyModel>
+
+#include <utility>
 
 static const char *const SizeKey = "MainWindow/Size";
 
@@ -64,7 +67,7 @@ FMain::FMain(QWidget *parent)
 
     configModel->read(Dhcp::ConfigFile);
     form->aSave->setEnabled(configModel->isModified());
-    rememberConfigOnDisk();
+    const QByteArray startText = rememberConfigOnDisk();
     form->topologyTree->setModel(configModel);
     expandTopology();
     form->topologyTree->header()->resizeSections(QHeaderView::ResizeToContents);
@@ -78,12 +81,16 @@ FMain::FMain(QWidget *parent)
     confFileWatcher = new QFileSystemWatcher(QStringList{Dhcp::ConfigFile}, this);
     connect(confFileWatcher, &QFileSystemWatcher::fileChanged, this, &FMain::configChanged);
 
-    bind9Versions = OrvoAdmin::PackageManager::getInstalledPackagesVersions(QStringLiteral("bind9"));
-    form->aAddDHCPDynamicUpdate->setEnabled(!bind9Versions.isEmpty());
+    // The package database answers in tens of milliseconds: the window does not wait for it.
+    form->aAddDHCPDynamicUpdate->setEnabled(false);
+    OrvoAdmin::PackageManager::queryInstalledVersions(QStringLiteral("bind9"), this, [this](const QStringList &versions) {
+        bind9Versions = versions;
+        form->aAddDHCPDynamicUpdate->setEnabled(!bind9Versions.isEmpty());
+    });
 
     configChangedOnDisk = false;
     setUpFileSafety();
-    setUpUndo();
+    setUpUndo(startText);
 
     setUpLeaseTable();
 
@@ -108,6 +115,16 @@ FMain::~FMain()
     delete takeCentralWidget();
 }
 
+// What the first frame does not show waits until that frame is on the screen.
+void FMain::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    if (std::exchange(firstFramePainted, true))
+        return;
+    readLeasesInBackground();
+    callQueuedOnce(poolsRebuildPending, &FMain::rebuildPools);
+}
+
 void FMain::callQueuedOnce(bool &pending, void (FMain::*call)())
 {
     if (pending)
@@ -116,12 +133,32 @@ void FMain::callQueuedOnce(bool &pending, void (FMain::*call)())
     QMetaObject::invokeMethod(this, call, Qt::QueuedConnection);
 }
 
-// QTreeView::expandAll() recurses once per level and a hostile file can nest
-// blocks deeper than the stack allows; no real configuration comes near this.
+// QTreeView::expandAll() lays the rows out in one pass but recurses once per
+// level, and a hostile file can nest blocks deeper than the stack allows;
+// expandToDepth() lays the rows out again for every expanded row.
 void FMain::expandTopology()
 {
-    form->topologyTree->expandToDepth(ExpandedLevels);
+    if (nestsDeeperThan(configModel->statement(QModelIndex()), ExpandedLevels))
+        form->topologyTree->expandToDepth(ExpandedLevels);
+    else
+        form->topologyTree->expandAll();
     insertedNodes.clear();
+}
+
+// Whether a block below `root` deeper than `levels` holds statements.
+bool FMain::nestsDeeperThan(const DhcpdConfigStatement *root, int levels)
+{
+    QVector<QPair<const DhcpdConfigStatement *, int>> pending{{root, -1}};
+    while (!pending.isEmpty()) {
+        const QPair<const DhcpdConfigStatement *, int> item = pending.takeLast();
+        if (item.first->childCount() == 0)
+            continue;
+        if (item.second > levels)
+            return true;
+        for (int row = 0; row < item.first->childCount(); ++row)
+            pending.append({item.first->child(row), item.second + 1});
+    }
+    return false;
 }
 
 // Expanding the whole tree lays every row out again, once per expanded row

@@ -47,6 +47,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 public slots:
     void reload();
@@ -120,11 +121,13 @@ private:
     void showServiceFailure(const QString &message, const QString &log);
 
     void expandTopology();
+    static bool nestsDeeperThan(const DhcpdConfigStatement *root, int levels);
     void expandInserted();
     void loadTopologyView();
     // Reload, save and outside changes (fmainfiles.cpp).
     void setUpFileSafety();
-    void rememberConfigOnDisk();
+    // The file's bytes as they were when remembered.
+    QByteArray rememberConfigOnDisk();
     void watchConfigFile();
     void noticeOutsideChange();
     void showOutsideChange();
@@ -136,11 +139,12 @@ private:
     bool writeConfiguration(const std::optional<QByteArray> &checked);
     void restoreEarlierVersion();
     // Undo and redo (fmainundo.cpp).
-    void setUpUndo();
+    void setUpUndo(const QByteArray &startText);
     void updateUndoActions();
     // Queues `call` unless it is queued already; `call` clears `pending`.
     void callQueuedOnce(bool &pending, void (FMain::*call)());
     void scheduleLeaseReload();
+    void readLeasesInBackground();
     void watchLeaseFile();
     void schedulePoolsRebuild();
     void schedulePoolsRecount();
@@ -222,8 +226,12 @@ private:
     FileChangeBar *configChangeBar = nullptr;
     ConfigUndo *undoController = nullptr;
     bool leaseReloadPending = false;
+    bool leasesRequested = false;
+    bool leaseColumnsSized = false;
     bool poolsRebuildPending = false;
     bool poolsRecountPending = false;
+    bool poolsBuilt = false;
+    bool firstFramePainted = false;
     QTimer poolsRecountTimer;
     // The lease file the watcher follows; the server renames a new one over it.
     quint64 watchedLeaseInode = 0;

@@ -18,21 +18,37 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 // The answer of the save question that takes the file's version instead.
 constexpr int ReloadAnswer = -1;
 
-// A file that cannot be read (or is gone) has a digest too, so that it can
-// be told from the text last read and be kept over like any other change.
-QByteArray fileDigest(const QString &path)
+// The bytes of a file; nothing when it cannot be read (or is gone).
+std::optional<QByteArray> fileBytes(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// A file that cannot be read (or is gone) has a digest too, so that it can
+// be told from the text last read and be kept over like any other change.
+QByteArray digestOf(const std::optional<QByteArray> &bytes)
+{
+    if (!bytes)
         return QByteArrayLiteral("unreadable");
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
+    return QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256);
+}
+
+QByteArray fileDigest(const QString &path)
+{
+    return digestOf(fileBytes(path));
 }
 
 bool holdsText(const QString &path)
@@ -203,12 +219,14 @@ bool FMain::writeConfiguration(const std::optional<QByteArray> &checked)
     return true;
 }
 
-void FMain::rememberConfigOnDisk()
+QByteArray FMain::rememberConfigOnDisk()
 {
-    configDigest = fileDigest(Dhcp::ConfigFile);
+    const std::optional<QByteArray> bytes = fileBytes(Dhcp::ConfigFile);
+    configDigest = digestOf(bytes);
     dismissedDigest.clear();
     if (configChangeBar)
         configChangeBar->hide();
+    return bytes.value_or(QByteArray());
 }
 
 // An atomic save (ours or an editor's) replaces the inode the watcher follows,

@@ -17,6 +17,8 @@
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
 
+#include <utility>
+
 #include <sys/stat.h>
 
 namespace {
@@ -39,7 +41,6 @@ void FMain::setUpLeaseTable()
     connect(leasesDirWatcher, &QFileSystemWatcher::directoryChanged, this, &FMain::scheduleLeaseReload);
 
     leasesModel = std::make_unique<DhcpdLeasesModel>();
-    leasesModel->read(Dhcp::LeasesFile);
 
     QTableView *table = form->dhcpdLeaseTable;
     table->setModel(leasesModel.get());
@@ -50,6 +51,14 @@ void FMain::setUpLeaseTable()
 
     connect(table, &QTableView::customContextMenuRequested, this, &FMain::handleTableContextMenuRequested);
     connect(table, &QTableView::doubleClicked, this, &FMain::handleTableDoubleClicked);
+}
+
+// The window shows the tree first: the lease file is read on other threads
+// once the first frame is on the screen, unless a tab has asked for it.
+void FMain::readLeasesInBackground()
+{
+    if (!std::exchange(leasesRequested, true))
+        leasesModel->readInBackground(Dhcp::LeasesFile);
 }
 
 void FMain::setUpLeaseSearch()
@@ -99,7 +108,16 @@ void FMain::leaseReload()
 {
     leaseReloadPending = false;
     watchLeaseFile();
+    const int tab = form->mainTabWidget->currentIndex();
+    const bool shown = tab == 1 || tab == 2;
+    // What the server appends meanwhile is read once the whole read is in.
+    if (!shown && (!leasesRequested || leasesModel->isReading()))
+        return;
+    leasesRequested = true;
     leasesModel->reload(Dhcp::LeasesFile);
+    // Sized when first shown: the "Vendor" column asks the IEEE registry.
+    if (shown && !std::exchange(leaseColumnsSized, true))
+        form->dhcpdLeaseTable->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
 }
 
 // The server rewrites its lease file by renaming a new one over it and keeps
@@ -182,23 +200,16 @@ void FMain::showLeaseMatch(const QModelIndex &index)
 
 QList<QModelIndex> FMain::findLeaseMatches(const QString &text) const
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || text != leaseFilter->searchText())
         return {};
-    for (int column = 0; column < leaseFilter->columnCount(); ++column) {
-        const QModelIndexList hits = leaseFilter->match(leaseFilter->index(0, column), Qt::DisplayRole, text, -1,
-                                                        Qt::MatchContains | Qt::MatchRecursive);
-        if (!hits.isEmpty())
-            return hits;
-    }
-    return {};
+    return leaseFilter->searchMatches();
 }
 
 void FMain::searchLease(QString name)
 {
     matchPosition = 0;
     matchList.clear();
-    leaseFilter->setFilterFixedString(name);
-    leaseFilter->setFilterKeyColumn(-1);
+    leaseFilter->setSearchText(name);
     form->searchLease->setStyleSheet(QStringLiteral("QLineEdit { color: black; }"));
 
     const auto setNavigationEnabled = [this](bool enabled) {

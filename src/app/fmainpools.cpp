@@ -33,15 +33,24 @@ void FMain::setUpPoolsTab()
     poolsRecountTimer.setSingleShot(true);
     poolsRecountTimer.setInterval(PoolsRecountDelay);
     connect(&poolsRecountTimer, &QTimer::timeout, this, &FMain::recountPools);
+    // The counts are made once the first frame is on the screen (see paintEvent).
     connect(form->mainTabWidget, &QTabWidget::currentChanged, this, [this] {
-        if (form->mainTabWidget->currentWidget() == form->poolsTab)
+        if (form->mainTabWidget->currentWidget() != form->poolsTab)
+            return;
+        if (poolsBuilt)
             recountPools();
+        else
+            rebuildPools();
     });
-    rebuildPools();
 }
 
+// The counts of a hidden tab are made again when it is shown.
 void FMain::schedulePoolsRebuild()
 {
+    if (form->mainTabWidget->currentWidget() != form->poolsTab) {
+        poolsBuilt = false;
+        return;
+    }
     callQueuedOnce(poolsRebuildPending, &FMain::rebuildPools);
 }
 
@@ -58,6 +67,7 @@ void FMain::rebuildPools()
 {
     poolsRebuildPending = false;
     poolsRecountPending = false;
+    poolsBuilt = true;
     poolsModel->setConfiguration(configModel->statement(QModelIndex()));
     form->poolTable->expandAll();
     for (int column = 0; column < DhcpdPoolsModel::UsedColumn; ++column)

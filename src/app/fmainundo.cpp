@@ -8,9 +8,9 @@
 
 #include <QIcon>
 
-void FMain::setUpUndo()
+void FMain::setUpUndo(const QByteArray &startText)
 {
-    undoController = new ConfigUndo(configModel, this);
+    undoController = new ConfigUndo(configModel, startText, this);
     form->aUndo->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo")));
     form->aRedo->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo")));
     connect(form->aUndo, &QAction::triggered, undoController, &ConfigUndo::undo);

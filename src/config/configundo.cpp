@@ -14,6 +14,15 @@ ConfigUndo::ConfigUndo(DhcpdConfigModel *model, QObject *parent)
     history->reset(text, !broken);
 }
 
+ConfigUndo::ConfigUndo(DhcpdConfigModel *model, const QByteArray &fileText, QObject *parent)
+    : QObject(parent)
+    , model(model)
+    , history(std::make_unique<ConfigHistory>())
+{
+    connect(model, &DhcpdConfigModel::edited, this, &ConfigUndo::scheduleSnapshot);
+    history->reset(fileText, true);
+}
+
 ConfigUndo::~ConfigUndo() = default;
 
 bool ConfigUndo::canUndo() const

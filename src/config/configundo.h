@@ -19,6 +19,9 @@ class ConfigUndo : public QObject
 public:
     // Starts from the tree `model` holds now, which is the file's.
     explicit ConfigUndo(DhcpdConfigModel *model, QObject *parent = nullptr);
+    // Starts from `fileText`, the bytes the tree was just read from: a save
+    // without an edit writes those very bytes, so no render is needed.
+    ConfigUndo(DhcpdConfigModel *model, const QByteArray &fileText, QObject *parent = nullptr);
     ~ConfigUndo() override;
 
     // An edit whose snapshot is still pending can be undone already.

@@ -101,7 +101,11 @@ DhcpdLeasesModel::DhcpdLeasesModel(QObject *parent)
 {
 }
 
-DhcpdLeasesModel::~DhcpdLeasesModel() = default;
+DhcpdLeasesModel::~DhcpdLeasesModel()
+{
+    if (reader.joinable())
+        reader.join();
+}
 
 int DhcpdLeasesModel::rowCount(const QModelIndex &parent) const
 {
@@ -132,6 +136,13 @@ QVariant DhcpdLeasesModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+QString DhcpdLeasesModel::cellText(int row, int column) const
+{
+    if (row < 0 || row >= rows.size())
+        return {};
+    return displayText(store.at(rows.at(row)), column);
 }
 
 QString DhcpdLeasesModel::displayText(const Lease &lease, int column) const
@@ -255,6 +266,7 @@ QString DhcpdLeasesModel::relativeTime(qint64 seconds, qint64 now)
 
 void DhcpdLeasesModel::reload(const QString &confFile)
 {
+    takeBackgroundRead();
     QFile file(confFile);
     const bool opened = open(file);
     if (opened && readAppended(file))
@@ -281,6 +293,7 @@ void DhcpdLeasesModel::reload()
 // Merges the file's leases into the rows; views are told by a reset.
 void DhcpdLeasesModel::read(const QString &confFile)
 {
+    takeBackgroundRead();
     QFile file(confFile);
     if (!open(file))
         return;
@@ -294,6 +307,44 @@ void DhcpdLeasesModel::read(const QString &confFile)
 void DhcpdLeasesModel::read()
 {
     read(Dhcp::LeasesFile);
+}
+
+void DhcpdLeasesModel::readInBackground(const QString &path)
+{
+    takeBackgroundRead();
+    readerResult = std::make_unique<WholeFile>();
+    WholeFile *result = readerResult.get();
+    reader = std::thread([this, path, result] {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            *result = parseWhole(file);
+        else
+            result->position.path = path;
+        QMetaObject::invokeMethod(this, &DhcpdLeasesModel::takeBackgroundRead, Qt::QueuedConnection);
+    });
+}
+
+// Waits for a read in the background, if one runs, and shows what it read.
+void DhcpdLeasesModel::takeBackgroundRead()
+{
+    if (!reader.joinable())
+        return;
+    reader.join();
+    const std::unique_ptr<WholeFile> whole = std::move(readerResult);
+    if (!whole->opened) {
+        emit error(tr("Unable to open file '%1' for read").arg(whole->position.path));
+        return;
+    }
+    beginResetModel();
+    store.clear();
+    sortedCount = 0;
+    appended.clear();
+    rows.clear();
+    peers.clear();
+    zoneHours.clear();
+    replaceRows(std::move(*whole));
+    endResetModel();
+    emit leasesChanged();
 }
 
 bool DhcpdLeasesModel::open(QFile &file)
@@ -335,8 +386,8 @@ bool DhcpdLeasesModel::readAppended(QFile &file)
         for (Lease &lease : found)
             updateLease(std::move(lease));
     }
-    takePeers(parser);
-    remember(file, position.offset + parser.restartOffset());
+    takePeers(parser.peerStates());
+    position = positionOf(file, position.offset + parser.restartOffset());
     emit leasesChanged();
     return true;
 }
@@ -344,6 +395,25 @@ bool DhcpdLeasesModel::readAppended(QFile &file)
 // The whole file: in pieces on several threads when it is large. `replace`
 // says the rows are empty, so they describe this file alone afterwards.
 void DhcpdLeasesModel::readWhole(QFile &file, bool replace)
+{
+    WholeFile whole = parseWhole(file);
+    if (!replace)
+        whole.position = Position();
+    replaceRows(std::move(whole));
+}
+
+// Merges a file's leases into the rows (the whole store when it is empty).
+void DhcpdLeasesModel::replaceRows(WholeFile &&whole)
+{
+    indexAppended();
+    merge(std::move(whole.leases));
+    takePeers(whole.peerStates);
+    sortOrder();
+    position = std::move(whole.position);
+}
+
+// Touches no member: it runs on the thread of a read in the background too.
+DhcpdLeasesModel::WholeFile DhcpdLeasesModel::parseWhole(QFile &file)
 {
     const qint64 size = file.size();
     const unsigned threads = std::min({MaxThreads, std::max(1u, std::thread::hardware_concurrency()),
@@ -378,39 +448,34 @@ void DhcpdLeasesModel::readWhole(QFile &file, bool replace)
     std::vector<ParsedLease> parsed = parsers.front()->leases();
     for (size_t i = 1; i < parsers.size(); ++i)
         parsed = mergeParsed(parsed, parsers[i]->leases());
-    QVector<Lease> found = leasesOf(parsed);
-    indexAppended();
-    merge(std::move(found));
+    WholeFile whole;
+    whole.opened = true;
+    whole.leases = leasesOf(parsed);
     for (const std::unique_ptr<DhcpdLeasesParser> &parser : parsers)
-        takePeers(*parser);
-    sortOrder();
-
+        whole.peerStates.insert(whole.peerStates.end(), parser->peerStates().cbegin(), parser->peerStates().cend());
     if (mapped)
         file.unmap(mapped);
     // Every piece starts at a header, where a later read may start too.
-    if (replace)
-        remember(file, lastPieceStart + parsers.back()->restartOffset());
-    else
-        position = Position();
+    whole.position = positionOf(file, lastPieceStart + parsers.back()->restartOffset());
+    return whole;
 }
 
-void DhcpdLeasesModel::remember(QFile &file, qint64 offset)
+DhcpdLeasesModel::Position DhcpdLeasesModel::positionOf(QFile &file, qint64 offset)
 {
     struct stat status;
-    if (fstat(file.handle(), &status) != 0) {
-        position = Position();
-        return;
-    }
+    if (fstat(file.handle(), &status) != 0)
+        return {};
+    Position position;
     position.path = file.fileName();
     position.device = quint64(status.st_dev);
     position.inode = quint64(status.st_ino);
     position.offset = offset;
     const qint64 tailStart = qMax<qint64>(0, offset - TailSize);
-    position.tail.clear();
     if (file.seek(tailStart))
         position.tail = file.read(offset - tailStart);
     if (position.tail.size() != offset - tailStart)
-        position = Position();
+        return {};
+    return position;
 }
 
 QVector<DhcpdLeasesModel::Lease> DhcpdLeasesModel::leasesOf(const std::vector<ParsedLease> &parsed)
@@ -436,10 +501,10 @@ QVector<DhcpdLeasesModel::Lease> DhcpdLeasesModel::leasesOf(const std::vector<Pa
     return found;
 }
 
-void DhcpdLeasesModel::takePeers(const DhcpdLeasesParser &parser)
+void DhcpdLeasesModel::takePeers(const std::vector<DhcpdLeasesParser::PeerState> &states)
 {
     const auto text = [](const std::string &bytes) { return QString::fromLatin1(bytes.data(), int(bytes.size())); };
-    for (const DhcpdLeasesParser::PeerState &state : parser.peerStates()) {
+    for (const DhcpdLeasesParser::PeerState &state : states) {
         FailoverPeer peer{QString::fromLocal8Bit(state.name.data(), int(state.name.size())), text(state.myState),
                           state.mySince, text(state.partnerState), state.partnerSince};
         const auto known = std::find_if(peers.begin(), peers.end(),
@@ -580,6 +645,18 @@ void DhcpdLeasesModel::sortOrder()
 {
     if (sortColumn < 0 && appended.isEmpty() && rows.size() == sortedCount) {
         std::iota(rows.begin(), rows.end(), 0);
+        return;
+    }
+    // The store is ascending by signed key: by address it is the same order
+    // from 0.0.0.0 on, with 128.0.0.0 and above moved behind.
+    if (sortColumn == AddressColumn && appended.isEmpty() && rows.size() == sortedCount) {
+        const int low = int(std::partition_point(store.cbegin(), store.cend(),
+                                                 [](const Lease &lease) { return int(lease.address) < 0; })
+                            - store.cbegin());
+        std::iota(rows.begin(), rows.end() - low, low);
+        std::iota(rows.end() - low, rows.end(), 0);
+        if (sortDirection == Qt::DescendingOrder)
+            std::reverse(rows.begin(), rows.end());
         return;
     }
     std::sort(rows.begin(), rows.end(), [this](int a, int b) { return lessThan(a, b); });

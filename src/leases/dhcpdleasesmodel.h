@@ -8,6 +8,8 @@
 
 #include "leases/dhcpdleasesparser.h"
 
+#include <memory>
+#include <thread>
 #include <vector>
 
 class QFile;
@@ -58,6 +60,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
+    // Reads `path` whole on other threads and returns at once; the rows come
+    // with a reset once the event loop runs after the read. Any other read
+    // waits for it first.
+    void readInBackground(const QString &path);
+    bool isReading() const { return reader.joinable(); }
+    // What data() shows in a cell, without the QVariant; empty outside the table.
+    QString cellText(int row, int column) const;
     // Where the "Vendor" column looks names up; the system's registry by default.
     void setVendorRegistry(const OuiRegistry *registry);
     const QVector<FailoverPeer> &failoverPeers() const { return peers; }
@@ -113,12 +122,25 @@ private:
         QByteArray tail; // the bytes before `offset`
     };
 
+    // A whole file as read: its leases ascending by signed key, its failover
+    // states in file order, and where a later read goes on.
+    struct WholeFile
+    {
+        bool opened = false;
+        QVector<Lease> leases;
+        std::vector<DhcpdLeasesParser::PeerState> peerStates;
+        Position position;
+    };
+
     bool open(QFile &file);
     bool readAppended(QFile &file);
     void readWhole(QFile &file, bool replace);
-    void remember(QFile &file, qint64 offset);
+    static WholeFile parseWhole(QFile &file);
+    void takeBackgroundRead();
+    void replaceRows(WholeFile &&whole);
+    static Position positionOf(QFile &file, qint64 offset);
     static QVector<Lease> leasesOf(const std::vector<DhcpdLeasesParser::Lease> &parsed);
-    void takePeers(const DhcpdLeasesParser &parser);
+    void takePeers(const std::vector<DhcpdLeasesParser::PeerState> &states);
     void merge(QVector<Lease> &&found);
     void updateLease(Lease &&lease);
     int find(int key) const;
@@ -141,4 +163,6 @@ private:
     Position position;
     const OuiRegistry *registry;
     mutable QHash<qint64, ZoneHour> zoneHours; // by hour since the epoch
+    std::thread reader;
+    std::unique_ptr<WholeFile> readerResult; // written by `reader` until it is joined
 };

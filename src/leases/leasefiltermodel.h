@@ -1,10 +1,19 @@
 #pragma once
 
+#include <QModelIndexList>
 #include <QSortFilterProxyModel>
+#include <QString>
+#include <QVector>
+
+class DhcpdLeasesModel;
 
 // Between the lease model and its table: the search text over every column
 // and the binding state the user picked. Sorting is left to the lease model,
 // which orders a large table from keys it keeps instead of asking for cells.
+//
+// A search filters once, on the texts the lease model keeps for its cells;
+// a row that lacked the text stays hidden without a look while the text only
+// grows, and the table is told of the new rows in one change, not range by range.
 class LeaseFilterModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -12,8 +21,15 @@ class LeaseFilterModel : public QSortFilterProxyModel
 public:
     explicit LeaseFilterModel(QObject *parent = nullptr);
 
+    void setSourceModel(QAbstractItemModel *model) override;
     // A DhcpdLeasesModel::Binding, or AllBindings.
     void setBindingFilter(int binding);
+    // Shows the rows with `text` in any cell (case matters); empty shows all.
+    void setSearchText(const QString &text);
+    QString searchText() const { return search; }
+    // The cells of the first column in which any shown row holds the search
+    // text, ignoring case, top to bottom; empty without a search.
+    QModelIndexList searchMatches() const;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     static constexpr int AllBindings = -1;
@@ -22,5 +38,14 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
+    // What the last look at a source row found for the search text.
+    enum : quint16 { Unknown = 0, Looked = 1 << 14, Lacks = 1 << 15, ColumnBits = Looked - 1 };
+    QString cellText(int sourceRow, int column) const;
+    void forgetRows(int first, int last);
+    void refilter();
+
     int binding = AllBindings;
+    QString search;
+    DhcpdLeasesModel *leases = nullptr;
+    mutable QVector<quint16> looks; // by source row: Looked, Lacks, the columns holding it in any case
 };

@@ -7,6 +7,7 @@
 
 #include "config/dhcpdconfigmodel.h"
 #include "dialogs/hostinputdialog.h"
+#include "leases/dhcpdleasesmodel.h"
 #include "app/fmain.h"
 #include "paths/paths.h"
 
@@ -17,6 +18,8 @@
 #include <QFileSystemWatcher>
 #include <QSignalSpy>
 #include <QSettings>
+#include <QSortFilterProxyModel>
+#include <QTableView>
 #include <QTest>
 #include <QTreeView>
 
@@ -81,6 +84,15 @@ std::unique_ptr<FMain> WindowFixture::makeWindow() const
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         qWarning("window not exposed");
+    // The window asks the package database and reads the lease file without
+    // waiting; tests see both done.
+    if (!QTest::qWaitFor([&] { return !window->findChild<QObject *>(QStringLiteral("packageQuery")); }, 10000))
+        qWarning("the package query did not answer");
+    const auto *table = window->findChild<QTableView *>(QStringLiteral("dhcpdLeaseTable"));
+    const auto *leases = qobject_cast<const DhcpdLeasesModel *>(
+        qobject_cast<const QSortFilterProxyModel *>(table->model())->sourceModel());
+    if (!QTest::qWaitFor([&] { return !leases->isReading(); }, 10000))
+        qWarning("the lease file was not read");
     return window;
 }
 
