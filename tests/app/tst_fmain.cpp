@@ -56,6 +56,7 @@ private slots:
     void cleanup();
 
     void startState();
+    void everyBlockExpandedAtStart();
     void saveFollowsModifiedFlag();
     void saveWordingAfterOutsideChange();
     void saveWordingAfterOutsideRename();
@@ -190,6 +191,27 @@ void TestFMain::startState()
     QTRY_VERIFY(startStop->isEnabled());
     QCOMPARE(startStop->text(), QStringLiteral("Start DHCP-server"));
     QVERIFY(action(window.get(), "actionRestart")->isEnabled());
+}
+
+void TestFMain::everyBlockExpandedAtStart()
+{
+    auto window = fixture.makeWindow();
+    const QTreeView *view = tree(window.get());
+    const QAbstractItemModel *shown = view->model();
+    QVector<QModelIndex> pending{QModelIndex()};
+    int blocks = 0;
+    while (!pending.isEmpty()) {
+        const QModelIndex parent = pending.takeLast();
+        for (int row = 0; row < shown->rowCount(parent); ++row) {
+            const QModelIndex child = shown->index(row, 0, parent);
+            if (shown->rowCount(child) == 0)
+                continue;
+            QVERIFY2(view->isExpanded(child), qPrintable(child.data().toString()));
+            ++blocks;
+            pending.append(child);
+        }
+    }
+    QVERIFY(blocks > 3);
 }
 
 void TestFMain::saveFollowsModifiedFlag()

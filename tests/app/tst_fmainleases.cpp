@@ -43,6 +43,8 @@ private slots:
     void nextAndPreviousStopAtTheEnds();
     void nextAfterClickingARow();
     void switchingToLeasesReloads();
+    void unpaintedWindowReadsLeasesWhenShown_data();
+    void unpaintedWindowReadsLeasesWhenShown();
     void reserveFromDoubleClick();
     void reserveProposesCleanedName_data();
     void reserveProposesCleanedName();
@@ -205,6 +207,36 @@ void TestFMainLeases::switchingToLeasesReloads()
     QVERIFY(TestFiles::writeAll(Dhcp::LeasesFile, shorter));
     tabs->setCurrentIndex(1);
     QCOMPARE(table->model()->rowCount(), 2);
+}
+
+void TestFMainLeases::unpaintedWindowReadsLeasesWhenShown_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::newRow("Leases") << 1;
+    QTest::newRow("Pools") << 2;
+}
+
+// The lease file waits for the first frame; a tab that shows the leases
+// before it reads them itself, and the Pools tab, shown, counts them.
+void TestFMainLeases::unpaintedWindowReadsLeasesWhenShown()
+{
+    QFETCH(int, tab);
+    QByteArray leases = leaseFile();
+    leases.replace("10.213.7.101 ", "10.0.0.11 ");
+    QVERIFY(TestFiles::writeAll(Dhcp::LeasesFile, leases));
+    FMain window;
+    auto *table = window.findChild<QTableView *>(QStringLiteral("dhcpdLeaseTable"));
+    const QAbstractItemModel *pools = window.findChild<QTreeView *>(QStringLiteral("poolTable"))->model();
+    QCoreApplication::processEvents();
+    QCOMPARE(table->model()->rowCount(), 0);
+    window.findChild<QTabWidget *>(QStringLiteral("mainTabWidget"))->setCurrentIndex(tab);
+    QCOMPARE(table->model()->rowCount(), 4);
+    if (tab != 2)
+        return;
+    QCOMPARE(pools->rowCount(), 2);
+    const QModelIndex range = pools->index(0, 0, pools->index(0, 0));
+    QCOMPARE(range.data().toString(), QStringLiteral("10.0.0.10 - 10.0.0.100"));
+    QTRY_COMPARE(range.siblingAtColumn(DhcpdPoolsModel::ActiveColumn).data().toInt(), 1);
 }
 
 void TestFMainLeases::reserveFromDoubleClick()

@@ -19,10 +19,17 @@ private slots:
     void installedPackage();
     void missingPackage();
     void notTakenFromPath();
+    void answeredWithoutWaiting_data();
+    void answeredWithoutWaiting();
+    void answerGoesWithItsContext();
     void standInOutput();
     void withoutDpkgQuery();
+    void answeredWithoutDpkgQuery();
 
 private:
+    // The versions queryInstalledVersions() answers, and how often it answered.
+    static QStringList answered(const QString &package, int *answers);
+
     QTemporaryDir scratch;
     bool standIn = false;
     QString standInScript() const { return scratch.filePath(QStringLiteral("stand-in")); }
@@ -87,6 +94,53 @@ void TestPackageManager::notTakenFromPath()
     QCOMPARE(versions, real);
 }
 
+QStringList TestPackageManager::answered(const QString &package, int *answers)
+{
+    QObject context;
+    QStringList versions;
+    *answers = 0;
+    OrvoAdmin::PackageManager::queryInstalledVersions(package, &context, [&](const QStringList &found) {
+        versions = found;
+        ++*answers;
+    });
+    if (*answers != 0)
+        QTest::qFail("answered before the query returned", __FILE__, __LINE__);
+    if (!QTest::qWaitFor([&] { return *answers > 0 && !context.findChild<QObject *>(); }, 10000))
+        QTest::qFail("no answer, or the query was kept", __FILE__, __LINE__);
+    QTest::qWait(50); // a second answer would come now
+    return versions;
+}
+
+void TestPackageManager::answeredWithoutWaiting_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::newRow("installed") << QStringLiteral("coreutils");
+    QTest::newRow("not installed") << QStringLiteral("orvo-no-such-package");
+    QTest::newRow("a name like an option") << QStringLiteral("--list");
+}
+
+void TestPackageManager::answeredWithoutWaiting()
+{
+    QFETCH(QString, package);
+    int answers = 0;
+    const QStringList versions = answered(package, &answers);
+    QCOMPARE(answers, 1);
+    QCOMPARE(versions, OrvoAdmin::PackageManager::getInstalledPackagesVersions(package));
+}
+
+// A window closed before the package database answered gets no answer.
+void TestPackageManager::answerGoesWithItsContext()
+{
+    int answers = 0;
+    {
+        QObject context;
+        OrvoAdmin::PackageManager::queryInstalledVersions(QStringLiteral("coreutils"), &context,
+                                                          [&](const QStringList &) { ++answers; });
+    }
+    QTest::qWait(1000);
+    QCOMPARE(answers, 0);
+}
+
 void TestPackageManager::standInOutput()
 {
     QVERIFY(installStandIn());
@@ -105,6 +159,15 @@ void TestPackageManager::withoutDpkgQuery()
     QVERIFY(installStandIn());
     QVERIFY(QFile::setPermissions(QStringLiteral("/usr/bin/dpkg-query"), QFile::ReadOwner | QFile::WriteOwner));
     QCOMPARE(OrvoAdmin::PackageManager::getInstalledPackagesVersions(QStringLiteral("coreutils")), QStringList());
+}
+
+void TestPackageManager::answeredWithoutDpkgQuery()
+{
+    QVERIFY(installStandIn());
+    QVERIFY(QFile::setPermissions(QStringLiteral("/usr/bin/dpkg-query"), QFile::ReadOwner | QFile::WriteOwner));
+    int answers = 0;
+    QCOMPARE(answered(QStringLiteral("coreutils"), &answers), QStringList());
+    QCOMPARE(answers, 1);
 }
 
 QTEST_GUILESS_MAIN(TestPackageManager)

@@ -96,6 +96,13 @@ private slots:
     void wholeReadAfter_data();
     void wholeReadAfter();
     void largeFileOnSeveralThreads();
+    void backgroundRead_data();
+    void backgroundRead();
+    void backgroundReadOfUnreadableFile();
+    void reloadWaitsForBackgroundRead();
+    void destroyedWhileReading();
+    void sortChosenBeforeRead_data();
+    void sortChosenBeforeRead();
     void sorting_data();
     void sorting();
     void sortedRowsFollowAppends();
@@ -670,13 +677,10 @@ void TestDhcpdLeasesModel::wholeReadAfter()
 
 // A file large enough to be read on several threads gives the rows a single
 // pass of the parser gives, later blocks of an address winning across pieces.
-void TestDhcpdLeasesModel::largeFileOnSeveralThreads()
+// Few blocks, each made long by a `set` line, keep the tests quick under
+// the sanitizers: the size decides how many threads read the file.
+QByteArray severalThreadsFile()
 {
-    // The tester's walk over every row of so large a table takes many seconds.
-    delete tester;
-    tester = nullptr;
-    // Few blocks, each made long by a `set` line, keep the test quick under
-    // the sanitizers: the size decides how many threads read the file.
     const QByteArray padding = "  set note = \"" + QByteArray(1100, 'x') + "\";\n";
     const auto address = [](int i) -> QByteArray {
         return "10.0." + QByteArray::number(i / 256 % 256) + '.' + QByteArray::number(i % 256);
@@ -691,6 +695,15 @@ void TestDhcpdLeasesModel::largeFileOnSeveralThreads()
     content += "failover peer \"p\" state {\n  my state normal at 5 2026/12/18 12:44:03;\n}\n";
     for (int i = 0; i < 9000; i += 7)
         content += "lease " + address(i) + " {\n  binding state expired;\n}\n";
+    return content;
+}
+
+void TestDhcpdLeasesModel::largeFileOnSeveralThreads()
+{
+    // The tester's walk over every row of so large a table takes many seconds.
+    delete tester;
+    tester = nullptr;
+    const QByteArray content = severalThreadsFile();
     QVERIFY(content.size() > 10 * 1024 * 1024);
     DhcpdLeasesParser parser;
     parser.feed(content.constData(), size_t(content.size()));
@@ -848,6 +861,112 @@ void TestDhcpdLeasesModel::failoverPeers()
     QCOMPARE(peer.partnerSince, peer.mySince);
     model->reload(TestFiles::dataPath("leases/dhcpd.leases.rewritten"));
     QVERIFY(model->failoverPeers().isEmpty());
+}
+
+void TestDhcpdLeasesModel::backgroundRead_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    for (const char *fixture : {"rewritten", "appended", "failover", "client-names", "epoch"}) {
+        const QString name = QStringLiteral("leases/dhcpd.leases.") + QLatin1String(fixture);
+        QTest::newRow(fixture) << TestFiles::readAll(TestFiles::dataPath(name));
+    }
+    QTest::newRow("read on several threads") << severalThreadsFile();
+    QTest::newRow("empty") << QByteArray();
+}
+
+// The rows, peers and the place to go on from are those of a read that waits.
+void TestDhcpdLeasesModel::backgroundRead()
+{
+    QFETCH(QByteArray, content);
+    if (content.size() > 1 << 20) { // the tester's walk over so many rows takes long
+        delete tester;
+        tester = nullptr;
+    }
+    const QString path = writeFile(content);
+    DhcpdLeasesModel waited;
+    waited.reload(path);
+
+    ModelSignals spies(model);
+    QSignalSpy changes(model, &DhcpdLeasesModel::leasesChanged);
+    model->readInBackground(path);
+    QVERIFY(model->isReading());
+    QCOMPARE(model->rowCount(), 0);
+    QTRY_COMPARE(spies.resets.count(), 1);
+    QVERIFY(!model->isReading());
+    QCOMPARE(changes.count(), 1);
+    compareTables(tableOf(*model), tableOf(waited));
+    QCOMPARE(model->failoverPeers().size(), waited.failoverPeers().size());
+    for (int i = 0; i < waited.failoverPeers().size(); ++i)
+        QCOMPARE(model->failoverPeers().at(i).myState, waited.failoverPeers().at(i).myState);
+
+    QVERIFY(appendTo(path, leaseBlock("10.250.0.1", "appended")));
+    model->reload(path);
+    QCOMPARE(spies.resets.count(), 1);
+    QCOMPARE(spies.inserted.count(), 1);
+    waited.reload(path);
+    compareTables(tableOf(*model), tableOf(waited));
+}
+
+void TestDhcpdLeasesModel::backgroundReadOfUnreadableFile()
+{
+    const QString path = dir.filePath(QStringLiteral("missing.leases"));
+    QSignalSpy errors(model, &DhcpdLeasesModel::error);
+    model->readInBackground(path);
+    QTRY_COMPARE(errors.count(), 1);
+    QCOMPARE(errors.takeFirst().at(0).toString(), QStringLiteral("Unable to open file '%1' for read").arg(path));
+    QVERIFY(!model->isReading());
+    QCOMPARE(model->rowCount(), 0);
+}
+
+// A read that must show the rows now takes those of the read under way.
+void TestDhcpdLeasesModel::reloadWaitsForBackgroundRead()
+{
+    delete tester;
+    tester = nullptr;
+    const QString path = writeFile(severalThreadsFile());
+    QVERIFY(appendTo(path, leaseBlock("10.250.0.1", "appended")));
+    DhcpdLeasesModel waited;
+    waited.reload(path);
+    ModelSignals spies(model);
+    model->readInBackground(path);
+    model->reload(path);
+    QVERIFY(!model->isReading());
+    compareTables(tableOf(*model), tableOf(waited));
+    QCoreApplication::processEvents();
+    QCOMPARE(spies.resets.count(), 1);
+    QCOMPARE(model->rowCount(), waited.rowCount());
+}
+
+void TestDhcpdLeasesModel::destroyedWhileReading()
+{
+    const QString path = writeFile(severalThreadsFile());
+    auto reading = std::make_unique<DhcpdLeasesModel>();
+    QSignalSpy resets(reading.get(), &QAbstractItemModel::modelReset);
+    reading->readInBackground(path);
+    reading.reset();
+    QCoreApplication::processEvents();
+    QCOMPARE(resets.count(), 0);
+}
+
+void TestDhcpdLeasesModel::sortChosenBeforeRead_data()
+{
+    sorting_data();
+}
+
+// The window picks the order of its table before the file is read.
+void TestDhcpdLeasesModel::sortChosenBeforeRead()
+{
+    QFETCH(int, column);
+    QFETCH(int, order);
+    QFETCH(QStringList, addresses);
+    model->sort(column, Qt::SortOrder(order));
+    const QString path = writeFile(sortFixture());
+    model->readInBackground(path);
+    QTRY_VERIFY(!model->isReading());
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown << model->index(row, DhcpdLeasesModel::AddressColumn).data().toString();
+    QCOMPARE(shown, addresses);
 }
 
 int main(int argc, char *argv[])
