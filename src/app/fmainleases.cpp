@@ -108,8 +108,8 @@ void FMain::leaseReload()
 {
     leaseReloadPending = false;
     watchLeaseFile();
-    const int tab = form->mainTabWidget->currentIndex();
-    const bool shown = tab == 1 || tab == 2;
+    const QWidget *page = form->mainTabWidget->currentWidget();
+    const bool shown = page == form->leasesTab || page == form->poolsTab;
     // What the server appends meanwhile is read once the whole read is in.
     if (!shown && (!leasesRequested || leasesModel->isReading()))
         return;

@@ -4,11 +4,8 @@
 #include "config/dhcpdconfigmodel.h"
 
 ConfigUndo::ConfigUndo(DhcpdConfigModel *model, QObject *parent)
-    : QObject(parent)
-    , model(model)
-    , history(std::make_unique<ConfigHistory>())
+    : ConfigUndo(model, QByteArray(), parent)
 {
-    connect(model, &DhcpdConfigModel::edited, this, &ConfigUndo::scheduleSnapshot);
     QByteArray text;
     broken = !model->render(&text, nullptr);
     history->reset(text, !broken);

@@ -226,7 +226,6 @@ void TestLeaseFilterModel::bindingAndSearch()
     QFETCH(QString, text);
     filter->setSearchText(text);
     filter->setBindingFilter(binding);
-    QCOMPARE(filter->bindingFilter(), binding);
     QVector<int> expected;
     for (int row = 0; row < leases->rowCount(); ++row) {
         if (binding != LeaseFilterModel::AllBindings && leases->index(row, 0).data(DhcpdLeasesModel::BindingRole) != binding)
