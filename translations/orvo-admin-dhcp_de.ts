@@ -1103,6 +1103,14 @@ Die Option für statische Routen entfernen?</translation>
         <source>Shared network %1 holds no subnet yet; the DHCP server refuses it until it holds one</source>
         <translation>Das gemeinsame Netzwerk %1 enthält noch kein Subnetz; der DHCP-Server lehnt es ab, bis es eines enthält</translation>
     </message>
+    <message>
+        <source>%1 unsaved edits will be discarded. Undo brings them back.</source>
+        <translation>%1 ungespeicherte Änderungen werden verworfen. Rückgängig holt sie zurück.</translation>
+    </message>
+    <message>
+        <source>1 unsaved edit will be discarded. Undo brings it back.</source>
+        <translation>1 ungespeicherte Änderung wird verworfen. Rückgängig holt sie zurück.</translation>
+    </message>
 </context>
 <context>
     <name>FileBackups</name>

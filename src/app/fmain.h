@@ -133,6 +133,8 @@ private:
     void showOutsideChange();
     void keepMyVersion();
     void reloadConfiguration();
+    void reloadFromBar();
+    bool askToReload();
     int askToSave();
     bool refuseUnwritableTree();
     bool confirmReplacingWithEmpty();

@@ -69,7 +69,7 @@ void FMain::setUpFileSafety()
     column->addWidget(configChangeBar);
     column->addWidget(form->topologyTree);
     form->horizontalLayout->addLayout(column);
-    connect(configChangeBar, &FileChangeBar::reloadRequested, this, &FMain::reloadConfiguration);
+    connect(configChangeBar, &FileChangeBar::reloadRequested, this, &FMain::reloadFromBar);
     connect(configChangeBar, &FileChangeBar::keepRequested, this, &FMain::keepMyVersion);
     connect(form->aRestoreBackup, &QAction::triggered, this, &FMain::restoreEarlierVersion);
     form->aRestoreBackup->setIcon(QIcon::fromTheme(QStringLiteral("document-revert")));
@@ -108,15 +108,30 @@ void FMain::reload()
         leaseReload();
         return;
     }
-    if (page != form->topologyTab)
-        return;
+    if (page == form->topologyTab && askToReload())
+        reloadConfiguration();
+}
+
+// The bar's Reload asks only when there is something to lose.
+void FMain::reloadFromBar()
+{
+    if (!configModel->isModified() || askToReload())
+        reloadConfiguration();
+}
+
+bool FMain::askToReload()
+{
     QMessageBox question(QMessageBox::Information, tr("Information"),
                          tr("Do you want to reload configuration from file?"), QMessageBox::Yes | QMessageBox::No,
                          this);
     question.setDefaultButton(QMessageBox::Yes);
-    if (question.exec() != QMessageBox::Yes)
-        return;
-    reloadConfiguration();
+    if (configModel->isModified()) {
+        const int edits = undoController->editsSinceSaved();
+        question.setInformativeText(edits > 1
+                                        ? tr("%1 unsaved edits will be discarded. Undo brings them back.").arg(edits)
+                                        : tr("1 unsaved edit will be discarded. Undo brings it back."));
+    }
+    return question.exec() == QMessageBox::Yes;
 }
 
 // A file that cannot be read leaves everything as it was; the model has

@@ -69,6 +69,19 @@ QByteArray ConfigHistory::redo()
     return apply(redoSteps.takeLast(), &undoSteps);
 }
 
+int ConfigHistory::stepsFromSaved() const
+{
+    if (isSaved())
+        return 0;
+    for (const QVector<Step> *steps : {&undoSteps, &redoSteps}) {
+        for (int i = steps->size() - 1; i >= 0; --i) {
+            if (steps->at(i).state == savedState)
+                return steps->size() - i;
+        }
+    }
+    return undoSteps.size();
+}
+
 qint64 ConfigHistory::stepBytes() const
 {
     qint64 bytes = 0;

@@ -27,6 +27,9 @@ public:
 
     const QByteArray &text() const { return current; }
     bool isSaved() const { return state == savedState; }
+    // Undo (or redo) steps between the current state and the saved one; the
+    // steps held when the saved state is no longer among them.
+    int stepsFromSaved() const;
     // Bytes held by the steps (the current text not counted).
     qint64 stepBytes() const;
 

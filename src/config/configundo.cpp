@@ -44,6 +44,12 @@ void ConfigUndo::scheduleSnapshot()
     emit availabilityChanged();
 }
 
+int ConfigUndo::editsSinceSaved()
+{
+    flush();
+    return history->stepsFromSaved();
+}
+
 void ConfigUndo::flush()
 {
     if (!snapshotPending)

@@ -28,6 +28,9 @@ public:
     bool canUndo() const;
     bool canRedo() const;
 
+    // Edits a reload would discard: the steps back to what the file holds.
+    int editsSinceSaved();
+
     // Takes a pending snapshot now: before the tree is replaced, so that
     // the edit is a step of its own.
     void flush();

@@ -68,6 +68,7 @@ private slots:
     void closeQuestion();
     void reloadOnTopologyAsks_data();
     void reloadOnTopologyAsks();
+    void reloadSaysWhatIsDiscarded();
     void reloadOnLeasesTabAsksNothing();
     void toolBarAddsFollowCurrentItem_data();
     void toolBarAddsFollowCurrentItem();
@@ -389,6 +390,29 @@ void TestFMain::reloadOnTopologyAsks()
     QCOMPARE(text, QStringLiteral("Do you want to reload configuration from file?"));
     QCOMPARE(find(model(window.get()), QStringLiteral("authoritative")).isValid(), discarded);
     QCOMPARE(action(window.get(), "aSave")->isEnabled(), !discarded);
+}
+
+// F5's question says what a reload loses, and only when there is something.
+void TestFMain::reloadSaysWhatIsDiscarded()
+{
+    auto window = makeWindow();
+    QString informative = QStringLiteral("unasked");
+    const auto answer = [&informative] {
+        ModalHelper::answerMessageBox(QMessageBox::No, [&informative](QMessageBox *box) {
+            informative = box->informativeText();
+        });
+    };
+    answer();
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QCOMPARE(informative, QString());
+    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("authoritative")));
+    action(window.get(), "actionRemove")->trigger();
+    QTest::qWait(0);
+    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("Max lease time")));
+    action(window.get(), "actionRemove")->trigger();
+    answer();
+    action(window.get(), "aReload")->trigger();
+    QCOMPARE(informative, QStringLiteral("2 unsaved edits will be discarded. Undo brings them back."));
 }
 
 void TestFMain::reloadOnLeasesTabAsksNothing()

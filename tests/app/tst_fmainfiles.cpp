@@ -68,6 +68,8 @@ private slots:
     void outsideChangeShowsBar();
     void keepMyVersionHidesBarUntilNextChange();
     void barReloadTakesOutsideVersion();
+    void barReloadWithEditsAsks_data();
+    void barReloadWithEditsAsks();
     void removedFileNamedInBar();
     void saveQuestionOffersReload();
     void changeDuringQuestionIsAskedAgain();
@@ -188,6 +190,7 @@ void TestFMainFiles::barReloadTakesOutsideVersion()
     auto window = windowWithEdit();
     writeOutside(WindowFixture::windowConfig() + OutsideHost);
     WindowFixture::waitForConfigNotifications(window.get());
+    ModalHelper::answerMessageBox(QMessageBox::Yes);
     QTest::mouseClick(bar(window.get())->findChild<QPushButton *>(QStringLiteral("reloadButton")), Qt::LeftButton);
     QVERIFY(!bar(window.get())->isVisible());
     DhcpdConfigModel *model = WindowFixture::model(window.get());
@@ -195,6 +198,55 @@ void TestFMainFiles::barReloadTakesOutsideVersion()
     QVERIFY(WindowFixture::find(model, QStringLiteral("authoritative")).isValid());
     QVERIFY(!WindowFixture::action(window.get(), "aSave")->isEnabled());
     QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), WindowFixture::windowConfig() + OutsideHost);
+}
+
+void TestFMainFiles::barReloadWithEditsAsks_data()
+{
+    QTest::addColumn<int>("edits"); // made before the outside change
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("informative");
+    QTest::newRow("no edit: no question") << 0 << int(QMessageBox::NoButton) << QString();
+    QTest::newRow("one edit, kept") << 1 << int(QMessageBox::No)
+                                    << QStringLiteral("1 unsaved edit will be discarded. Undo brings it back.");
+    QTest::newRow("three edits, discarded") << 3 << int(QMessageBox::Yes)
+                                            << QStringLiteral("3 unsaved edits will be discarded. Undo brings them "
+                                                              "back.");
+}
+
+// Reloading the outside version throws the window's edits away: with any
+// to lose, the bar asks first, counting them.
+void TestFMainFiles::barReloadWithEditsAsks()
+{
+    QFETCH(int, edits);
+    QFETCH(int, answer);
+    QFETCH(QString, informative);
+    auto window = fixture.makeWindow();
+    const QStringList names{QStringLiteral("authoritative"), QStringLiteral("Default lease time"),
+                            QStringLiteral("Max lease time")};
+    for (int i = 0; i < edits; ++i) {
+        removeParam(window.get(), names.at(i));
+        QTest::qWait(0); // each edit its own undo step, as typed one after the other
+    }
+    writeOutside(WindowFixture::windowConfig() + OutsideHost);
+    WindowFixture::waitForConfigNotifications(window.get());
+    Answer seen;
+    if (answer != QMessageBox::NoButton)
+        pressInNextBox(answer == QMessageBox::Yes ? QStringLiteral("Yes") : QStringLiteral("No"), &seen);
+    QTest::mouseClick(bar(window.get())->findChild<QPushButton *>(QStringLiteral("reloadButton")), Qt::LeftButton);
+    QCOMPARE(seen.informative, informative);
+    if (!informative.isEmpty())
+        QCOMPARE(seen.text, QStringLiteral("Do you want to reload configuration from file?"));
+    DhcpdConfigModel *model = WindowFixture::model(window.get());
+    const bool reloaded = answer != QMessageBox::No;
+    QCOMPARE(WindowFixture::find(model, QStringLiteral("Host"), QStringLiteral("added-outside")).isValid(), reloaded);
+    QCOMPARE(bar(window.get())->isVisible(), !reloaded);
+    QCOMPARE(WindowFixture::find(model, QStringLiteral("authoritative")).isValid(), reloaded || edits == 0);
+    if (reloaded && edits > 0) {
+        // What the reload discarded comes back with one undo.
+        WindowFixture::action(window.get(), "aUndo")->trigger();
+        QVERIFY(!WindowFixture::find(model, QStringLiteral("authoritative")).isValid());
+        QVERIFY(!WindowFixture::find(model, QStringLiteral("Max lease time")).isValid());
+    }
 }
 
 void TestFMainFiles::removedFileNamedInBar()

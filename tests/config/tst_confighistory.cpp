@@ -14,6 +14,7 @@ private slots:
     void newEditDropsRedo();
     void savedStateFollowsUndo();
     void unchangedTextIsNoStep();
+    void stepsFromSavedCountBothWays();
     void keepsAtMostLimit();
     void largeTextStepIsSmall();
 };
@@ -79,6 +80,28 @@ void TestConfigHistory::savedStateFollowsUndo()
     // A text equal to the saved one reached another way is still a change of state.
     history.reset("x;\n", false);
     QVERIFY(!history.isSaved());
+}
+
+void TestConfigHistory::stepsFromSavedCountBothWays()
+{
+    ConfigHistory history(3);
+    history.reset("a;\n");
+    QCOMPARE(history.stepsFromSaved(), 0);
+    history.record("b;\n");
+    history.record("c;\n");
+    QCOMPARE(history.stepsFromSaved(), 2);
+    history.undo();
+    QCOMPARE(history.stepsFromSaved(), 1);
+    history.markSaved();
+    history.undo();
+    QCOMPARE(history.stepsFromSaved(), 1); // the saved state is one redo away
+    history.redo();
+    history.redo();
+    QCOMPARE(history.stepsFromSaved(), 1);
+    // Past the limit the saved state is gone: every step held counts.
+    for (const char *text : {"d;\n", "e;\n", "f;\n", "g;\n"})
+        history.record(text);
+    QCOMPARE(history.stepsFromSaved(), 3);
 }
 
 void TestConfigHistory::unchangedTextIsNoStep()
