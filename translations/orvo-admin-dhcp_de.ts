@@ -1111,6 +1111,10 @@ Die Option für statische Routen entfernen?</translation>
         <source>1 unsaved edit will be discarded. Undo brings it back.</source>
         <translation>1 ungespeicherte Änderung wird verworfen. Rückgängig holt sie zurück.</translation>
     </message>
+    <message>
+        <source>The saved configuration is refused by the DHCP server: %1</source>
+        <translation>Der DHCP-Server lehnt die gespeicherte Konfiguration ab: %1</translation>
+    </message>
 </context>
 <context>
     <name>FileBackups</name>

@@ -47,6 +47,12 @@ void FileChangeBar::showMessage(const QString &message)
     show();
 }
 
+void FileChangeBar::setActionsVisible(bool visible)
+{
+    reloadButton->setVisible(visible);
+    keepButton->setVisible(visible);
+}
+
 QString FileChangeBar::message() const
 {
     return text->text();

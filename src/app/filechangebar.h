@@ -6,7 +6,8 @@ class QLabel;
 class QPushButton;
 
 // A strip above the configuration tree telling that another program changed
-// the file, with the two ways out: take the file's version or keep one's own.
+// the file, with the two ways out: take the file's version or keep one's own;
+// without its buttons, any other lasting word about the file.
 class FileChangeBar : public QFrame
 {
     Q_OBJECT
@@ -15,6 +16,8 @@ public:
     explicit FileChangeBar(QWidget *parent = nullptr);
 
     void showMessage(const QString &text);
+    // A bar that only tells, with no way out but fixing what it names.
+    void setActionsVisible(bool visible);
     QString message() const;
 
 signals:

@@ -226,6 +226,11 @@ private:
     // The outside version the user chose to keep his own over.
     QByteArray dismissedDigest;
     FileChangeBar *configChangeBar = nullptr;
+    // Says, until a save the server accepts, that the file holds one it refused.
+    FileChangeBar *refusedSaveBar = nullptr;
+    // What the server said of the tree the running save writes: empty when
+    // it accepted it, unset when it did not judge.
+    std::optional<QString> serverVerdict;
     ConfigUndo *undoController = nullptr;
     bool leaseReloadPending = false;
     bool leasesRequested = false;

@@ -109,6 +109,7 @@ bool FMain::checkBeforeSave(std::optional<QByteArray> *checked)
                                      StatusMessageTime);
         return true;
     case DhcpdCheckReport::Accepted:
+        serverVerdict = QString();
         if (report.warnings().isEmpty())
             form->statusBar->showMessage(tr("The DHCP server accepts the configuration"), StatusMessageTime);
         else
@@ -129,7 +130,12 @@ bool FMain::checkBeforeSave(std::optional<QByteArray> *checked)
     box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
     box.exec();
-    return box.clickedButton() == saveAnyway;
+    if (box.clickedButton() != saveAnyway)
+        return false;
+    serverVerdict = !report.refusals().isEmpty() ? report.refusals().first().text
+        : !report.errors().isEmpty()            ? report.errors().first().message
+                                                 : report.serverOutput().trimmed().section(QLatin1Char('\n'), 0, 0);
+    return true;
 }
 
 void FMain::checkConfiguration()

@@ -67,6 +67,10 @@ void FMain::setUpFileSafety()
     column->setContentsMargins(0, 0, 0, 0);
     form->horizontalLayout->removeWidget(form->topologyTree);
     column->addWidget(configChangeBar);
+    refusedSaveBar = new FileChangeBar(form->topologyTab);
+    refusedSaveBar->setObjectName(QStringLiteral("refusedSaveBar"));
+    refusedSaveBar->setActionsVisible(false);
+    column->addWidget(refusedSaveBar);
     column->addWidget(form->topologyTree);
     form->horizontalLayout->addLayout(column);
     connect(configChangeBar, &FileChangeBar::reloadRequested, this, &FMain::reloadFromBar);
@@ -164,6 +168,7 @@ bool FMain::save()
     if (!refuseUnwritableTree() || !confirmReplacingWithEmpty())
         return false;
     std::optional<QByteArray> checked;
+    serverVerdict.reset();
     if (!checkBeforeSave(&checked))
         return false;
     return writeConfiguration(checked);
@@ -229,6 +234,14 @@ bool FMain::writeConfiguration(const std::optional<QByteArray> &checked)
 {
     if (!(checked ? configModel->write(Dhcp::ConfigFile, *checked) : configModel->write(Dhcp::ConfigFile)))
         return false;
+    // The file now holds what the server was shown: what it said stays in sight.
+    if (serverVerdict) {
+        if (serverVerdict->isEmpty())
+            refusedSaveBar->hide();
+        else
+            refusedSaveBar->showMessage(
+                tr("The saved configuration is refused by the DHCP server: %1").arg(*serverVerdict));
+    }
     configChangedOnDisk = false;
     reloadConfiguration();
     return true;

@@ -117,6 +117,7 @@ private slots:
 
     void refusedSave_data();
     void refusedSave();
+    void refusedSaveKeepsBarUntilAccepted();
     void acceptedSave();
     void saveWithoutServer();
     void knownRefusalSave_data();
@@ -214,6 +215,51 @@ void TestFMainCheck::refusedSave()
     QCOMPARE(model->isModified(), !written);
     QCOMPARE(WindowFixture::action(window.get(), "aSave")->isEnabled(), !written);
     QCOMPARE(configDirEntries(), QStringList{QStringLiteral("dhcpd.conf")});
+}
+
+// After "Save anyway" the file holds what the server refuses: a bar above
+// the tree says so, in the server's words, until a save it accepts.
+void TestFMainCheck::refusedSaveKeepsBarUntilAccepted()
+{
+    auto window = openOffice();
+    DhcpdConfigModel *model = WindowFixture::model(window.get());
+    auto *bar = window->findChild<QWidget *>(QStringLiteral("refusedSaveBar"));
+    QVERIFY(bar);
+    QVERIFY(!bar->isVisible());
+    const QModelIndex subnet = WindowFixture::find(model, QStringLiteral("Subnet"));
+    QVERIFY(model->addArbitraryParam({QStringLiteral("option"), QStringLiteral("foo"), QStringLiteral("1")}, subnet));
+    const int line = renderedLine(window.get(), "    option foo 1;");
+    Seen seen;
+    answerSaveThenReport(window.get(), &seen, QStringLiteral("Save anyway"));
+    QVERIFY(window->save());
+    QVERIFY(bar->isVisible());
+    const QStringList texts = [bar] {
+        QStringList all;
+        for (const QLabel *label : bar->findChildren<QLabel *>())
+            all << label->text();
+        return all;
+    }();
+    QVERIFY2(texts.contains(QStringLiteral("The saved configuration is refused by the DHCP server: "
+                                           "/etc/dhcp/dhcpd.conf line %1: unknown option dhcp.foo")
+                                .arg(line)),
+             qPrintable(texts.join('|')));
+    QVERIFY(window->findChild<QWidget *>(QStringLiteral("configChangeBar"))->isHidden());
+
+    // Refused again but kept: the bar stays.
+    const QModelIndex all = model->index(0, 0);
+    QVERIFY(model->addArbitraryParam({QStringLiteral("option"), QStringLiteral("bar"), QStringLiteral("2")}, all));
+    answerSaveThenReport(window.get(), &seen, QStringLiteral("Cancel"));
+    QVERIFY(!window->save());
+    QVERIFY(bar->isVisible());
+
+    for (const QString &name : {QStringLiteral("foo"), QStringLiteral("bar")}) {
+        const QModelIndex option = WindowFixture::find(model, name);
+        QVERIFY(option.isValid());
+        model->removeStatement(option);
+    }
+    ModalHelper::answerMessageBox(QMessageBox::Save);
+    QVERIFY(window->save());
+    QVERIFY(!bar->isVisible());
 }
 
 void TestFMainCheck::acceptedSave()
