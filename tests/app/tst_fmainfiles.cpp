@@ -257,7 +257,8 @@ void TestFMainFiles::removedFileNamedInBar()
     QCOMPARE(barText(window.get()), QStringLiteral("/etc/dhcp/dhcpd.conf was removed by another program."));
     // Reloading a missing file keeps the tree and the edit.
     QString error;
-    ModalHelper::answerMessageBox(QMessageBox::Ok, &error);
+    ModalHelper::answerMessageBox(QMessageBox::Yes,
+                                  [&error](QMessageBox *) { ModalHelper::answerMessageBox(QMessageBox::Ok, &error); });
     QTest::mouseClick(bar(window.get())->findChild<QPushButton *>(QStringLiteral("reloadButton")), Qt::LeftButton);
     QCOMPARE(error, QStringLiteral("Unable to open file '/etc/dhcp/dhcpd.conf' for read"));
     QVERIFY(WindowFixture::find(WindowFixture::model(window.get()), QStringLiteral("Subnet")).isValid());
