@@ -35,8 +35,10 @@ class FMain;
 
 // The program's only window: the configuration tree, the lease table and the
 // service controls. The commands live in fmaintopology.cpp, fmainleases.cpp,
-// fmainpools.cpp, fmainservice.cpp and fmainbind9.cpp; reload, save and
-// outside changes in fmainfiles.cpp.
+// fmainpools.cpp, fmainservice.cpp, fmainbind9.cpp and fmainkea.cpp; reload,
+// save and outside changes in fmainfiles.cpp, earlier versions in
+// fmainrestore.cpp; the server's check is shown by fmaincheck.cpp, undo wired
+// in fmainundo.cpp.
 class FMain : public QMainWindow
 {
     Q_OBJECT
