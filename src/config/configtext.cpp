@@ -46,6 +46,16 @@ bool readOctets(const QString &text, int count, QChar separator, int base, bool 
     return true;
 }
 
+bool readAddress(const QString &text, bool leadingZeros, quint32 *address)
+{
+    quint64 value = 0;
+    if (!readOctets(text, 4, QLatin1Char('.'), 10, leadingZeros, &value))
+        return false;
+    if (address)
+        *address = quint32(value);
+    return true;
+}
+
 } // namespace
 
 const QRegularExpression &ConfigText::ipv4AddressPattern()
@@ -64,20 +74,6 @@ bool ConfigText::isIpv4Address(const QString &text)
 {
     return parseIpv4Address(text, nullptr);
 }
-
-namespace {
-
-bool readAddress(const QString &text, bool leadingZeros, quint32 *address)
-{
-    quint64 value = 0;
-    if (!readOctets(text, 4, QLatin1Char('.'), 10, leadingZeros, &value))
-        return false;
-    if (address)
-        *address = quint32(value);
-    return true;
-}
-
-} // namespace
 
 bool ConfigText::parseIpv4Address(const QString &text, quint32 *address)
 {
