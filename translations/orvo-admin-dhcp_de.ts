@@ -1115,6 +1115,13 @@ Die Option für statische Routen entfernen?</translation>
         <source>The saved configuration is refused by the DHCP server: %1</source>
         <translation>Der DHCP-Server lehnt die gespeicherte Konfiguration ab: %1</translation>
     </message>
+    <message numerus="yes">
+        <source>%n statement(s) were carried with a difference (see the details).</source>
+        <translation>
+            <numerusform>%n Anweisung wurde mit einem Unterschied übernommen (siehe Details).</numerusform>
+            <numerusform>%n Anweisungen wurden mit einem Unterschied übernommen (siehe Details).</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>FileBackups</name>
@@ -1210,16 +1217,8 @@ Die Option für statische Routen entfernen?</translation>
         <translation>DNS-Zonen gehören zu kea-dhcp-ddns: &quot;forward-ddns&quot; oder &quot;reverse-ddns&quot; seiner DhcpDdns-Konfiguration</translation>
     </message>
     <message>
-        <source>client classes are not carried: Kea classes test expressions of their own</source>
-        <translation>Client-Klassen werden nicht übernommen: Kea-Klassen prüfen eigene Ausdrücke</translation>
-    </message>
-    <message>
         <source>Kea does high availability with its HA hook between two servers, not failover peers</source>
         <translation>Kea sorgt mit seinem HA-Hook zwischen zwei Servern für Hochverfügbarkeit, nicht mit Failover-Partnern</translation>
-    </message>
-    <message>
-        <source>conditional statements have no Kea counterpart</source>
-        <translation>bedingte Anweisungen haben in Kea keine Entsprechung</translation>
     </message>
     <message>
         <source>event statements have no Kea counterpart; Kea runs hooks instead</source>
@@ -1298,10 +1297,6 @@ Die Option für statische Routen entfernen?</translation>
         <translation>eine andere Reservierung im Subnetz von %1 hat dieselbe Kennung oder Adresse</translation>
     </message>
     <message>
-        <source>Kea selects clients through client classes; access rules are not carried</source>
-        <translation>Kea wählt Clients über Client-Klassen aus; Zugriffsregeln werden nicht übernommen</translation>
-    </message>
-    <message>
         <source>a Kea pool takes only options</source>
         <translation>ein Kea-Pool nimmt nur Optionen auf</translation>
     </message>
@@ -1338,16 +1333,84 @@ Die Option für statische Routen entfernen?</translation>
         <translation>die Lease-Zeit ist nicht lesbar</translation>
     </message>
     <message>
-        <source>option definitions other than the classless static routes are not carried</source>
-        <translation>Optionsdefinitionen außer denen der klassenlosen statischen Routen werden nicht übernommen</translation>
-    </message>
-    <message>
-        <source>options of vendor spaces are not carried</source>
-        <translation>Optionen von Herstellerbereichen werden nicht übernommen</translation>
-    </message>
-    <message>
         <source>Kea 2.2 has no standard option of this name</source>
         <translation>Kea 2.2 hat keine Standardoption dieses Namens</translation>
+    </message>
+    <message>
+        <source>Kea cannot express this test: %1</source>
+        <translation>Kea kann diese Prüfung nicht ausdrücken: %1</translation>
+    </message>
+    <message>
+        <source>Kea cannot name a class so</source>
+        <translation>Kea kann eine Klasse nicht so benennen</translation>
+    </message>
+    <message>
+        <source>another class has this name</source>
+        <translation>eine andere Klasse hat diesen Namen</translation>
+    </message>
+    <message>
+        <source>Kea makes no class for each client; its classes are declared</source>
+        <translation>Kea bildet keine Klasse je Client; seine Klassen werden deklariert</translation>
+    </message>
+    <message>
+        <source>Kea 2.2 limits no leases per class</source>
+        <translation>Kea 2.2 begrenzt keine Leases je Klasse</translation>
+    </message>
+    <message>
+        <source>a Kea client class holds no such block</source>
+        <translation>eine Kea-Client-Klasse enthält keinen solchen Block</translation>
+    </message>
+    <message>
+        <source>the class &quot;%1&quot; is not carried or matches no value</source>
+        <translation>die Klasse &quot;%1&quot; wird nicht übernommen oder vergleicht keinen Wert</translation>
+    </message>
+    <message>
+        <source>the value cannot be read</source>
+        <translation>der Wert kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>an earlier test of this condition is not carried</source>
+        <translation>eine frühere Prüfung dieser Bedingung wird nicht übernommen</translation>
+    </message>
+    <message>
+        <source>the class &quot;%1&quot; is not among the client classes carried</source>
+        <translation>die Klasse &quot;%1&quot; ist nicht unter den übernommenen Client-Klassen</translation>
+    </message>
+    <message>
+        <source>a condition here has no Kea counterpart: Kea tests classes of clients, not of reservations</source>
+        <translation>eine Bedingung hat hier keine Entsprechung in Kea: Kea prüft Klassen von Clients, nicht von Reservierungen</translation>
+    </message>
+    <message>
+        <source>the option&apos;s type cannot be read</source>
+        <translation>der Typ der Option kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Kea selects clients through client classes; this access rule has no counterpart</source>
+        <translation>Kea wählt Clients über Client-Klassen aus; diese Zugriffsregel hat keine Entsprechung</translation>
+    </message>
+    <message>
+        <source>the option space &quot;%1&quot; is not declared</source>
+        <translation>der Optionsraum &quot;%1&quot; ist nicht deklariert</translation>
+    </message>
+    <message>
+        <source>Kea&apos;s option 43 encapsulates one space, here &quot;%1&quot;</source>
+        <translation>Keas Option 43 kapselt einen Raum, hier &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Kea defines options for the whole server only</source>
+        <translation>Kea definiert Optionen nur für den ganzen Server</translation>
+    </message>
+    <message>
+        <source>Kea declares option spaces for the whole server only</source>
+        <translation>Kea deklariert Optionsräume nur für den ganzen Server</translation>
+    </message>
+    <message>
+        <source>no option encapsulates the space &quot;%1&quot; here</source>
+        <translation>keine Option kapselt hier den Raum &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>the option is not defined</source>
+        <translation>die Option ist nicht definiert</translation>
     </message>
 </context>
 <context>
@@ -1386,12 +1449,75 @@ Die Option für statische Routen entfernen?</translation>
             <numerusform>%n Anweisungen konnten nicht übernommen werden.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>dhcpd refuses &apos;%1&apos;; it was exported as it reads:</source>
+        <translation>dhcpd weist &apos;%1&apos; zurück; exportiert wurde, was sich lesen ließ:</translation>
+    </message>
 </context>
 <context>
     <name>KeaExportNote</name>
     <message>
         <source>line %1: </source>
         <translation>Zeile %1: </translation>
+    </message>
+    <message>
+        <source>warning: </source>
+        <translation>Warnung: </translation>
+    </message>
+</context>
+<context>
+    <name>KeaExpression</name>
+    <message>
+        <source>&quot;%1&quot; is not understood here</source>
+        <translation>&quot;%1&quot; wird hier nicht verstanden</translation>
+    </message>
+    <message>
+        <source>a quoted text is not closed</source>
+        <translation>ein Text in Anführungszeichen ist nicht geschlossen</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; expected</source>
+        <translation>&quot;%1&quot; erwartet</translation>
+    </message>
+    <message>
+        <source>Kea does not know the option &quot;%1&quot;</source>
+        <translation>Kea kennt die Option &quot;%1&quot; nicht</translation>
+    </message>
+    <message>
+        <source>Kea 2.2 has no regular expressions</source>
+        <translation>Kea 2.2 hat keine regulären Ausdrücke</translation>
+    </message>
+    <message>
+        <source>a comparison expected</source>
+        <translation>ein Vergleich erwartet</translation>
+    </message>
+    <message>
+        <source>the text %1 cannot be read</source>
+        <translation>der Text %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the expression ends too early</source>
+        <translation>der Ausdruck endet zu früh</translation>
+    </message>
+    <message>
+        <source>Kea cannot evaluate &quot;%1&quot; in a class test</source>
+        <translation>Kea kann &quot;%1&quot; in der Prüfung einer Klasse nicht auswerten</translation>
+    </message>
+    <message>
+        <source>a number expected, not &quot;%1&quot;</source>
+        <translation>eine Zahl erwartet, nicht &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Kea reads only the header fields of a packet, not packet(%1, %2)</source>
+        <translation>Kea liest nur die Kopffelder eines Pakets, nicht packet(%1, %2)</translation>
+    </message>
+    <message>
+        <source>Kea writes bytes as text only in hexadecimal</source>
+        <translation>Kea schreibt Bytes als Text nur hexadezimal</translation>
+    </message>
+    <message>
+        <source>Kea writes each byte with two digits where dhcpd drops a leading zero</source>
+        <translation>Kea schreibt jedes Byte mit zwei Ziffern, wo dhcpd eine führende Null weglässt</translation>
     </message>
 </context>
 <context>
@@ -1407,6 +1533,49 @@ Die Option für statische Routen entfernen?</translation>
     <message>
         <source>Kea needs the client&apos;s hardware address, which the lease lacks</source>
         <translation>Kea braucht die Hardwareadresse des Clients, die der Lease fehlt</translation>
+    </message>
+</context>
+<context>
+    <name>KeaOptionDefinitions</name>
+    <message>
+        <source>the option&apos;s code cannot be read</source>
+        <translation>der Code der Option kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the option space &quot;%1&quot; is not declared</source>
+        <translation>der Optionsraum &quot;%1&quot; ist nicht deklariert</translation>
+    </message>
+    <message>
+        <source>Kea defines option %1 itself and it encapsulates no other space</source>
+        <translation>Kea definiert Option %1 selbst, und sie kapselt keinen anderen Raum</translation>
+    </message>
+    <message>
+        <source>another option of the space has this code</source>
+        <translation>eine andere Option des Raums hat diesen Code</translation>
+    </message>
+    <message>
+        <source>Kea has no record of these fields</source>
+        <translation>Kea hat keinen Datensatz aus diesen Feldern</translation>
+    </message>
+    <message>
+        <source>Kea has no array of records</source>
+        <translation>Kea hat keine Liste von Datensätzen</translation>
+    </message>
+    <message>
+        <source>Kea has no option type for &quot;%1&quot;</source>
+        <translation>Kea hat keinen Optionstyp für &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Kea has no array of texts</source>
+        <translation>Kea hat keine Liste von Texten</translation>
+    </message>
+    <message>
+        <source>the value does not fit the option&apos;s type</source>
+        <translation>der Wert passt nicht zum Typ der Option</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; does not fit the option&apos;s type</source>
+        <translation>&quot;%1&quot; passt nicht zum Typ der Option</translation>
     </message>
 </context>
 <context>

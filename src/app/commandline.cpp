@@ -11,6 +11,10 @@ const char *const ValueOptions[] = {"--export-kea", "--config", "--leases", "--l
 CommandLine CommandLine::parse(const QStringList &arguments)
 {
     CommandLine line;
+    if (arguments == QStringList{QStringLiteral("--help")}) {
+        line.act = ShowUsage;
+        return line;
+    }
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         // Every option is recognised here; whatever is left is refused.

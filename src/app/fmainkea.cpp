@@ -50,22 +50,36 @@ void FMain::exportForKea()
             + tr("%n active lease(s) were exported to '%1'.", nullptr, exporter.leaseCount()).arg(exporter.leasesOutput);
     QMessageBox box(result == KeaExport::Carried ? QMessageBox::Information : QMessageBox::Warning,
                     tr("Export for Kea"), text, QMessageBox::Ok, this);
-    if (result == KeaExport::NotAllCarried) {
-        QStringList shown;
-        QStringList all;
-        for (const KeaExportNote &note : exporter.notes()) {
-            if (shown.size() < ShownNotes)
-                shown.append(note.text());
-            all.append(note.text());
+    QStringList shown;
+    QStringList notCarried;
+    QStringList warnings;
+    for (const KeaExportNote &note : exporter.notes()) {
+        if (note.warning) {
+            warnings.append(note.text());
+            continue;
         }
-        QString report = tr("%n statement(s) could not be carried over:", nullptr, all.size()) + QLatin1Char('\n')
+        if (shown.size() < ShownNotes)
+            shown.append(note.text());
+        notCarried.append(note.text());
+    }
+    QString report;
+    if (!notCarried.isEmpty()) {
+        report = tr("%n statement(s) could not be carried over:", nullptr, notCarried.size()) + QLatin1Char('\n')
             + shown.join(QLatin1Char('\n'));
-        if (all.size() > shown.size())
-            report += QLatin1Char('\n') + tr("… and %n more (see the details).", nullptr, all.size() - shown.size());
+        if (notCarried.size() > shown.size())
+            report += QLatin1Char('\n')
+                + tr("… and %n more (see the details).", nullptr, notCarried.size() - shown.size());
         if (configModel->isModified())
             report += QLatin1String("\n\n") + tr("The lines are those of the configuration as it would be saved.");
+    }
+    if (!warnings.isEmpty()) {
+        if (!report.isEmpty())
+            report += QLatin1String("\n\n");
+        report += tr("%n statement(s) were carried with a difference (see the details).", nullptr, warnings.size());
+    }
+    if (!report.isEmpty()) {
         box.setInformativeText(report);
-        box.setDetailedText(all.join(QLatin1Char('\n')));
+        box.setDetailedText((notCarried + warnings).join(QLatin1Char('\n')));
     }
     box.exec();
 }

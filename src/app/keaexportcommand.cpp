@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace KeaExportCommand {
@@ -18,18 +19,34 @@ int run(const CommandLine &commandLine)
     if (!commandLine.leasesFile().isEmpty())
         exporter.leasesFile = commandLine.leasesFile();
     exporter.leasesOutput = commandLine.leasesOutput();
+    exporter.checkSource = true;
 
     const KeaExport::Result result = exporter.run();
     if (result == KeaExport::Failed) {
         fprintf(stderr, "orvo-admin-dhcp: %s\n", qPrintable(exporter.errorText()));
         return result;
     }
-    for (const KeaExportNote &note : exporter.notes())
-        fprintf(stderr, "%s: %s\n", qPrintable(exporter.configFile), qPrintable(note.text()));
-    if (result == KeaExport::NotAllCarried)
-        fprintf(stderr, "%s\n",
-                qPrintable(QCoreApplication::translate("KeaExportCommand", "%n statement(s) could not be carried over.",
-                                                       nullptr, exporter.notes().size())));
+    if (!exporter.sourceRefusalText().isEmpty())
+        fprintf(stderr, "%s\n%s\n",
+                qPrintable(QCoreApplication::translate("KeaExportCommand",
+                                                       "dhcpd refuses '%1'; it was exported as it reads:")
+                               .arg(exporter.configFile)),
+                qPrintable(exporter.sourceRefusalText()));
+    int notCarried = 0;
+    for (bool warnings : {false, true}) {
+        for (const KeaExportNote &note : exporter.notes()) {
+            if (note.warning == warnings)
+                fprintf(stderr, "%s: %s\n", qPrintable(exporter.configFile), qPrintable(note.text()));
+        }
+        if (!warnings)
+            notCarried = int(std::count_if(exporter.notes().cbegin(), exporter.notes().cend(),
+                                           [](const KeaExportNote &note) { return !note.warning; }));
+        if (!warnings && notCarried > 0)
+            fprintf(stderr, "%s\n",
+                    qPrintable(QCoreApplication::translate("KeaExportCommand",
+                                                           "%n statement(s) could not be carried over.", nullptr,
+                                                           notCarried)));
+    }
     return result;
 }
 

@@ -22,6 +22,10 @@ int main(int argc, char *argv[])
                 qPrintable(CommandLine::usage()));
         return CommandLine::UsageExitCode;
     }
+    if (commandLine.action() == CommandLine::ShowUsage) {
+        printf("%s\n", qPrintable(CommandLine::usage()));
+        return 0;
+    }
     if (geteuid() == 0)
         RootEnvironment::apply();
 

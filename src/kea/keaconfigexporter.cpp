@@ -4,19 +4,20 @@
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigparam.h"
 #include "kea/keaoptiontable.h"
+#include "kea/keawords.h"
 
 #include <QHostAddress>
 
 #include <algorithm>
 #include <cctype>
 
+using namespace KeaWords;
+
 namespace {
 
 // dhcpd's own defaults, which Kea does not share.
 const qint64 DhcpdDefaultLeaseTime = 43200;
 const qint64 DhcpdMaxLeaseTime = 86400;
-// Deeper nesting is no configuration dhcpd accepts; it only guards the stack.
-const int MaxDepth = 64;
 // A note shows the start of a longer statement.
 const int NoteTextLimit = 200;
 
@@ -24,17 +25,17 @@ const QString RouteOptionNames[2] = {QStringLiteral("rfc3442-classless-static-ro
                                      QStringLiteral("ms-classless-static-routes")};
 const int RouteOptionCodes[2] = {121, 249};
 
-bool is(const QString &word, const char *keyword)
+bool isOptionDefinition(const DhcpdConfigDeclaration *declaration)
 {
-    return DhcpdConfigStatement::sameKeyword(word, QLatin1String(keyword));
+    return is(declaration->keyword(), "option") && is(wordsOf(declaration).value(2), "code");
 }
 
-// The words of a statement without the blank padding of short statements.
-QStringList wordsOf(const DhcpdConfigStatement *statement)
+bool ownTimes(const DhcpdConfigDeclaration *host)
 {
-    QStringList words = statement->words();
-    words.removeAll(QString());
-    return words;
+    const auto &params = host->params();
+    return std::any_of(params.cbegin(), params.cend(), [](const DhcpdConfigParam *param) {
+        return param->isDefaultLeaseTime() || param->isMaxLeaseTime() || is(param->keyword(), "min-lease-time");
+    });
 }
 
 QString valueOf(const DhcpdConfigStatement *statement, int from)
@@ -160,6 +161,14 @@ void KeaConfigExporter::Settings::inherit(const Settings &outer)
     }
     times.inherit(outer.times);
     hostDeclNames = hostDeclNames || outer.hostDeclNames;
+    QStringList required = outer.requiredClasses;
+    for (const QString &name : qAsConst(requiredClasses)) {
+        if (!required.contains(name))
+            required.append(name);
+    }
+    requiredClasses = required;
+    if (vendorSpace.isEmpty())
+        vendorSpace = outer.vendorSpace;
 }
 
 KeaConfigExporter::KeaConfigExporter(const DhcpdConfigDeclaration *top, LineOf lineOf)
@@ -210,15 +219,48 @@ void KeaConfigExporter::note(const DhcpdConfigStatement *statement, const QStrin
     noteList.append({lineOf ? lineOf(statement) : 0, statementText(statement), reason});
 }
 
+void KeaConfigExporter::warn(const DhcpdConfigStatement *statement, const QString &reason)
+{
+    noteList.append({lineOf ? lineOf(statement) : 0, statementText(statement), reason, true});
+}
+
+bool KeaConfigExporter::leavesOut(const QVector<KeaExportNote> &notes)
+{
+    return std::any_of(notes.cbegin(), notes.cend(), [](const KeaExportNote &note) { return !note.warning; });
+}
+
 void KeaConfigExporter::walk(const DhcpdConfigDeclaration *block, ScopeKind kind, Settings &settings, int depth)
 {
+    // A record's definition reads as a block; the options it defines are
+    // given values by the statements of the scope.
+    const QVector<DhcpdConfigDeclaration *> &declarations = block->declarations();
+    for (const DhcpdConfigDeclaration *declaration : declarations) {
+        if (isOptionDefinition(declaration))
+            defineRecord(declaration);
+    }
     for (const DhcpdConfigParam *param : block->params())
         applyParam(param, kind, settings);
+    // Conditions first: the classes they become are required by the scopes
+    // a group hands its settings to.
+    for (int i = 0; i < declarations.size(); ++i) {
+        if (is(declarations.at(i)->keyword(), "if"))
+            i = addConditions(declarations, i, kind, settings, QString(), depth + 1) - 1;
+    }
     // Only a group hands its statements down: Kea itself passes on what a
     // global, shared-network or subnet scope sets.
     const Settings none;
-    for (const DhcpdConfigDeclaration *declaration : block->declarations())
+    for (int i = 0; i < declarations.size(); ++i) {
+        const DhcpdConfigDeclaration *declaration = declarations.at(i);
+        if (isOptionDefinition(declaration))
+            continue;
+        if (is(declaration->keyword(), "if")) {
+            while (i + 1 < declarations.size()
+                   && (is(declarations.at(i + 1)->keyword(), "elsif") || is(declarations.at(i + 1)->keyword(), "else")))
+                ++i;
+            continue;
+        }
         walkDeclaration(declaration, kind == GroupScope ? settings : none, depth + 1);
+    }
 }
 
 void KeaConfigExporter::walkDeclaration(const DhcpdConfigDeclaration *declaration, const Settings &groups,
@@ -252,6 +294,13 @@ void KeaConfigExporter::walkDeclaration(const DhcpdConfigDeclaration *declaratio
     } else if (is(keyword, "pool")) {
         addPool(declaration, depth);
     } else if (declaration->isHost()) {
+        for (const DhcpdConfigParam *param : declaration->params()) {
+            const QStringList words = wordsOf(param);
+            if ((is(words.value(0), "deny") || is(words.value(0), "ignore")) && is(words.value(1), "booting")) {
+                denyHost(declaration);
+                return;
+            }
+        }
         Host host{declaration, groups};
         for (const DhcpdConfigParam *param : declaration->params())
             applyParam(param, HostScope, host.settings);
@@ -268,12 +317,15 @@ void KeaConfigExporter::walkDeclaration(const DhcpdConfigDeclaration *declaratio
     } else if (declaration->isZone()) {
         note(declaration, tr("DNS zones belong to kea-dhcp-ddns: \"forward-ddns\" or \"reverse-ddns\" of its "
                              "DhcpDdns configuration"));
-    } else if (is(keyword, "class") || declaration->isSubclass()) {
-        note(declaration, tr("client classes are not carried: Kea classes test expressions of their own"));
+    } else if (is(keyword, "class")) {
+        addClass(declaration, depth);
+    } else if (declaration->isSubclass()) {
+        addSubclass(declaration);
     } else if (is(keyword, "failover")) {
         note(declaration, tr("Kea does high availability with its HA hook between two servers, not failover peers"));
     } else if (is(keyword, "if") || is(keyword, "elsif") || is(keyword, "else")) {
-        note(declaration, tr("conditional statements have no Kea counterpart"));
+        note(declaration, tr("a condition here has no Kea counterpart: Kea tests classes of clients, not of "
+                             "reservations"));
     } else if (is(keyword, "on")) {
         note(declaration, tr("event statements have no Kea counterpart; Kea runs hooks instead"));
     } else if (declaration->isFixedAddress()) {
@@ -281,6 +333,24 @@ void KeaConfigExporter::walkDeclaration(const DhcpdConfigDeclaration *declaratio
     } else {
         note(declaration, tr("Kea 2.2 has no counterpart for this block"));
     }
+}
+
+// `option NAME code N = { TYPE, ... };` reads as a block whose fields are
+// no statement; they are taken from the text between the braces.
+void KeaConfigExporter::defineRecord(const DhcpdConfigDeclaration *declaration)
+{
+    const QString *source = declaration->sourceText();
+    const int open = declaration->span().terminator;
+    const int close = declaration->closing().brace;
+    QString reason;
+    if (!source || open < 0 || close <= open) {
+        note(declaration, tr("the option's type cannot be read"));
+        return;
+    }
+    QStringList words = wordsOf(declaration);
+    words << QStringLiteral("{") << source->mid(open + 1, close - open - 1).simplified() << QStringLiteral("}");
+    if (!definitions.define(words, &reason))
+        note(declaration, reason);
 }
 
 void KeaConfigExporter::addSubnet(const DhcpdConfigDeclaration *declaration, const Settings &groups, int depth)
@@ -320,18 +390,28 @@ void KeaConfigExporter::addPool(const DhcpdConfigDeclaration *declaration, int d
     Settings own;
     for (const DhcpdConfigParam *param : declaration->params())
         applyParam(param, PoolScope, own);
-    QJsonObject pool;
-    if (!own.options.isEmpty()) {
-        QJsonArray data;
-        for (const QJsonObject &option : qAsConst(own.options))
-            data.append(option);
-        pool.insert(QStringLiteral("option-data"), data);
+    const QVector<DhcpdConfigDeclaration *> &inner = declaration->declarations();
+    for (int i = 0; i < inner.size(); ++i) {
+        if (is(inner.at(i)->keyword(), "if"))
+            i = addConditions(inner, i, PoolScope, own, QString(), depth + 1) - 1;
     }
-    for (const DhcpdConfigDeclaration *inner : declaration->declarations()) {
-        if (inner->isRange())
-            addRange(inner, pool);
+    QJsonObject pool = scopeObject(own, nullptr);
+    const QString access = poolClass(own);
+    if (!access.isEmpty())
+        pool.insert(QStringLiteral("client-class"), access);
+    bool inCondition = false;
+    for (const DhcpdConfigDeclaration *statement : inner) {
+        const bool branch = is(statement->keyword(), "elsif") || is(statement->keyword(), "else");
+        inCondition = is(statement->keyword(), "if") || (inCondition && branch);
+        if (inCondition)
+            continue;
+        if (statement->isRange())
+            addRange(statement, pool);
+        else if (statement->isHost())
+            // dhcpd declares a host for the whole server wherever it stands.
+            walkDeclaration(statement, Settings(), depth + 1);
         else if (depth < MaxDepth)
-            note(inner, tr("a Kea pool holds only address ranges and options"));
+            note(statement, tr("a Kea pool holds only address ranges and options"));
     }
 }
 
@@ -340,7 +420,7 @@ void KeaConfigExporter::addRange(const DhcpdConfigStatement *range, const QJsonO
     QStringList words = wordsOf(range).mid(1);
     if (!words.isEmpty() && is(words.first(), "dynamic-bootp")) {
         words.removeFirst();
-        note(range, tr("carried for DHCP clients only: Kea answers BOOTP clients only with its BOOTP hook"));
+        warn(range, tr("carried for DHCP clients only: Kea answers BOOTP clients only with its BOOTP hook"));
     }
     quint32 first = 0;
     quint32 last = 0;
@@ -438,7 +518,8 @@ void KeaConfigExporter::placeHost(const Host &host)
             data.append(option);
         reservation.insert(QStringLiteral("option-data"), data);
     }
-    if (host.settings.times.isSet())
+    // The host's own lease times were named where they stand.
+    if (host.settings.times.isSet() && !ownTimes(declaration))
         note(declaration, tr("the lease times of its group are not carried: a Kea reservation has none"));
 
     const DhcpdConfigDeclaration *fixed = declaration->findFixedAddress();
@@ -448,6 +529,10 @@ void KeaConfigExporter::placeHost(const Host &host)
             return;
         }
         globalReservedIds.insert(key, true);
+        // Kea refuses a reservation that gives nothing; a host that only
+        // makes its client known (for `deny unknown-clients`) says so.
+        if (reservation.size() == 1)
+            reservation.insert(QStringLiteral("client-classes"), QJsonArray{QStringLiteral("KNOWN")});
         globalReservations.append(reservation);
         return;
     }
@@ -486,7 +571,8 @@ void KeaConfigExporter::applyParam(const DhcpdConfigStatement *param, ScopeKind 
         return;
     }
     if (is(keyword, "allow") || is(keyword, "deny") || is(keyword, "ignore")) {
-        note(param, tr("Kea selects clients through client classes; access rules are not carried"));
+        if (!applyPermit(param, kind, settings))
+            note(param, tr("Kea selects clients through client classes; this access rule has no counterpart"));
         return;
     }
     if (is(keyword, "failover")) {
@@ -497,6 +583,18 @@ void KeaConfigExporter::applyParam(const DhcpdConfigStatement *param, ScopeKind 
         note(param, tr("a Kea pool takes only options"));
         return;
     }
+    if (is(keyword, "vendor-option-space") && words.size() == 2) {
+        const QString space = words.at(1).toLower();
+        if (!definitions.hasSpace(space)) {
+            note(param, tr("the option space \"%1\" is not declared").arg(space));
+        } else if (!vendorSpace.isEmpty() && vendorSpace != space) {
+            note(param, tr("Kea's option 43 encapsulates one space, here \"%1\"").arg(vendorSpace));
+        } else {
+            vendorSpace = space;
+            settings.vendorSpace = space;
+        }
+        return;
+    }
     if (applyLeaseTime(param, settings)) {
         if (kind == HostScope)
             note(param, tr("a Kea reservation has no lease times"));
@@ -505,7 +603,8 @@ void KeaConfigExporter::applyParam(const DhcpdConfigStatement *param, ScopeKind 
     if (kind == HostScope && is(keyword, "hardware"))
         return;
 
-    const bool hostless = kind != HostScope;
+    // What a client class or a reservation holds is less than a scope's.
+    const bool hostless = kind != HostScope && kind != ClassScope;
     if (hostless && (is(keyword, "authoritative") || (is(keyword, "not") && is(words.value(1), "authoritative")))) {
         settings.parameters.insert(QStringLiteral("authoritative"), is(keyword, "authoritative"));
     } else if (is(keyword, "next-server") && words.size() == 2 && ConfigText::isIpv4Address(words.at(1))) {
@@ -523,12 +622,14 @@ void KeaConfigExporter::applyParam(const DhcpdConfigStatement *param, ScopeKind 
     } else if (is(keyword, "ddns-update-style") && kind == GlobalScope && words.size() == 2) {
         ddnsUpdates = !is(words.at(1), "none") && !is(words.at(1), "ad-hoc");
         if (ddnsUpdates)
-            note(param, tr("carried as \"dhcp-ddns\" updates; kea-dhcp-ddns sends them with its own "
+            warn(param, tr("carried as \"dhcp-ddns\" updates; kea-dhcp-ddns sends them with its own "
                            "configuration"));
     } else if (hostless && is(keyword, "ddns-domainname") && words.size() == 2) {
         settings.parameters.insert(QStringLiteral("ddns-qualifying-suffix"), plainText(words.at(1)));
     } else if (hostless && is(keyword, "ddns-updates") && words.size() == 2) {
         settings.parameters.insert(QStringLiteral("ddns-send-updates"), is(words.at(1), "on") || is(words.at(1), "true"));
+    } else if ((kind == SubnetScope || kind == SharedNetworkScope) && is(keyword, "interface") && words.size() == 2) {
+        settings.parameters.insert(QStringLiteral("interface"), plainText(words.at(1)));
     } else if (hostless && kind != SubnetScope && kind != SharedNetworkScope && is(keyword, "use-host-decl-names")) {
         settings.hostDeclNames = is(words.value(1), "on") || is(words.value(1), "true");
     } else if (is(keyword, "log-facility")) {
@@ -566,14 +667,43 @@ void KeaConfigExporter::applyOption(const DhcpdConfigStatement *param, ScopeKind
     const QString name = words.value(1).toLower();
     if (words.size() > 2 && is(words.at(2), "code")) {
         const int code = words.value(3).toInt();
-        if (code == 121 || code == 249)
+        QString reason;
+        if (!name.contains(QLatin1Char('.')) && (code == 121 || code == 249))
             routeCodes.insert(name, code);
-        else
-            note(param, tr("option definitions other than the classless static routes are not carried"));
+        else if (kind != GlobalScope)
+            note(param, tr("Kea defines options for the whole server only"));
+        else if (!definitions.define(words, &reason))
+            note(param, reason);
         return;
     }
-    if (is(name, "space") || name.contains(QLatin1Char('.'))) {
-        note(param, tr("options of vendor spaces are not carried"));
+    if (is(name, "space")) {
+        if (words.size() >= 3 && kind == GlobalScope)
+            definitions.addSpace(words.at(2));
+        else
+            note(param, tr("Kea declares option spaces for the whole server only"));
+        return;
+    }
+    if (const KeaOptionDefinitions::Definition *defined = definitions.find(name)) {
+        QJsonObject data;
+        QString reason;
+        if (!KeaOptionDefinitions::optionData(*defined, valueOf(param, 2), &data, &reason)) {
+            note(param, reason);
+            return;
+        }
+        addOptionData(settings, defined->space + QLatin1Char('.') + defined->name, data);
+        // Kea sends the options of a space inside the option that encapsulates it.
+        const KeaOptionDefinitions::Definition *outer = definitions.encapsulating(defined->space);
+        if (outer)
+            addOptionData(settings, QLatin1String("dhcp4.") + outer->name, QJsonObject{{QStringLiteral("name"), outer->name}});
+        else if (defined->space == settings.vendorSpace)
+            addOptionData(settings, QStringLiteral("dhcp4.vendor-encapsulated-options"),
+                          QJsonObject{{QStringLiteral("name"), QStringLiteral("vendor-encapsulated-options")}});
+        else if (defined->space != QLatin1String("dhcp4"))
+            note(param, tr("no option encapsulates the space \"%1\" here").arg(defined->space));
+        return;
+    }
+    if (name.contains(QLatin1Char('.'))) {
+        note(param, tr("the option is not defined"));
         return;
     }
     if (kind == HostScope && (name == QLatin1String("host-name") || name == QLatin1String("dhcp-client-identifier")))
@@ -599,6 +729,12 @@ void KeaConfigExporter::applyOption(const DhcpdConfigStatement *param, ScopeKind
                             QJsonObject{{QStringLiteral("name"), option.keaName}, {QStringLiteral("data"), data}});
 }
 
+void KeaConfigExporter::addOptionData(Settings &settings, const QString &key, const QJsonObject &data)
+{
+    if (!settings.options.contains(key) || data.contains(QStringLiteral("data")))
+        settings.options.insert(key, data);
+}
+
 QJsonObject KeaConfigExporter::scopeObject(const Settings &settings, const Settings *outer) const
 {
     QJsonObject object = settings.parameters;
@@ -616,6 +752,13 @@ QJsonObject KeaConfigExporter::scopeObject(const Settings &settings, const Setti
     }
     if (!data.isEmpty())
         object.insert(QStringLiteral("option-data"), data);
+    QStringList required = settings.requiredClasses;
+    if (outer) {
+        for (const QString &name : outer->requiredClasses)
+            required.removeAll(name);
+    }
+    if (!required.isEmpty())
+        object.insert(QStringLiteral("require-client-classes"), QJsonArray::fromStringList(required));
     return object;
 }
 
@@ -638,17 +781,26 @@ QJsonObject KeaConfigExporter::buildGlobal()
     dhcp4.insert(QStringLiteral("lease-database"), database);
     dhcp4.insert(QStringLiteral("dhcp-ddns"), QJsonObject{{QStringLiteral("enable-updates"), ddnsUpdates}});
 
-    QJsonArray definitions;
+    QJsonArray optionDefs = definitions.optionDefs();
+    if (!vendorSpace.isEmpty())
+        optionDefs.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("vendor-encapsulated-options")},
+                                      {QStringLiteral("code"), 43},
+                                      {QStringLiteral("space"), QStringLiteral("dhcp4")},
+                                      {QStringLiteral("type"), QStringLiteral("empty")},
+                                      {QStringLiteral("encapsulate"), vendorSpace}});
     for (int which = 0; which < 2; ++which) {
         if (routeDefinitions[which])
-            definitions.append(QJsonObject{{QStringLiteral("name"), RouteOptionNames[which]},
+            optionDefs.append(QJsonObject{{QStringLiteral("name"), RouteOptionNames[which]},
                                            {QStringLiteral("code"), RouteOptionCodes[which]},
                                            {QStringLiteral("type"), QStringLiteral("uint8")},
                                            {QStringLiteral("array"), true},
                                            {QStringLiteral("space"), QStringLiteral("dhcp4")}});
     }
-    if (!definitions.isEmpty())
-        dhcp4.insert(QStringLiteral("option-def"), definitions);
+    if (!optionDefs.isEmpty())
+        dhcp4.insert(QStringLiteral("option-def"), optionDefs);
+    const QJsonArray clientClasses = buildClasses();
+    if (!clientClasses.isEmpty())
+        dhcp4.insert(QStringLiteral("client-classes"), clientClasses);
     if (!globalReservations.isEmpty()) {
         dhcp4.insert(QStringLiteral("reservations"), globalReservations);
         dhcp4.insert(QStringLiteral("reservations-global"), true);

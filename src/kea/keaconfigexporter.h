@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kea/keaexportnote.h"
+#include "kea/keaoptiondefinitions.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -39,6 +40,8 @@ public:
     QJsonObject run();
 
     const QVector<KeaExportNote> &notes() const { return noteList; }
+    // Whether a note names what was not carried, apart from warnings.
+    static bool leavesOut(const QVector<KeaExportNote> &notes);
     // The id of the subnet that holds `address` (host order); 0 for none.
     quint32 subnetIdOf(quint32 address) const;
 
@@ -61,10 +64,34 @@ private:
         QJsonObject parameters;
         LeaseTimes times;
         bool hostDeclNames = false;
+        // Classes of conditions at this scope, evaluated once the client's subnet is known.
+        QStringList requiredClasses;
+        // Pool access: Kea tests of the clients allowed and denied.
+        QStringList allowed;
+        QStringList denied;
+        QString vendorSpace;
         void inherit(const Settings &outer);
     };
 
-    enum ScopeKind { GlobalScope, SharedNetworkScope, SubnetScope, PoolScope, GroupScope, HostScope };
+    // A class, subclass or branch of a condition takes what a client class holds.
+    enum ScopeKind { GlobalScope, SharedNetworkScope, SubnetScope, PoolScope, GroupScope, HostScope, ClassScope };
+
+    struct Subclass
+    {
+        const DhcpdConfigDeclaration *declaration = nullptr;
+        QString value; // the Kea literal
+    };
+
+    struct ClientClass
+    {
+        QString name;
+        QString test;
+        QString match; // the Kea data expression subclasses compare with
+        const DhcpdConfigDeclaration *declaration = nullptr;
+        Settings settings;
+        bool required = false;
+        QVector<Subclass> subclasses;
+    };
 
     struct Subnet
     {
@@ -106,15 +133,30 @@ private:
     void applyOption(const DhcpdConfigStatement *param, ScopeKind kind, Settings &settings);
     bool applyLeaseTime(const DhcpdConfigStatement *param, Settings &settings);
     void addSubnet(const DhcpdConfigDeclaration *declaration, const Settings &groups, int depth);
+    void defineRecord(const DhcpdConfigDeclaration *declaration);
     void addPool(const DhcpdConfigDeclaration *declaration, int depth);
     void addRange(const DhcpdConfigStatement *range, const QJsonObject &pool);
     void placeRanges();
     void placeHost(const Host &host);
     void note(const DhcpdConfigStatement *statement, const QString &reason);
+    void warn(const DhcpdConfigStatement *statement, const QString &reason);
+
+    // Classes and conditions (keaconfigclasses.cpp).
+    void addClass(const DhcpdConfigDeclaration *declaration, int depth);
+    void addSubclass(const DhcpdConfigDeclaration *declaration);
+    int addConditions(const QVector<DhcpdConfigDeclaration *> &siblings, int first, ScopeKind kind,
+                      Settings &settings, const QString &outerTest, int depth);
+    bool applyPermit(const DhcpdConfigStatement *param, ScopeKind kind, Settings &settings);
+    QString poolClass(const Settings &settings);
+    QString translate(const DhcpdConfigStatement *statement, int from, bool isTest);
+    void denyHost(const DhcpdConfigDeclaration *declaration);
+    QJsonObject classObject(const ClientClass &clientClass) const;
+    QJsonArray buildClasses() const;
 
     static LeaseTimes effectiveTimes(LeaseTimes times, const LeaseTimes &outer);
     static void putTimes(QJsonObject &object, const LeaseTimes &times, const LeaseTimes &outer);
     QJsonObject scopeObject(const Settings &settings, const Settings *outer) const;
+    void addOptionData(Settings &settings, const QString &key, const QJsonObject &data);
     QJsonObject buildGlobal();
     int subnetIndexOf(quint32 address) const;
 
@@ -134,6 +176,12 @@ private:
     QVector<int> sortedSubnets;     // indexes into subnets by network
     int currentSharedNetwork = -1;
     int currentSubnet = -1;
+    KeaOptionDefinitions definitions;
+    QVector<ClientClass> classes;
+    QHash<QString, int> classIndex;   // dhcpd class name -> index in classes
+    QStringList dropTests;            // clients dhcpd is told to ignore
+    QString vendorSpace;              // the space option 43 encapsulates
+    int conditionCount = 0;
     bool ddnsUpdates = false;
     bool routeDefinitions[2] = {false, false}; // 121, 249 used
     QVector<KeaExportNote> noteList;

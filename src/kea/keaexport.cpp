@@ -1,5 +1,6 @@
 #include "kea/keaexport.h"
 
+#include "check/dhcpdcheckrunner.h"
 #include "config/dhcpdconfigcodec.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigmodel.h"
@@ -16,17 +17,31 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <algorithm>
+
 KeaExport::Result KeaExport::run()
 {
+    sourceRefusal.clear();
+    if (checkSource) {
+        // What the server itself refuses would be carried as Kea reads it,
+        // not as dhcpd ever ran it.
+        const DhcpdCheckReport report = DhcpdCheckRunner(dhcpd).checkFile(configFile);
+        if (report.outcome() == DhcpdCheckReport::Refused)
+            sourceRefusal = report.errorText();
+    }
     QString readError;
     const std::unique_ptr<DhcpdConfigDeclaration> root = DhcpdConfigReader::readFile(configFile, &readError);
     if (!root)
         return fail(readError);
     // A tree as it was read is written as the file's own text.
-    return run(root.get(), [&root](QByteArray *bytes, QVector<const DhcpdConfigStatement *> *lineOwners) {
-        *bytes = DhcpdConfigCodec::encode(DhcpdConfigRenderer(lineOwners).render(root.get()));
-        return true;
-    });
+    const Result result = run(
+        root.get(),
+        [&root](QByteArray *bytes, QVector<const DhcpdConfigStatement *> *lineOwners) {
+            *bytes = DhcpdConfigCodec::encode(DhcpdConfigRenderer(lineOwners).render(root.get()));
+            return true;
+        },
+        true);
+    return result == Carried && !sourceRefusal.isEmpty() ? NotAllCarried : result;
 }
 
 KeaExport::Result KeaExport::run(const DhcpdConfigModel &model)
@@ -35,10 +50,11 @@ KeaExport::Result KeaExport::run(const DhcpdConfigModel &model)
                [&model](QByteArray *bytes, QVector<const DhcpdConfigStatement *> *lineOwners) {
                    QString reason;
                    return model.render(bytes, &reason, lineOwners);
-               });
+               },
+               !model.isModified());
 }
 
-KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render &render)
+KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render &render, bool asRead)
 {
     noteList.clear();
     error.clear();
@@ -55,15 +71,26 @@ KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render 
         return fail(tr("There is no configuration to export."));
     const auto *top = static_cast<const DhcpdConfigDeclaration *>(first);
 
-    // Rendering the text for the line numbers is left until a note needs one.
+    // The lines are counted when a note first needs one: where each
+    // statement starts in the file as read, or in the text a save would
+    // write once it was edited.
     QHash<const DhcpdConfigStatement *, int> lines;
+    QVector<int> lineStarts;
     bool linesKnown = false;
     KeaConfigExporter config(top, [&](const DhcpdConfigStatement *statement) {
         if (!linesKnown) {
-            lines = lineMap(render);
+            if (asRead)
+                lineStarts = lineStartsOf(top->source());
+            else
+                lines = lineMap(render);
             linesKnown = true;
         }
-        return lines.value(statement);
+        if (!asRead)
+            return lines.value(statement);
+        if (!statement->fromFile())
+            return 0;
+        return int(std::upper_bound(lineStarts.cbegin(), lineStarts.cend(), statement->span().words)
+                   - lineStarts.cbegin());
     });
     DhcpServerManager service;
     service.readInterfaces(defaultsFile);
@@ -103,7 +130,15 @@ KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render 
         return Failed;
     if (!leasesOutput.isEmpty() && !write(leasesOutput, csv))
         return Failed;
-    return noteList.isEmpty() ? Carried : NotAllCarried;
+    return KeaConfigExporter::leavesOut(noteList) ? NotAllCarried : Carried;
+}
+
+QVector<int> KeaExport::lineStartsOf(const QString &text)
+{
+    QVector<int> starts{0};
+    for (int i = text.indexOf(QLatin1Char('\n')); i >= 0; i = text.indexOf(QLatin1Char('\n'), i + 1))
+        starts.append(i + 1);
+    return starts;
 }
 
 // The line of each statement in the text a save writes, which for a file as

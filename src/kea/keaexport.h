@@ -1,6 +1,7 @@
 #pragma once
 
 #include "paths/paths.h"
+#include "process/externalcommand.h"
 #include "kea/keaexportnote.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ class KeaExport
 public:
     enum Result {
         Carried = 0,       // everything was carried over
-        NotAllCarried = 1, // written; notes() lists what was not carried
+        NotAllCarried = 1, // written; notes() lists what was not carried, or dhcpd refused the source
         Failed = 2,        // a file could not be read or written; errorText() says which
     };
 
@@ -32,6 +33,9 @@ public:
     QString defaultsFile = Dhcp::DefaultsFile; // INTERFACESv4
     QString output;
     QString leasesOutput; // empty: no lease export
+    // run() first asks this server whether it accepts configFile.
+    bool checkSource = false;
+    QString dhcpd = ExternalCommand::Dhcpd;
 
     // Reads configFile.
     Result run();
@@ -40,20 +44,26 @@ public:
 
     const QVector<KeaExportNote> &notes() const { return noteList; }
     QString errorText() const { return error; }
+    // What dhcpd said when it refused the source; empty when it accepted it
+    // or was not asked.
+    QString sourceRefusalText() const { return sourceRefusal; }
     int leaseCount() const { return leases; }
 
 private:
     // The text a save writes for the tree, with the statement each line was
     // written from; false when the tree cannot be written.
     using Render = std::function<bool(QByteArray *bytes, QVector<const DhcpdConfigStatement *> *lineOwners)>;
-    // Exports the statements below `root` (its first child the top node).
-    Result run(const DhcpdConfigStatement *root, const Render &render);
+    // Exports the statements below `root` (its first child the top node);
+    // `asRead` when the tree is the file as it was read.
+    Result run(const DhcpdConfigStatement *root, const Render &render, bool asRead);
     static QHash<const DhcpdConfigStatement *, int> lineMap(const Render &render);
+    static QVector<int> lineStartsOf(const QString &text);
     Result fail(const QString &text);
     bool refusesOutput(const QString &path);
     bool write(const QString &path, const QByteArray &content);
 
     QVector<KeaExportNote> noteList;
     QString error;
+    QString sourceRefusal;
     int leases = 0;
 };

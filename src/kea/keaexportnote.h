@@ -9,12 +9,15 @@ struct KeaExportNote
     int line = 0; // 1-based line of the statement in the file; 0 when unknown
     QString statement;
     QString reason;
+    // Carried, but Kea acts differently in a way worth knowing.
+    bool warning = false;
 
     // "line 12: ping-check true; (why)" as the report shows it.
     QString text() const
     {
         const QString where =
             line > 0 ? QCoreApplication::translate("KeaExportNote", "line %1: ").arg(line) : QString();
-        return where + statement + QLatin1String(" (") + reason + QLatin1Char(')');
+        const QString kind = warning ? QCoreApplication::translate("KeaExportNote", "warning: ") : QString();
+        return where + kind + statement + QLatin1String(" (") + reason + QLatin1Char(')');
     }
 };

@@ -11,6 +11,7 @@ private slots:
     void noArgumentsShowTheWindow();
     void anyArgumentIsRefused_data();
     void anyArgumentIsRefused();
+    void helpAloneShowsTheUsage();
     void argumentsSkipTheProgramName();
     void exportForKea_data();
     void exportForKea();
@@ -37,7 +38,7 @@ void TestCommandLine::anyArgumentIsRefused_data()
     QTest::newRow("plugin") << QStringList{"-plugin", "evdevkeyboard"} << "-plugin";
     QTest::newRow("style") << QStringList{"-style=fusion"} << "-style=fusion";
     QTest::newRow("qml debugger") << QStringList{"-qmljsdebugger=port:3768"} << "-qmljsdebugger=port:3768";
-    QTest::newRow("help") << QStringList{"--help"} << "--help";
+    QTest::newRow("help among others") << QStringList{"--help", "-platform", "x"} << "--help";
     QTest::newRow("end of options") << QStringList{"--"} << "--";
     QTest::newRow("empty") << QStringList{QString()} << "";
     QTest::newRow("file name") << QStringList{"/etc/dhcp/dhcpd.conf"} << "/etc/dhcp/dhcpd.conf";
@@ -53,6 +54,14 @@ void TestCommandLine::anyArgumentIsRefused()
     QCOMPARE(line.errorText(), QStringLiteral("unexpected argument '%1'").arg(named));
     QCOMPARE(CommandLine::UsageExitCode, 2);
     QVERIFY(CommandLine::usage().startsWith(QStringLiteral("Usage: orvo-admin-dhcp\n")));
+}
+
+void TestCommandLine::helpAloneShowsTheUsage()
+{
+    const CommandLine line = CommandLine::parse({QStringLiteral("--help")});
+    QCOMPARE(line.action(), CommandLine::ShowUsage);
+    QVERIFY(line.errorText().isEmpty());
+    QCOMPARE(CommandLine::parse({QStringLiteral("--help"), QStringLiteral("--help")}).action(), CommandLine::Refuse);
 }
 
 void TestCommandLine::argumentsSkipTheProgramName()

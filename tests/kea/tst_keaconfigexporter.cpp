@@ -188,6 +188,136 @@ void TestKeaConfigExporter::carries_data()
     QTest::newRow("no dynamic DNS updates") << "ddns-update-style none;" << "Dhcp4/dhcp-ddns/enable-updates"
                                             << "false";
     QTest::newRow("memfile lease database") << "" << "Dhcp4/lease-database/type" << "\"memfile\"";
+    QTest::newRow("interface of a subnet")
+        << "subnet 10.0.0.0 netmask 255.255.255.0 { interface eth1; }" << "Dhcp4/subnet4/0/interface" << "\"eth1\"";
+
+    // Classes and conditions.
+    const QString arch = QStringLiteral("option arch code 93 = unsigned integer 16;\n");
+    QTest::newRow("class with its test, options and boot fields")
+        << "class \"pxe\" {\n  match if substring (option vendor-class-identifier, 0, 9) = \"PXEClient\";\n"
+           "  next-server 10.0.0.1;\n  filename \"pxelinux.0\";\n  option tftp-server-name \"tftp\";\n}\n"
+        << "Dhcp4/client-classes"
+        << "[{\"boot-file-name\":\"pxelinux.0\",\"name\":\"pxe\",\"next-server\":\"10.0.0.1\","
+           "\"option-data\":[{\"data\":\"tftp\",\"name\":\"tftp-server-name\"}],"
+           "\"test\":\"substring(option[60].hex, 0, 9) == 'PXEClient'\"}]";
+    QTest::newRow("class lease time")
+        << "class \"short\" { match if exists user-class; default-lease-time 300; }"
+        << "Dhcp4/client-classes/0/valid-lifetime" << "300";
+    QTest::newRow("subclasses are the members of their class")
+        << "class \"vms\" { match hardware; }\nsubclass \"vms\" 1:52:54:0:0:0:1;\nsubclass \"vms\" 1:52:54:0:0:0:2;\n"
+        << "Dhcp4/client-classes"
+        << "[{\"name\":\"vms\",\"test\":\"concat(substring(pkt4.htype, -1, 1), pkt4.mac) == 0x01525400000001 or "
+           "concat(substring(pkt4.htype, -1, 1), pkt4.mac) == 0x01525400000002\"}]";
+    QTest::newRow("subclass with settings of its own")
+        << "class \"vc\" { match option vendor-class-identifier; }\n"
+           "subclass \"vc\" \"PXEClient\" { filename \"pxelinux.0\"; }\n"
+        << "Dhcp4/client-classes/1"
+        << "{\"boot-file-name\":\"pxelinux.0\",\"name\":\"vc:PXEClient\",\"test\":\"option[60].hex == 'PXEClient'\"}";
+    QTest::newRow("if elsif else: the first branch that matches")
+        << arch + "if option arch = 00:07 { filename \"x64.efi\"; } elsif option arch = 00:06 { filename \"ia32.efi\"; }"
+                  " else { filename \"pxelinux.0\"; }"
+        << "Dhcp4/client-classes/0/test,Dhcp4/client-classes/1/test,Dhcp4/client-classes/2/test,"
+           "Dhcp4/client-classes/2/boot-file-name"
+        << "\"option[93].hex == 0x0007\",\"(not (option[93].hex == 0x0007)) and (option[93].hex == 0x0006)\","
+           "\"(not (option[93].hex == 0x0007)) and (not (option[93].hex == 0x0006))\",\"pxelinux.0\"";
+    QTest::newRow("else if as elsif")
+        << arch + "if option arch = 00:07 { filename \"a\"; } else if option arch = 00:09 { filename \"b\"; }"
+        << "Dhcp4/client-classes/1/test" << "\"(not (option[93].hex == 0x0007)) and (option[93].hex == 0x0009)\"";
+    QTest::newRow("condition in a subnet counts there only")
+        << arch + "subnet 10.0.0.0 netmask 255.255.255.0 {\n  if option arch = 00:07 { next-server 10.0.0.2; }\n}\n"
+        << "Dhcp4/client-classes/0/only-if-required,Dhcp4/subnet4/0/require-client-classes" << "true,[\"if-1\"]";
+    QTest::newRow("condition in a group reaches its subnets")
+        << arch + "group {\n  if option arch = 00:07 { filename \"a\"; }\n"
+                  "  subnet 10.0.0.0 netmask 255.255.255.0 { }\n}\n"
+        << "Dhcp4/subnet4/0/require-client-classes" << "[\"if-1\"]";
+    QTest::newRow("nested condition")
+        << arch + "if exists user-class { if option arch = 00:07 { filename \"a\"; } }"
+        << "Dhcp4/client-classes/1/test" << "\"(option[77].exists) and (option[93].hex == 0x0007)\"";
+    QTest::newRow("condition in a class")
+        << arch + "class \"pxe\" { match if exists arch; if option arch = 00:07 { filename \"a\"; } }"
+        << "Dhcp4/client-classes/1/test" << "\"(member('pxe')) and (option[93].hex == 0x0007)\"";
+    QTest::newRow("condition in a pool")
+        << arch + "subnet 10.0.0.0 netmask 255.255.255.0 { pool { range 10.0.0.5 10.0.0.9;\n"
+                  "  if option arch = 00:07 { option domain-name \"efi.example\"; } } }"
+        << "Dhcp4/subnet4/0/pools/0/require-client-classes,Dhcp4/subnet4/0/pools/0/pool"
+        << "[\"if-1\"],\"10.0.0.5 - 10.0.0.9\"";
+
+    // Access to pools.
+    const QString pxeClass = QStringLiteral("class \"pxe\" { match if exists arch; }\n");
+    QTest::newRow("pool for members of a class")
+        << arch + pxeClass + "subnet 10.0.0.0 netmask 255.255.255.0 { pool { allow members of \"pxe\"; "
+                             "range 10.0.0.5 10.0.0.9; } }"
+        << "Dhcp4/subnet4/0/pools/0/client-class" << "\"pxe\"";
+    QTest::newRow("pool denying a class")
+        << arch + pxeClass + "subnet 10.0.0.0 netmask 255.255.255.0 { pool { deny members of \"pxe\"; "
+                             "range 10.0.0.5 10.0.0.9; } }"
+        << "Dhcp4/subnet4/0/pools/0/client-class,Dhcp4/client-classes/1"
+        << "\"not pxe\",{\"name\":\"not pxe\",\"test\":\"not member('pxe')\"}";
+    QTest::newRow("pool for known clients")
+        << "subnet 10.0.0.0 netmask 255.255.255.0 { pool { deny unknown-clients; range 10.0.0.5 10.0.0.9; } }"
+        << "Dhcp4/subnet4/0/pools/0/client-class" << "\"KNOWN\"";
+    QTest::newRow("pool for unknown clients")
+        << "subnet 10.0.0.0 netmask 255.255.255.0 { pool { allow unknown-clients; range 10.0.0.5 10.0.0.9; } }"
+        << "Dhcp4/subnet4/0/pools/0/client-class" << "\"UNKNOWN\"";
+    QTest::newRow("pool for known clients but a class")
+        << arch + pxeClass + "subnet 10.0.0.0 netmask 255.255.255.0 { pool { allow known-clients; "
+                             "deny members of \"pxe\"; range 10.0.0.5 10.0.0.9; } }"
+        << "Dhcp4/subnet4/0/pools/0/client-class,Dhcp4/client-classes/1/test"
+        << "\"KNOWN and not pxe\",\"(member('KNOWN')) and (not member('pxe'))\"";
+    QTest::newRow("host in a pool is a reservation that makes its client known")
+        << "subnet 10.0.0.0 netmask 255.255.255.0 { pool { deny unknown-clients; range 10.0.0.5 10.0.0.9;\n"
+           "  host node1 { hardware ethernet 52:54:00:00:00:09; } } }"
+        << "Dhcp4/reservations,Dhcp4/subnet4/0/pools/0/client-class"
+        << "[{\"client-classes\":[\"KNOWN\"],\"hw-address\":\"52:54:00:00:00:09\"}],\"KNOWN\"";
+    QTest::newRow("host in a pool with its address")
+        << "subnet 10.0.0.0 netmask 255.255.255.0 { pool { range 10.0.0.5 10.0.0.9;\n"
+           "  host node1 { hardware ethernet 52:54:00:00:00:09; fixed-address 10.0.0.50; } } }"
+        << "Dhcp4/subnet4/0/reservations" << "[{\"hw-address\":\"52:54:00:00:00:09\",\"ip-address\":\"10.0.0.50\"}]";
+    QTest::newRow("host denied booting is dropped")
+        << subnet10 + "host a { hardware ethernet 52:54:00:aa:bb:cc; deny booting; }\n"
+                      "host b { option dhcp-client-identifier \"b\"; ignore booting; fixed-address 10.0.0.9; }"
+        << "Dhcp4/client-classes,Dhcp4/reservations,Dhcp4/subnet4/0/reservations"
+        << "[{\"name\":\"DROP\",\"test\":\"pkt4.mac == 0x525400aabbcc or option[61].hex == 'b'\"}],null,null";
+    QTest::newRow("client updates ignored") << "ignore client-updates;" << "Dhcp4/ddns-override-client-update"
+                                            << "true";
+
+    // Option spaces and definitions.
+    QTest::newRow("site-local option")
+        << "option wpad code 252 = text;\noption wpad \"http://wpad/wpad.dat\";"
+        << "Dhcp4/option-def,Dhcp4/option-data"
+        << "[{\"array\":false,\"code\":252,\"name\":\"wpad\",\"space\":\"dhcp4\",\"type\":\"string\"}],"
+           "[{\"data\":\"http://wpad/wpad.dat\",\"name\":\"wpad\"}]";
+    QTest::newRow("code Kea defines itself goes by its code")
+        << arch + "option arch 7;" << "Dhcp4/option-def,Dhcp4/option-data" << "null,[{\"code\":93,\"data\":\"7\"}]";
+    QTest::newRow("array and record types")
+        << "option a code 240 = array of unsigned integer 16;\noption r code 241 = { ip-address, unsigned integer 8, text };\n"
+           "option a 1, 2, 3;\noption r 10.0.0.1 4 \"x y\";"
+        << "Dhcp4/option-def/1/array,Dhcp4/option-def/0/record-types,Dhcp4/option-data"
+        << "true,\"ipv4-address, uint8, string\",[{\"data\":\"1, 2, 3\",\"name\":\"a\"},"
+           "{\"data\":\"10.0.0.1, 4, x y\",\"name\":\"r\"}]";
+    QTest::newRow("binary string as hex")
+        << "option b code 242 = string;\noption b 1:2:ff;" << "Dhcp4/option-data"
+        << "[{\"csv-format\":false,\"data\":\"0102ff\",\"name\":\"b\"}]";
+    QTest::newRow("iPXE space in the option that encapsulates it")
+        << "option space ipxe;\noption ipxe-encap-opts code 175 = encapsulate ipxe;\n"
+           "option ipxe.no-pxedhcp code 176 = unsigned integer 8;\n"
+           "subnet 10.0.0.0 netmask 255.255.255.0 { option ipxe.no-pxedhcp 1; }"
+        << "Dhcp4/option-def/0,Dhcp4/option-def/1/space,Dhcp4/subnet4/0/option-data"
+        << "{\"array\":false,\"code\":175,\"encapsulate\":\"ipxe\",\"name\":\"ipxe-encap-opts\",\"space\":\"dhcp4\","
+           "\"type\":\"empty\"},\"ipxe\",[{\"name\":\"ipxe-encap-opts\"},{\"data\":\"1\",\"name\":\"no-pxedhcp\","
+           "\"space\":\"ipxe\"}]";
+    QTest::newRow("vendor option space as option 43")
+        << "option space PXE;\noption PXE.discovery-control code 6 = unsigned integer 8;\n"
+           "class \"pxe\" { match if exists vendor-class-identifier; vendor-option-space PXE;\n"
+           "  option PXE.discovery-control 3; }"
+        << "Dhcp4/option-def/1,Dhcp4/client-classes/0/option-data"
+        << "{\"code\":43,\"encapsulate\":\"pxe\",\"name\":\"vendor-encapsulated-options\",\"space\":\"dhcp4\","
+           "\"type\":\"empty\"},[{\"name\":\"vendor-encapsulated-options\"},"
+           "{\"data\":\"3\",\"name\":\"discovery-control\",\"space\":\"pxe\"}]";
+    QTest::newRow("sub-option in a test")
+        << "option space ipxe;\noption ipxe-encap-opts code 175 = encapsulate ipxe;\n"
+           "option ipxe.bus-id code 177 = string;\nif exists ipxe.bus-id { filename \"boot.ipxe\"; }"
+        << "Dhcp4/client-classes/0/test" << "\"option[175].option[177].exists\"";
 }
 
 void TestKeaConfigExporter::carries()
@@ -212,10 +342,20 @@ void TestKeaConfigExporter::namesWhatIsNotCarried_data()
     QTest::addColumn<QString>("expected");
 
     const QString subnet10 = QLatin1String(Subnet10);
-    QTest::newRow("class") << "class \"foo\" { match if substring (option vendor-class-identifier, 0, 4) = \"SUNW\"; }"
-                           << "class \"foo\" {" << "client classes" << "" << "";
-    QTest::newRow("subclass") << "class \"p\" { match hardware; }\nsubclass \"p\" 1:00:0b:82:01:02:03;"
-                              << "class" << "client classes" << "" << "";
+    QTest::newRow("class test Kea cannot express")
+        << "class \"foo\" { match if lease-time > 60; }" << "match if lease-time" << "lease-time"
+        << "Dhcp4/client-classes/0" << "{\"name\":\"foo\"}";
+    QTest::newRow("spawning class") << "class \"per-client\" { spawn with option agent.circuit-id; }"
+                                    << "spawn with" << "no class for each client" << "Dhcp4/client-classes/0/name"
+                                    << "\"per-client\"";
+    QTest::newRow("subclass of an undeclared class") << "subclass \"p\" 1:00:0b:82:01:02:03;" << "subclass"
+                                                     << "not carried" << "Dhcp4/client-classes" << "";
+    QTest::newRow("condition naming an undefined option")
+        << "if option arch = 00:07 { filename \"efi64/syslinux.efi\"; }" << "if option arch"
+        << "does not know the option \"arch\"" << "Dhcp4/client-classes" << "";
+    QTest::newRow("elsif after a test Kea cannot express")
+        << "if lease-time = 1 { filename \"a\"; } elsif exists user-class { filename \"b\"; }" << "if lease-time"
+        << "lease-time" << "Dhcp4/client-classes" << "";
     QTest::newRow("failover peer")
         << "failover peer \"fo\" { primary; address 10.0.0.1; }" << "failover peer \"fo\"" << "HA hook" << "" << "";
     QTest::newRow("failover in a pool; the range stays")
@@ -224,8 +364,6 @@ void TestKeaConfigExporter::namesWhatIsNotCarried_data()
     QTest::newRow("pool access rule")
         << "subnet 10.0.0.0 netmask 255.255.255.0 { pool { allow members of \"foo\"; range 10.0.0.5 10.0.0.9; } }"
         << "allow members of" << "client classes" << "Dhcp4/subnet4/0/pools/0/pool" << "\"10.0.0.5 - 10.0.0.9\"";
-    QTest::newRow("conditional") << "if option arch = 00:07 { filename \"efi64/syslinux.efi\"; }"
-                                 << "if option arch" << "conditional" << "" << "";
     QTest::newRow("event") << "on commit { set clip = leased-address; }" << "on commit {" << "event" << "" << "";
     QTest::newRow("key") << "key \"k\" { algorithm hmac-sha256; secret \"c2VjcmV0\"; }" << "key \"k\" {"
                          << "tsig-keys" << "" << "";
@@ -275,12 +413,20 @@ void TestKeaConfigExporter::namesWhatIsNotCarried_data()
     QTest::newRow("dynamic-bootp range carried for DHCP")
         << "subnet 10.0.0.0 netmask 255.255.255.0 { range dynamic-bootp 10.0.0.5 10.0.0.9; }"
         << "range dynamic-bootp" << "BOOTP" << "Dhcp4/subnet4/0/pools/0/pool" << "\"10.0.0.5 - 10.0.0.9\"";
-    QTest::newRow("custom option definition") << "option wpad-url code 252 = text;" << "option wpad-url code 252"
-                                              << "definitions" << "" << "";
-    QTest::newRow("option Kea does not know") << "option wpad-url code 252 = text;\noption wpad-url \"http://w/\";"
-                                              << "option wpad-url code" << "definitions" << "" << "";
-    QTest::newRow("vendor space option") << "option space pxelinux;" << "option space pxelinux;" << "vendor"
-                                         << "" << "";
+    QTest::newRow("option type Kea has not") << "option sroutes code 250 = array of { ip-address, text };"
+                                             << "option sroutes code 250" << "Kea has no" << "Dhcp4/option-def" << "";
+    QTest::newRow("definition of a code Kea keeps to itself")
+        << "option space ipxe;\noption pxe-x code 60 = encapsulate ipxe;" << "option pxe-x code 60"
+        << "Kea defines option 60 itself" << "Dhcp4/option-def" << "";
+    QTest::newRow("option of an undeclared space") << "option foo.bar code 1 = text;" << "option foo.bar"
+                                                   << "not declared" << "Dhcp4/option-def" << "";
+    QTest::newRow("value that does not fit the type")
+        << "option arch code 93 = unsigned integer 16;\noption arch 70000;" << "option arch 70000"
+        << "does not fit" << "Dhcp4/option-data" << "";
+    QTest::newRow("regular expression") << "if option host-name ~= \"^pc\" { filename \"x\"; }" << "if option"
+                                        << "regular expressions" << "Dhcp4/client-classes" << "";
+    QTest::newRow("header field Kea cannot read") << "if packet(0, 1) = 1 { filename \"x\"; }" << "if packet"
+                                                  << "packet(0, 1)" << "Dhcp4/client-classes" << "";
     QTest::newRow("lease time of a host's group")
         << subnet10 + "group { default-lease-time 86400;\n host p { hardware ethernet 00:1b:a9:00:00:01; "
                       "fixed-address 10.0.0.21; } }"
@@ -314,10 +460,10 @@ void TestKeaConfigExporter::namesWhatIsNotCarried()
 // A block as its first line with the body elided, a statement with its semicolon.
 void TestKeaConfigExporter::noteShowsTheStatement()
 {
-    const Export result(QStringLiteral("ping-check  true;\nclass \"foo\" {\n  match hardware;\n}\n"));
+    const Export result(QStringLiteral("ping-check  true;\non commit {\n  set x = 1;\n}\n"));
     QCOMPARE(result.notes.size(), 2);
     QCOMPARE(result.notes.at(0).statement, QStringLiteral("ping-check true;"));
-    QCOMPARE(result.notes.at(1).statement, QString::fromUtf8("class \"foo\" { \u2026 }"));
+    QCOMPARE(result.notes.at(1).statement, QString::fromUtf8("on commit { \u2026 }"));
 }
 
 void TestKeaConfigExporter::interfaces()

@@ -18,6 +18,9 @@ private slots:
     void exitCode_data();
     void exitCode();
     void namesLines();
+    void linesWhereStatementsStart();
+    void sourceDhcpdRefuses();
+    void helpExitsZero();
     void exportsLeases();
     void refusesToOverwriteItsInput();
 
@@ -112,14 +115,65 @@ void TestKeaExportCommand::namesLines()
     const QList<QByteArray> lines = result.err.split('\n');
     for (const char *expected : {"line 2: log-facility local7;", "line 3: ping-check true;",
                                  "line 6: failover peer \"fo\" {", "line 20: failover peer \"fo\";",
-                                 "line 24: class \"printers\" {", "line 29: fixed-address printer.example.org;",
+                                 "line 29: fixed-address printer.example.org;",
                                  "line 31: on commit {"}) {
         const QByteArray line = config.toLocal8Bit() + ": " + expected;
         const bool found = std::any_of(lines.cbegin(), lines.cend(), [&](const QByteArray &l) { return l.startsWith(line); });
         QVERIFY2(found, QByteArray(QByteArray(expected) + " missing in:\n" + result.err).constData());
     }
-    QCOMPARE(lines.size(), 9); // seven notes, the count, the empty tail
-    QCOMPARE(lines.at(7), QByteArray("7 statement(s) could not be carried over."));
+    QCOMPARE(lines.size(), 8); // six notes, the count, the empty tail
+    QCOMPARE(lines.at(6), QByteArray("6 statement(s) could not be carried over."));
+}
+
+// A branch is named where it starts, not where the brace before it closes;
+// a statement after another on its line has that line; warnings come apart
+// and are not counted.
+void TestKeaExportCommand::linesWhereStatementsStart()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = data("kea/lines.conf");
+    const Result result = run({"--export-kea", dir.filePath(QStringLiteral("kea.json")), "--config", config});
+    QCOMPARE(result.exitCode, 1);
+    const QByteArray prefix = config.toLocal8Bit() + ": ";
+    const QList<QByteArray> lines = result.err.split('\n');
+    const QList<QByteArray> expected = {
+        prefix + "line 2: ping-check true;",
+        prefix + "line 6: elsif option host-name ~= \"^pc\" {",
+        prefix + "line 8: else {",
+        "3 statement(s) could not be carried over.",
+        prefix + "line 12: warning: range dynamic-bootp 10.1.0.5 10.1.0.9;",
+    };
+    QCOMPARE(lines.size(), expected.size() + 1);
+    for (int i = 0; i < expected.size(); ++i)
+        QVERIFY2(lines.at(i).startsWith(expected.at(i)), result.err.constData());
+}
+
+void TestKeaExportCommand::sourceDhcpdRefuses()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("dhcpd.conf"));
+    // dhcpd wants the range inside its subnet; the export alone would carry the subnet silently.
+    QVERIFY(TestFiles::writeAll(config, "subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.5 10.0.0.9;\n"
+                                        "  option routers 10.0.0.1\n}\n"));
+    const Result result = run({"--export-kea", dir.filePath(QStringLiteral("kea.json")), "--config", config});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.startsWith("dhcpd refuses '" + config.toLocal8Bit() + "'"), result.err.constData());
+    QVERIFY2(result.err.contains("line 4"), result.err.constData());
+
+    const Result accepted = run({"--export-kea", dir.filePath(QStringLiteral("kea.json")), "--config",
+                                 data("kea/routes.conf")});
+    QVERIFY2(accepted.exitCode == 0 && accepted.err.isEmpty(), accepted.err.constData());
+}
+
+void TestKeaExportCommand::helpExitsZero()
+{
+    const Result result = run({"--help"});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.startsWith("Usage: orvo-admin-dhcp\n"), result.out.constData());
+    QVERIFY(result.out.contains("--export-kea"));
+    QVERIFY(result.err.isEmpty());
 }
 
 void TestKeaExportCommand::exportsLeases()
