@@ -38,13 +38,19 @@ nomarker() { # what was tried
 
 # 1. Arguments never reach Qt: usage line, exit code 2, nothing loaded.
 for args in "-platformpluginpath $work/plugins/platforms -platform marker" \
-            "-platform marker" "-plugin marker" "--help" "-style fusion" "x"; do
+            "-platform marker" "-plugin marker" "--help -platform marker" "-style fusion" "x"; do
     # shellcheck disable=SC2086
     run env -u QT_QPA_PLATFORM "$program" $args
     [ "$code" = 2 ] || fail "'$args': exit code $code, not 2"
     grep -qx "Usage: orvo-admin-dhcp" "$work/err" || fail "'$args': no usage line: $(cat "$work/err")"
     nomarker "'$args'"
 done
+
+# --help alone is the usage on stdout, exit code 0, and still nothing for Qt.
+run env -u QT_QPA_PLATFORM "$program" --help
+[ "$code" = 0 ] || fail "'--help': exit code $code, not 0"
+grep -qx "Usage: orvo-admin-dhcp" "$work/out" || fail "'--help': no usage line on stdout: $(cat "$work/out")"
+nomarker "'--help'"
 
 # 2. The control: an ordinary user's environment is Qt's to honour.
 run setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/nonexistent \
