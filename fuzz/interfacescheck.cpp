@@ -1,5 +1,6 @@
 #include "fuzzchecks.h"
 
+#include "service/defaultsfile.h"
 #include "service/dhcpservermanager.h"
 #include "service/interfacesassignment.h"
 
@@ -47,7 +48,7 @@ QStringList otherLines(const QString &path)
     in.setAutoDetectUnicode(false);
     while (!in.atEnd()) {
         const QString line = in.readLine();
-        if (!InterfacesAssignment::parse(line, nullptr))
+        if (InterfacesAssignment::read(line) == InterfacesAssignment::NoAssignment)
             lines.append(line);
     }
     return lines;
@@ -93,6 +94,17 @@ QString checkInterfaces(const QByteArray &input)
     }
     if (selection == found)
         selection[writable.first()] = !selection[writable.first()];
+
+    // A file with a line not read exactly is never rewritten.
+    DefaultsFile defaults;
+    defaults.read(path);
+    if (defaults.unreadableLine() > 0) {
+        manager.setInterfaces(selection, path);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.readAll() != input)
+            return QStringLiteral("rewritten although line %1 is not read exactly").arg(defaults.unreadableLine());
+        return QString();
+    }
 
     const QStringList before = otherLines(path);
     manager.setInterfaces(selection, path);

@@ -65,6 +65,14 @@ Only interface names of letters, digits and the characters . _ - : @ can be sele
         <translation>Die Schnittstelle &apos;%1&apos; kann nicht in %2 geschrieben werden.
 Nur Schnittstellennamen aus Buchstaben, Ziffern und den Zeichen . _ - : @ können ausgewählt werden.</translation>
     </message>
+    <message>
+        <source>%1 is left as it is: line %2 may set INTERFACESv4 in a way that cannot be read here exactly.
+%3
+Change that line by hand, for example to INTERFACESv4=&quot;eth0 eth1&quot;.</source>
+        <translation>%1 bleibt unverändert: Zeile %2 setzt INTERFACESv4 womöglich auf eine Weise, die hier nicht genau gelesen werden kann.
+%3
+Ändern Sie diese Zeile von Hand, zum Beispiel zu INTERFACESv4=&quot;eth0 eth1&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>DhcpdCheckReport</name>

@@ -11,6 +11,7 @@
 #include "config/dhcpdconfigstatement.h"
 #include "check/dhcpdconfigwarnings.h"
 #include "paths/paths.h"
+#include "service/defaultsfile.h"
 #include "network/interfaceaddresses.h"
 
 #include <QMessageBox>
@@ -74,12 +75,8 @@ DhcpdCheckReport FMain::checkTree(bool *rendered, QByteArray *renderedBytes) con
     QVector<DhcpdCheckReport::Warning> refusals;
     bool warned = false;
     const auto findWarnings = [&] {
-        QStringList listening;
-        const QMap<QString, bool> interfaces = serverManager->interfaces();
-        for (auto it = interfaces.cbegin(); it != interfaces.cend(); ++it) {
-            if (it.value())
-                listening << it.key();
-        }
+        // What the server will be started with, not what the dialog showed last.
+        const QStringList listening = DefaultsFile::listeningNames(Dhcp::DefaultsFile);
         warnings = DhcpdConfigWarnings(InterfaceAddresses::current(), listening)
                        .find(configModel->statement(QModelIndex()));
         refusals = DhcpdConfigRefusals::find(configModel->statement(QModelIndex()));

@@ -7,7 +7,7 @@
 #include "config/dhcpdconfigreader.h"
 #include "config/dhcpdconfigrenderer.h"
 #include "leases/dhcpdleasesparser.h"
-#include "service/dhcpservermanager.h"
+#include "service/defaultsfile.h"
 #include "kea/keaconfigexporter.h"
 #include "kea/kealeaseexporter.h"
 
@@ -92,14 +92,8 @@ KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render 
         return int(std::upper_bound(lineStarts.cbegin(), lineStarts.cend(), statement->span().words)
                    - lineStarts.cbegin());
     });
-    DhcpServerManager service;
-    service.readInterfaces(defaultsFile);
-    const QMap<QString, bool> interfaces = service.interfaces();
-    QStringList listening;
-    for (auto it = interfaces.cbegin(); it != interfaces.cend(); ++it) {
-        if (it.value())
-            listening.append(it.key());
-    }
+    QStringList listening = DefaultsFile::listeningNames(defaultsFile);
+    listening.removeDuplicates();
     config.setInterfaces(listening);
     if (!leasesOutput.isEmpty())
         config.setLeaseFile(QFileInfo(leasesOutput).absoluteFilePath());

@@ -2,12 +2,10 @@
 
 #include "process/externalcommand.h"
 #include "service/interfacesassignment.h"
-#include "files/safefilewriter.h"
 #include "network/interfaceaddresses.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 #include <QTimer>
 
 namespace {
@@ -318,6 +316,14 @@ void DhcpServerManager::setInterfaces(const QMap<QString, bool> &selection, cons
             return;
         }
     }
+    // A value not read exactly could, rewritten, turn into a command.
+    if (defaults.unreadableLine() > 0) {
+        emit error(tr("%1 is left as it is: line %2 may set INTERFACESv4 in a way that cannot be read here exactly.\n"
+                      "%3\nChange that line by hand, for example to INTERFACESv4=\"eth0 eth1\".")
+                       .arg(fileName, QString::number(defaults.unreadableLine()),
+                            InterfacesAssignment::printable(defaults.unreadableText().left(200))));
+        return;
+    }
     interfaceMap = selection;
     emit interfacesChanged(fileName);
 }
@@ -337,38 +343,11 @@ void DhcpServerManager::enumerateInterfaces()
 
 void DhcpServerManager::readDHCPServerConfig(const QString &fileName)
 {
-    configLines.clear();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!defaults.read(fileName)) {
         emit error(tr("Unable to open file '%1' for read").arg(fileName));
         return;
     }
-
-    QStringList configured;
-    liveLine = -1;
-    // Byte for byte: the other lines are written back exactly as they were
-    // (whatever their encoding, even with a byte-order mark), and interface
-    // names are bytes too.
-    QTextStream in(&file);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    in.setEncoding(QStringConverter::Latin1);
-#else
-    in.setCodec("ISO-8859-1");
-#endif
-    in.setAutoDetectUnicode(false);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        configLines.append(line);
-        // The shell keeps the last assignment.
-        QStringList names;
-        if (InterfacesAssignment::parse(line, &names)) {
-            configured = names;
-            liveLine = configLines.size() - 1;
-        }
-    }
-    file.close();
-
-    for (const QString &name : qAsConst(configured))
+    for (const QString &name : defaults.listeningNames())
         interfaceMap.insert(name, true);
 }
 
@@ -384,25 +363,9 @@ QStringList DhcpServerManager::selectedNames() const
 
 void DhcpServerManager::writeDHCPServerConfig(const QString &fn)
 {
-    // Only the live assignment changes; comments that mention the variable stay.
-    if (liveLine >= 0 && liveLine < configLines.size()) {
-        configLines[liveLine] = InterfacesAssignment::rewrite(configLines.at(liveLine), selectedNames());
-    } else {
-        // Without the line the service would never see the selection.
-        configLines.append(InterfacesAssignment::line(selectedNames()));
-        liveLine = configLines.size() - 1;
-    }
-
-    QByteArray content;
-    for (const QString &configLine : qAsConst(configLines))
-        content += configLine.toLatin1() + '\n';
-
-    // The service sources this file: it is replaced whole or not at all.
-    SafeFileWriter writer(fn);
-    writer.setBackupDirectory(backupDirectory);
-    if (writer.write(content))
+    if (defaults.rewrite(fn, selectedNames(), backupDirectory))
         return;
-    qWarning("%s: %s", qPrintable(fn), qPrintable(writer.errorString()));
+    qWarning("%s: %s", qPrintable(fn), qPrintable(defaults.errorString()));
 
     readInterfaces(fn);
     emit error(tr("Unable to open file '%1' for write").arg(fn));

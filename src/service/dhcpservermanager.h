@@ -1,6 +1,7 @@
 #pragma once
 
 #include "process/externalcommand.h"
+#include "service/defaultsfile.h"
 #include "paths/paths.h"
 
 #include <QMap>
@@ -126,9 +127,7 @@ private:
     int retries = 0;
     int retryLimit = 10;
     int statusWait = 10000;
-    QStringList configLines;
-    // The live INTERFACESv4 assignment in configLines; -1 when there is none.
-    int liveLine = -1;
+    DefaultsFile defaults;
     QMap<QString, bool> interfaceMap;
     QString backupDirectory;
     std::function<bool()> startCheckHook;

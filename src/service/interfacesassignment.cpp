@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+static const QLatin1String Name("INTERFACESv4");
 static const QLatin1String Key("INTERFACESv4=");
 
 static bool isBlank(QChar c)
@@ -9,7 +10,76 @@ static bool isBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
-bool InterfacesAssignment::parse(const QString &line, QStringList *names, int *valueStart, int *valueEnd)
+// Characters that end an unquoted word.
+static bool endsWord(QChar c)
+{
+    return isBlank(c) || QStringView(u";&|<>()").contains(c);
+}
+
+static bool isNameCharacter(QChar c)
+{
+    return c == QLatin1Char('_') || (c.unicode() < 0x80 && c.isLetterOrNumber());
+}
+
+// Whether the variable is named as a word of its own anywhere on `line`.
+static bool namesTheVariable(const QString &line)
+{
+    for (int at = line.indexOf(Name); at >= 0; at = line.indexOf(Name, at + 1)) {
+        const int end = at + Name.size();
+        if ((at == 0 || !isNameCharacter(line.at(at - 1))) && (end == line.size() || !isNameCharacter(line.at(end))))
+            return true;
+    }
+    return false;
+}
+
+// The word starting at `i`, as the shell reads the value of an assignment;
+// false at anything whose value is not in the line itself (an expansion, a
+// glob or tilde, a quote or continuation into the next line).
+static bool readWord(const QString &line, int &i, QString *word)
+{
+    const int size = line.size();
+    while (i < size && !endsWord(line.at(i))) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('\\')) {
+            if (i + 1 == size)
+                return false;
+            *word += line.at(i + 1);
+            i += 2;
+        } else if (c == QLatin1Char('\'')) {
+            const int close = line.indexOf(c, i + 1);
+            if (close < 0)
+                return false;
+            *word += QStringView(line).mid(i + 1, close - i - 1);
+            i = close + 1;
+        } else if (c == QLatin1Char('"')) {
+            for (++i;; ++i) {
+                if (i == size)
+                    return false;
+                const QChar d = line.at(i);
+                if (d == QLatin1Char('"'))
+                    break;
+                if (d == QLatin1Char('$') || d == QLatin1Char('`'))
+                    return false;
+                // Inside double quotes a backslash only quotes these.
+                if (d == QLatin1Char('\\') && i + 1 < size && QStringView(u"$`\"\\").contains(line.at(i + 1)))
+                    ++i;
+                else if (d == QLatin1Char('\\') && i + 1 == size)
+                    return false;
+                *word += line.at(i);
+            }
+            ++i;
+        } else if (QStringView(u"$`~*?[").contains(c)) {
+            return false;
+        } else {
+            *word += c;
+            ++i;
+        }
+    }
+    return true;
+}
+
+InterfacesAssignment::Reading InterfacesAssignment::read(const QString &line, QStringList *names, int *valueStart,
+                                                         int *valueEnd)
 {
     int i = 0;
     while (i < line.size() && isBlank(line.at(i)))
@@ -19,40 +89,75 @@ bool InterfacesAssignment::parse(const QString &line, QStringList *names, int *v
         while (i < line.size() && isBlank(line.at(i)))
             ++i;
     }
-    if (!QStringView(line).mid(i).startsWith(Key))
-        return false;
-    const int start = i + Key.size();
-
-    // One shell word: quoted and unquoted pieces up to a blank or ";".
-    QString word;
-    int end = start;
-    while (end < line.size() && !isBlank(line.at(end)) && line.at(end) != QLatin1Char(';')) {
-        const QChar c = line.at(end);
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            int close = line.indexOf(c, end + 1);
-            if (close < 0) // unterminated: the rest of the line
-                close = line.size();
-            word += line.mid(end + 1, close - end - 1);
-            end = qMin(close + 1, int(line.size()));
-        } else {
-            word += c;
-            ++end;
-        }
+    if (!QStringView(line).mid(i).startsWith(Key)) {
+        const bool comment = i == line.size() || line.at(i) == QLatin1Char('#');
+        return !comment && namesTheVariable(line) ? Unreadable : NoAssignment;
     }
+    const int start = i + Key.size();
+    int end = start;
+    QString word;
+    if (!readWord(line, end, &word))
+        return Unreadable;
+    // Only a comment may follow: a word after it makes the assignment the
+    // environment of a command, anything else is a command of its own.
+    int rest = end;
+    while (rest < line.size() && isBlank(line.at(rest)))
+        ++rest;
+    if (rest < line.size() && (rest == end || line.at(rest) != QLatin1Char('#')))
+        return Unreadable;
     if (names)
         *names = word.split(QRegularExpression(QStringLiteral("[ \\t\\n]+")), Qt::SkipEmptyParts);
     if (valueStart)
         *valueStart = start;
     if (valueEnd)
         *valueEnd = end;
-    return true;
+    return Exact;
+}
+
+bool InterfacesAssignment::isSelfContained(const QString &line)
+{
+    static const QRegularExpression compound(
+        QStringLiteral("^[ \\t]*(if|then|else|elif|fi|case|esac|while|until|for|do|done|function|[{}()!])([ \\t;]|$)"));
+    if (compound.match(line).hasMatch())
+        return false;
+    const int size = line.size();
+    int depth = 0; // of $( and (
+    bool wordStart = true;
+    for (int i = 0; i < size; ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('#') && wordStart)
+            break;
+        wordStart = endsWord(c);
+        if (c == QLatin1Char('\\')) {
+            if (++i == size)
+                return false;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('`')) {
+            i = line.indexOf(c, i + 1);
+            if (i < 0)
+                return false;
+        } else if (c == QLatin1Char('"')) {
+            for (++i; i < size && line.at(i) != QLatin1Char('"'); ++i) {
+                if (line.at(i) == QLatin1Char('\\'))
+                    ++i;
+            }
+            if (i >= size)
+                return false;
+        } else if (c == QLatin1Char('<') && i + 1 < size && line.at(i + 1) == QLatin1Char('<')) {
+            return false;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        }
+    }
+    return depth == 0;
 }
 
 QString InterfacesAssignment::rewrite(const QString &line, const QStringList &names)
 {
     int start = 0;
     int end = 0;
-    if (!parse(line, nullptr, &start, &end))
+    if (read(line, nullptr, &start, &end) != Exact)
         return InterfacesAssignment::line(names);
     return line.left(start) + value(names) + line.mid(end);
 }

@@ -4,17 +4,32 @@
 #include <QStringList>
 
 // The INTERFACESv4 assignment of the server's defaults file. The init script
-// sources that file as shell, so it is read as the shell reads it: only a
-// live assignment counts (a comment stays a comment), the last one wins, the
-// value is one shell word split at blanks, and whatever follows the value on
-// its line (a trailing comment) stays when the value is rewritten.
+// sources that file as shell, so a line is read as the shell reads it: only a
+// live assignment counts (a comment stays a comment), the value is one shell
+// word (quotes, backslashes, `\"` inside double quotes) split at blanks, and
+// whatever follows the value on its line (a trailing comment) stays when the
+// value is rewritten. A line whose meaning depends on more than the line
+// itself (an expansion, a second command, a quote left open) is unreadable:
+// rewriting its value could change what the shell runs.
 class InterfacesAssignment
 {
 public:
-    // The names of a live assignment on `line`, and where its value starts
-    // and ends; false when the line is no live assignment.
-    static bool parse(const QString &line, QStringList *names, int *valueStart = nullptr, int *valueEnd = nullptr);
-    // `line`, a live assignment, with its value replaced by `names`.
+    enum Reading {
+        NoAssignment, // the line does not set the variable
+        Exact,        // a plain assignment, read as the shell reads it
+        Unreadable,   // sets it, or may, in a way not read here
+    };
+
+    // What `line` is; for an exact assignment its names, and where its value
+    // starts and ends.
+    static Reading read(const QString &line, QStringList *names = nullptr, int *valueStart = nullptr,
+                        int *valueEnd = nullptr);
+    // Whether the shell ends the command of `line` where the line ends: no
+    // quote, continuation, here-document or compound command runs on into
+    // the next line.
+    static bool isSelfContained(const QString &line);
+
+    // `line`, an exact assignment, with its value replaced by `names`.
     static QString rewrite(const QString &line, const QStringList &names);
     // A new assignment line of `names`.
     static QString line(const QStringList &names);

@@ -1,3 +1,4 @@
+#include "service/defaultsfile.h"
 #include "service/dhcpservermanager.h"
 #include "paths/paths.h"
 #include "privatemounts.h"
@@ -43,6 +44,8 @@ private slots:
     void writtenValueReadByShell_data();
     void writtenValueReadByShell();
     void hostileInterfaceOfTheHost();
+    void readAsTheShellReads_data();
+    void readAsTheShellReads();
 
 private:
     void watch(DhcpServerManager &manager);
@@ -549,6 +552,93 @@ void TestDefaultsFile::hostileInterfaceOfTheHost()
     QCOMPARE(errors, QByteArray()); // id never ran
     QVERIFY(ip({"link", "del", hostile}));
     QVERIFY(ip({"link", "del", "lan0"}));
+}
+
+void TestDefaultsFile::readAsTheShellReads_data()
+{
+    QTest::addColumn<QByteArray>("content"); // MARKER: a file that must never be made
+    QTest::addColumn<bool>("exact");
+
+    QTest::newRow("escaped quote inside double quotes") << QByteArray("INTERFACESv4=\"eth0\\\" ;touch MARKER; #\"\n")
+                                                        << true;
+    QTest::newRow("two names") << QByteArray("INTERFACESv4=\"eth0 eth2\"\n") << true;
+    QTest::newRow("single quotes keep what is inside") << QByteArray("INTERFACESv4='eth0 \"x\\\" eth2'\n") << true;
+    QTest::newRow("backslash quotes a blank") << QByteArray("INTERFACESv4=eth0\\ eth2\n") << true;
+    QTest::newRow("backslash inside double quotes")
+        << QByteArray("INTERFACESv4=\"a\\b c\\\\d e\\$f g\\`h\"\n") << true;
+    QTest::newRow("unquoted backslashes") << QByteArray("INTERFACESv4=a\\b\\\\c\\;d\n") << true;
+    QTest::newRow("quoted pieces joined") << QByteArray("INTERFACESv4=eth0'eth1'\"eth2\"\n") << true;
+    QTest::newRow("single quote closed and opened again") << QByteArray("INTERFACESv4='eth0'\\''s'\n") << true;
+    QTest::newRow("hash inside a word") << QByteArray("INTERFACESv4=eth0#x\n") << true;
+    QTest::newRow("comment after the value") << QByteArray("INTERFACESv4=\"eth0\" # \"; touch MARKER\n") << true;
+    QTest::newRow("semicolon inside quotes") << QByteArray("INTERFACESv4=\"eth0;touch MARKER\"\n") << true;
+    QTest::newRow("exported") << QByteArray("export INTERFACESv4=\"br0\"\n") << true;
+    QTest::newRow("empty value") << QByteArray("INTERFACESv4=\n") << true;
+    QTest::newRow("quotes of other lines closed")
+        << QByteArray("# don't\nOPTIONS=\"-q 'x' \\\"y\"\nINTERFACESv4=\"eth0\"\n") << true;
+
+    QTest::newRow("command substitution") << QByteArray("INTERFACESv4=\"$(touch MARKER)\"\n") << false;
+    QTest::newRow("backquotes") << QByteArray("INTERFACESv4=`touch MARKER`\n") << false;
+    QTest::newRow("variable") << QByteArray("INTERFACESv4=\"${HOME}\"\n") << false;
+    QTest::newRow("tilde") << QByteArray("INTERFACESv4=~root\n") << false;
+    QTest::newRow("glob") << QByteArray("INTERFACESv4=eth*\n") << false;
+    QTest::newRow("second command") << QByteArray("INTERFACESv4=eth0 ;touch MARKER\n") << false;
+    QTest::newRow("environment of a command") << QByteArray("INTERFACESv4=eth0 touch MARKER\n") << false;
+    QTest::newRow("quote open to the next line") << QByteArray("INTERFACESv4=\"eth0\ntouch MARKER\"\n") << false;
+    QTest::newRow("continued on the next line") << QByteArray("INTERFACESv4=eth0\\\neth2\n") << false;
+    QTest::newRow("inside a quote of an earlier line")
+        << QByteArray("OPTIONS=\"\nINTERFACESv4=\"eth0 ;touch MARKER; #\"\n") << false;
+    QTest::newRow("two assignments on a line") << QByteArray("INTERFACESv4=eth0; INTERFACESv4=eth2\n") << false;
+    QTest::newRow("conditional") << QByteArray("[ -e /x ] && INTERFACESv4=\"eth0\"\n") << false;
+    QTest::newRow("in a block") << QByteArray("{\nINTERFACESv4=\"eth0\"\n}\n") << false;
+    QTest::newRow("in a here-document") << QByteArray("cat <<EOF >/dev/null\nINTERFACESv4=\"eth0\"\nEOF\n") << false;
+    QTest::newRow("built from itself")
+        << QByteArray("INTERFACESv4=\"eth0\"\nINTERFACESv4=\"$INTERFACESv4 eth2\"\n") << false;
+}
+
+// The program's reading of a line against the shell's, and a rewrite the
+// shell then reads as the selection without running anything else.
+void TestDefaultsFile::readAsTheShellReads()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exact);
+
+    const QString marker = dir->filePath(QStringLiteral("ran"));
+    content.replace("MARKER", QFile::encodeName(marker));
+    DhcpServerManager manager;
+    const QString path = readFrom(manager, content);
+    QVERIFY(!path.isEmpty());
+    DefaultsFile file;
+    QVERIFY(file.read(path));
+    QCOMPARE(file.unreadableLine() == 0, exact);
+    if (exact) {
+        QByteArray value, errors;
+        QVERIFY(source(path, &value, &errors));
+        QCOMPARE(file.listeningNames(), QString::fromLatin1(value).split(QRegularExpression(QStringLiteral("[ \t\n]+")),
+                                                                          Qt::SkipEmptyParts));
+        QCOMPARE(DefaultsFile::listeningNames(path), file.listeningNames());
+    } else {
+        QCOMPARE(file.listeningNames(), QStringList());
+    }
+    QFile::remove(marker);
+
+    manager.setInterfaces(Selection{{"eth1", true}}, path);
+    if (!exact) {
+        QCOMPARE(events.size(), 1);
+        QVERIFY2(events.at(0).startsWith(QStringLiteral("error: %1 is left as it is: line %2 may set INTERFACESv4")
+                                             .arg(path)
+                                             .arg(file.unreadableLine())),
+                 qPrintable(events.at(0)));
+        QCOMPARE(TestFiles::readAll(path), content);
+        QCOMPARE(manager.interfaces(), Selection());
+        return;
+    }
+    QCOMPARE(events, QStringList{QStringLiteral("interfacesChanged: ") + path});
+    QByteArray value, errors;
+    QVERIFY(source(path, &value, &errors));
+    QCOMPARE(value, QByteArray("eth1"));
+    QCOMPARE(errors, QByteArray());
+    QVERIFY2(!QFile::exists(marker), "sourcing the rewritten file ran a command");
 }
 
 QTEST_GUILESS_MAIN(TestDefaultsFile)

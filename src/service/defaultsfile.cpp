@@ -1,0 +1,92 @@
+#include "service/defaultsfile.h"
+
+#include "files/safefilewriter.h"
+#include "service/interfacesassignment.h"
+
+#include <QFile>
+#include <QTextStream>
+
+bool DefaultsFile::read(const QString &fileName)
+{
+    lines.clear();
+    liveLine = -1;
+    unreadable = 0;
+    names.clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    // Byte for byte: interface names are bytes too.
+    QTextStream in(&file);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    in.setEncoding(QStringConverter::Latin1);
+#else
+    in.setCodec("ISO-8859-1");
+#endif
+    in.setAutoDetectUnicode(false);
+    // The meaning of a line is its own only while every line before it ends
+    // its command: a quote left open on one line takes in the next.
+    bool contained = true;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        lines.append(line);
+        QStringList found;
+        const InterfacesAssignment::Reading reading = InterfacesAssignment::read(line, &found);
+        if (reading == InterfacesAssignment::Unreadable
+            || (!contained && line.contains(QLatin1String("INTERFACESv4")))) {
+            if (!unreadable)
+                unreadable = lines.size();
+        } else if (reading == InterfacesAssignment::Exact) {
+            // The shell keeps the last assignment.
+            names = found;
+            liveLine = lines.size() - 1;
+        }
+        contained = contained && InterfacesAssignment::isSelfContained(line);
+    }
+    // What the shell makes of it is not known here.
+    if (unreadable)
+        names.clear();
+    return true;
+}
+
+QStringList DefaultsFile::listeningNames(const QString &path)
+{
+    DefaultsFile file;
+    file.read(path);
+    return file.listeningNames();
+}
+
+QString DefaultsFile::unreadableText() const
+{
+    return unreadable > 0 ? lines.value(unreadable - 1) : QString();
+}
+
+QByteArray DefaultsFile::rewritten(const QStringList &selected) const
+{
+    QStringList written = lines;
+    // Only the live assignment changes; comments that mention the variable stay.
+    if (liveLine >= 0)
+        written[liveLine] = InterfacesAssignment::rewrite(written.at(liveLine), selected);
+    else // without the line the service would never see the selection
+        written.append(InterfacesAssignment::line(selected));
+    QByteArray content;
+    for (const QString &line : qAsConst(written))
+        content += line.toLatin1() + '\n';
+    return content;
+}
+
+bool DefaultsFile::rewrite(const QString &target, const QStringList &selected, const QString &backupDirectory)
+{
+    if (unreadable) {
+        error = QStringLiteral("line %1 is not read exactly").arg(unreadable);
+        return false;
+    }
+    // The service sources this file: it is replaced whole or not at all.
+    SafeFileWriter writer(target);
+    writer.setBackupDirectory(backupDirectory);
+    if (!writer.write(rewritten(selected))) {
+        error = writer.errorString();
+        return false;
+    }
+    read(target);
+    return true;
+}
