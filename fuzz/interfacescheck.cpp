@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 namespace {
 
@@ -34,20 +33,11 @@ bool writeFile(const QString &path, const QByteArray &content)
 // Every line of the file as the manager reads it, the live assignments left out.
 QStringList otherLines(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    DefaultsFile file;
+    if (!file.read(path))
         return {QStringLiteral("(unreadable)")};
     QStringList lines;
-    // Byte for byte, as the manager reads it.
-    QTextStream in(&file);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    in.setEncoding(QStringConverter::Latin1);
-#else
-    in.setCodec("ISO-8859-1");
-#endif
-    in.setAutoDetectUnicode(false);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
+    for (const QString &line : file.lines()) {
         if (InterfacesAssignment::read(line) == InterfacesAssignment::NoAssignment)
             lines.append(line);
     }

@@ -8,7 +8,7 @@
 
 bool DefaultsFile::read(const QString &fileName)
 {
-    lines.clear();
+    fileLines.clear();
     liveLine = -1;
     unreadable = 0;
     names.clear();
@@ -28,17 +28,17 @@ bool DefaultsFile::read(const QString &fileName)
     bool contained = true;
     while (!in.atEnd()) {
         const QString line = in.readLine();
-        lines.append(line);
+        fileLines.append(line);
         QStringList found;
         const InterfacesAssignment::Reading reading = InterfacesAssignment::read(line, &found);
         if (reading == InterfacesAssignment::Unreadable
             || (!contained && line.contains(QLatin1String("INTERFACESv4")))) {
             if (!unreadable)
-                unreadable = lines.size();
+                unreadable = fileLines.size();
         } else if (reading == InterfacesAssignment::Exact) {
             // The shell keeps the last assignment.
             names = found;
-            liveLine = lines.size() - 1;
+            liveLine = fileLines.size() - 1;
         }
         contained = contained && InterfacesAssignment::isSelfContained(line);
     }
@@ -57,12 +57,12 @@ QStringList DefaultsFile::listeningNames(const QString &path)
 
 QString DefaultsFile::unreadableText() const
 {
-    return unreadable > 0 ? lines.value(unreadable - 1) : QString();
+    return unreadable > 0 ? fileLines.value(unreadable - 1) : QString();
 }
 
 QByteArray DefaultsFile::rewritten(const QStringList &selected) const
 {
-    QStringList written = lines;
+    QStringList written = fileLines;
     // Only the live assignment changes; comments that mention the variable stay.
     if (liveLine >= 0)
         written[liveLine] = InterfacesAssignment::rewrite(written.at(liveLine), selected);

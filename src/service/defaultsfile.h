@@ -14,6 +14,8 @@ public:
     bool read(const QString &path);
     // The names of the last live assignment, as the shell splits its value.
     QStringList listeningNames() const { return names; }
+    // Every line as read, without its line end.
+    const QStringList &lines() const { return fileLines; }
     // The listening names of the file at `path`; none when it cannot be read.
     static QStringList listeningNames(const QString &path);
 
@@ -34,7 +36,7 @@ public:
     QString errorString() const { return error; }
 
 private:
-    QStringList lines;
+    QStringList fileLines;
     int liveLine = -1; // the live assignment in `lines`
     int unreadable = 0;
     QStringList names;
