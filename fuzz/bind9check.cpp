@@ -38,6 +38,7 @@ QString checkBind9(const QByteArray &input)
     // The zones and keys go below the top node of an empty configuration,
     // which the user then saves.
     DhcpdConfigModel model({QStringLiteral("Name"), QStringLiteral("Value")});
+    followNoInclude(model);
     model.parse(QString());
     model.addBind9(words, model.index(0, 0));
     return checkRewrite(model);

@@ -145,6 +145,15 @@ QString excerpt(const QByteArray &text, int at)
 
 namespace FuzzChecks {
 
+void followNoInclude(DhcpdConfigModel &model)
+{
+    model.setIncludeSource([](const QString &, QByteArray *, bool *missing, QString *reason) {
+        *missing = false;
+        *reason = QStringLiteral("not followed while fuzzing");
+        return false;
+    });
+}
+
 // Goes through the files as a save and the reload after it do: write(),
 // read() into a fresh model, write() again. A save the model refuses (with
 // its error) is no fault.
@@ -162,6 +171,7 @@ QString checkRewrite(DhcpdConfigModel &model)
         return refusal.isEmpty() ? QStringLiteral("write() failed without an error") : QString();
 
     DhcpdConfigModel reread(Headers);
+    followNoInclude(reread);
     reread.read(written);
     const QString fault = checkTree(reread.statement(QModelIndex()), true);
     if (!fault.isEmpty())
@@ -192,6 +202,7 @@ QString checkConfig(const QByteArray &input)
     if (!writeFile(path, input))
         return QStringLiteral("cannot write ") + path;
     DhcpdConfigModel model(Headers);
+    followNoInclude(model);
     model.read(path);
     const QString fault = checkTree(model.statement(QModelIndex()), true);
     if (!fault.isEmpty())
@@ -229,6 +240,7 @@ QString checkConfig(const QByteArray &input)
     if (openQuote)
         return QStringLiteral("an edited tree with an open quote at its end is written");
     DhcpdConfigModel reread(Headers);
+    followNoInclude(reread);
     reread.parse(DhcpdConfigCodec::decode(bytes));
     const QStringList shown = dump(model.statement(QModelIndex())).split(QLatin1Char('\n'));
     const QStringList back = dump(reread.statement(QModelIndex())).split(QLatin1Char('\n'));

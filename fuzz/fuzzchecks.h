@@ -12,6 +12,10 @@ class DhcpdConfigModel;
 // the inputs that once failed.
 namespace FuzzChecks {
 
+// A fuzzed include names any file of the machine, and a save would write it:
+// the checks' models follow no include.
+void followNoInclude(DhcpdConfigModel &model);
+
 // dhcpd.conf: the tree read from the text, written, read again and written
 // again gives the same text.
 QString checkConfig(const QByteArray &input);

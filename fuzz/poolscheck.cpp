@@ -135,6 +135,7 @@ QString checkPools(const QByteArray &input)
         return QStringLiteral("cannot write to ") + dir.path();
 
     DhcpdConfigModel config({QStringLiteral("Name"), QStringLiteral("Value")});
+    followNoInclude(config);
     config.read(configPath);
     DhcpdLeasesModel leases;
     leases.reload(leasesPath);

@@ -185,9 +185,12 @@ void FMain::handleTreeContextMenuRequested(QPoint)
     const QModelIndex current = form->topologyTree->currentIndex();
     if (!isUsable(current))
         return;
-    const DhcpdConfigStatement *node = configModel->statement(current);
+    // An included file offers what its include's place offers; one that was not read, only removal.
+    const DhcpdConfigStatement *node = configModel->scope(current);
     QMenu *menu = nullptr;
-    if (node->isTopNode())
+    if (node->asInclude())
+        menu = statementMenu;
+    else if (node->isTopNode())
         menu = topNodeMenu;
     else if (node->isParam())
         menu = statementMenu;
@@ -216,7 +219,7 @@ void FMain::disableTopLevelAdds()
 void FMain::enableAddsForDeclaration(const QModelIndex &index)
 {
     disableTopLevelAdds();
-    const DhcpdConfigStatement *node = configModel->statement(index);
+    const DhcpdConfigStatement *node = configModel->scope(index);
     if (node->isTopNode()) {
         form->aAddSharedNetwork->setEnabled(true);
         form->aAddSubnet->setEnabled(true);
@@ -240,7 +243,8 @@ void FMain::handleTreeItemChanged(QModelIndex current, QModelIndex)
 
 void FMain::handleTreeDoubleClicked(QModelIndex index)
 {
-    if (isUsable(index) && !configModel->statement(index)->isTopNode())
+    const DhcpdConfigStatement *node = isUsable(index) ? configModel->statement(index) : nullptr;
+    if (node && !node->isTopNode() && !node->asInclude())
         openEditor(index);
 }
 

@@ -1,7 +1,9 @@
 #include "config/dhcpdconfigmodel.h"
 
+#include "config/configfileset.h"
 #include "config/dhcpdconfigcodec.h"
 #include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfiginclude.h"
 #include "config/dhcpdconfigparam.h"
 #include "config/dhcpdconfigreader.h"
 #include "config/dhcpdconfigrenderer.h"
@@ -20,6 +22,7 @@ const QString MaskedSecret(8, QChar(0x2022));
 DhcpdConfigModel::DhcpdConfigModel(const QStringList &headers, QObject *parent)
     : QAbstractItemModel(parent)
     , root(new DhcpdConfigDeclaration(headers, nullptr))
+    , mainPath(Dhcp::ConfigFile)
 {
 }
 
@@ -73,6 +76,8 @@ QVariant DhcpdConfigModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return node->text(index.column());
     case Qt::ToolTipRole: {
+        if (node->asInclude() && !node->asInclude()->isRead())
+            return node->asInclude()->problem();
         const QString comment = node->comment();
         return comment.isEmpty() ? QVariant() : QVariant(comment);
     }
@@ -81,6 +86,8 @@ QVariant DhcpdConfigModel::data(const QModelIndex &index, int role) const
             return QVariant();
         if (node->isTopNode())
             return QIcon::fromTheme(QStringLiteral("network"));
+        if (const DhcpdConfigInclude *include = node->asInclude())
+            return QIcon::fromTheme(include->isRead() ? QStringLiteral("text-x-generic") : QStringLiteral("dialog-error"));
         if (node->isParam())
             return QIcon::fromTheme(QStringLiteral("configure"));
         if (!node->isDeclaration())
@@ -171,10 +178,34 @@ DhcpdConfigStatement *DhcpdConfigModel::statement(const QModelIndex &index) cons
     return static_cast<DhcpdConfigStatement *>(index.internalPointer());
 }
 
+DhcpdConfigStatement *DhcpdConfigModel::scope(const QModelIndex &index) const
+{
+    DhcpdConfigStatement *node = statement(index);
+    while (node->asInclude() && node->asInclude()->isRead() && node->parent())
+        node = node->parent();
+    return node;
+}
+
 void DhcpdConfigModel::parse(const QString &text)
+{
+    parseWith(text, includeSource, true);
+}
+
+void DhcpdConfigModel::parseWith(const QString &text, const DhcpdConfigInclude::Source &source, bool report)
 {
     auto *top = new DhcpdConfigDeclaration(DhcpdConfigReader::topNodeWords(), root);
     DhcpdConfigReader::read(text, top);
+    DhcpdConfigInclude::follow(top, mainPath, source);
+    if (report) {
+        QStringList problems;
+        for (const DhcpdConfigInclude *include : DhcpdConfigInclude::includesBelow(top)) {
+            if (!include->isRead() && !problems.contains(include->problem()))
+                problems.append(include->problem());
+        }
+        if (!problems.isEmpty())
+            emit error(tr("Some included files are not shown; their include statements stay as they are.")
+                       + QLatin1Char('\n') + problems.join(QLatin1Char('\n')));
+    }
     const int row = root->childCount();
     beginInsertRows(QModelIndex(), row, row);
     root->addDeclaration(top);
@@ -216,6 +247,7 @@ void DhcpdConfigModel::read(const QString &confFile)
         emit error(message);
         return;
     }
+    mainPath = confFile;
     parse(text);
     setModified(false);
 }
@@ -253,20 +285,48 @@ bool DhcpdConfigModel::render(QByteArray *bytes, QString *reason,
     return true;
 }
 
+bool DhcpdConfigModel::renderFiles(ConfigFileSet *files, QString *reason) const
+{
+    *files = ConfigFileSet();
+    QByteArray main;
+    if (!render(&main, reason))
+        return false;
+    files->insert(mainPath, main);
+    for (int row = 0; row < root->childCount(); ++row) {
+        for (const DhcpdConfigInclude *include : DhcpdConfigInclude::includesBelow(root->child(row))) {
+            if (!include->isRead())
+                continue;
+            const QByteArray bytes = DhcpdConfigCodec::encode(DhcpdConfigRenderer().render(include));
+            const QString path = include->filePath();
+            // Each copy of a file included twice is written to the same place.
+            if (files->contains(path) && files->value(path) != bytes) {
+                if (reason)
+                    *reason = tr("%1 is included more than once and its copies differ; the file would hold only "
+                                 "one of them.")
+                                  .arg(path);
+                *files = ConfigFileSet();
+                return false;
+            }
+            files->insert(path, bytes);
+        }
+    }
+    return true;
+}
+
 // The new text goes to a temporary file beside the old one and replaces it
 // only when all of it reached the disk, so a full disk never leaves a
 // truncated dhcpd.conf behind. Owner and mode of the old file are kept; a
 // configuration that holds a key secret is not left readable by others.
 bool DhcpdConfigModel::write(const QString &confFile)
 {
-    QByteArray bytes;
+    ConfigFileSet files;
     QString reason;
     // The tree's content, not the file, is what stops this write.
-    if (!render(&bytes, &reason)) {
+    if (!renderFiles(&files, &reason)) {
         emit error(reason);
         return false;
     }
-    return write(confFile, bytes);
+    return write(confFile, files.main().bytes);
 }
 
 const DhcpdConfigStatement *DhcpdConfigModel::unwritableStatement() const
@@ -277,18 +337,59 @@ const DhcpdConfigStatement *DhcpdConfigModel::unwritableStatement() const
 
 bool DhcpdConfigModel::write(const QString &confFile, const QByteArray &rendered)
 {
-    return writeBytes(confFile, rendered, [&](const QString &reason) {
-        emit error(tr("Unable to open file '%1' for write").arg(confFile) + QLatin1Char('\n') + reason);
+    ConfigFileSet files;
+    QString reason;
+    if (!renderFiles(&files, &reason)) {
+        emit error(reason);
         return false;
-    });
+    }
+    ConfigFileSet written;
+    written.insert(confFile, rendered);
+    for (const ConfigFileSet::File &file : files.files().mid(1))
+        written.insert(file.path, file.bytes);
+    return write(written);
 }
 
-bool DhcpdConfigModel::writeBytes(const QString &confFile, const QByteArray &bytes,
+namespace {
+
+bool sameOnDisk(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
+        return false;
+    const QByteArray held = file.readAll();
+    return file.error() == QFileDevice::NoError && held == bytes;
+}
+
+} // namespace
+
+// Included files go first: the main file, the one the server starts from,
+// then names only files that hold what it was checked with.
+bool DhcpdConfigModel::write(const ConfigFileSet &files)
+{
+    const QSet<QString> secrets = filesWithSecret();
+    const QVector<ConfigFileSet::File> &list = files.files();
+    for (int i = list.size() - 1; i >= 0; --i) {
+        const ConfigFileSet::File &file = list.at(i);
+        if (sameOnDisk(file.path, file.bytes))
+            continue;
+        const bool secret = secrets.contains(i == 0 ? QString() : file.path);
+        const bool written = writeBytes(file.path, file.bytes, secret, [&](const QString &reason) {
+            emit error(tr("Unable to open file '%1' for write").arg(file.path) + QLatin1Char('\n') + reason);
+            return false;
+        });
+        if (!written)
+            return false;
+    }
+    return true;
+}
+
+bool DhcpdConfigModel::writeBytes(const QString &confFile, const QByteArray &bytes, bool secret,
                                   const std::function<bool(const QString &)> &fail) const
 {
     SafeFileWriter writer(confFile);
     writer.setBackupDirectory(backupDirectory);
-    writer.setPrivate(holdsSecret());
+    writer.setPrivate(secret);
     return writer.write(bytes) || fail(writer.errorString());
 }
 
@@ -306,19 +407,15 @@ DhcpdConfigModel::Writability DhcpdConfigModel::writability(const DhcpdConfigSta
     QVector<const DhcpdConfigStatement *> pending{root};
     while (!pending.isEmpty()) {
         const DhcpdConfigStatement *node = pending.takeLast();
-        if (node->level() == -1)
+        if (node->level() == -1 || node->asInclude())
             size += static_cast<const DhcpdConfigDeclaration *>(node)->source().size();
         if (node->level() >= 0 && (!node->fromFile() || node->wordsChanged())) {
             const qint64 indentation = 4 * qint64(node->level());
             size += indentation + node->joinedWords().size() + 4;
             if (node->isDeclaration())
                 size += indentation + 4;
-            if (readsBack && !node->fromFile()) {
-                const DhcpdConfigStatement *top = node;
-                while (top->level() > -1)
-                    top = top->parent();
-                readsBack = !static_cast<const DhcpdConfigDeclaration *>(top)->sourceEndsInQuote();
-            }
+            if (readsBack && !node->fromFile())
+                readsBack = !node->file()->sourceEndsInQuote();
             for (int i = 0; readsBack && i < node->wordCount(); ++i)
                 readsBack = DhcpdConfigReader::isPlainWord(node->words().at(i));
             if (!readsBack && offender && !*offender)
@@ -389,15 +486,18 @@ bool DhcpdConfigModel::changed(DhcpdConfigStatement *node)
     return true;
 }
 
-bool DhcpdConfigModel::holdsSecret() const
+QSet<QString> DhcpdConfigModel::filesWithSecret() const
 {
+    QSet<QString> files;
     QVector<const DhcpdConfigStatement *> pending{root};
     while (!pending.isEmpty()) {
         const DhcpdConfigStatement *node = pending.takeLast();
-        if (node->isSecret())
-            return true;
+        if (node->isSecret() && node->file()) {
+            const DhcpdConfigInclude *include = node->file()->asInclude();
+            files.insert(include ? include->filePath() : QString());
+        }
         for (int row = 0; row < node->childCount(); ++row)
             pending.append(node->child(row));
     }
-    return false;
+    return files;
 }

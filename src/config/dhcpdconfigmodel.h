@@ -1,17 +1,22 @@
 #pragma once
 
+#include "config/dhcpdconfiginclude.h"
+
 #include <QAbstractItemModel>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
 #include <functional>
 
+class ConfigFileSet;
 class DhcpdConfigDeclaration;
 class DhcpdConfigParam;
 class DhcpdConfigStatement;
 
-// The statement tree of dhcpd.conf as an item model: a name and a value
-// column, reading and writing the file, and the checked edit operations.
+// The statement tree of dhcpd.conf and the files it includes as an item
+// model: a name and a value column, reading and writing the files, and the
+// checked edit operations.
 // Every failure is reported once through error(). Every change is announced
 // as rows inserted or removed under their parent, or as dataChanged on the
 // changed statement, and then once more through edited().
@@ -37,7 +42,13 @@ public:
 
     // The node an index shows; the invisible root for an invalid index.
     DhcpdConfigStatement *statement(const QModelIndex &index) const;
+    // The node whose kind tells what may be added at `index`: the node, or
+    // for an included file the block its include stands in.
+    DhcpdConfigStatement *scope(const QModelIndex &index) const;
     bool isModified() const { return modified; }
+    // Where included files are read from: the disk unless set (a test or a
+    // fuzzer keeps the reads off the machine's files).
+    void setIncludeSource(const DhcpdConfigInclude::Source &source) { includeSource = source; }
     // Where write() keeps the version it replaces (none when empty).
     void setBackupDirectory(const QString &directory) { backupDirectory = directory; }
 
@@ -52,11 +63,23 @@ public:
     // from writing the tree; null when none does.
     const DhcpdConfigStatement *unwritableStatement() const;
 
-    // Appends a new top node "All network" holding the statements of `text`.
+    // Every file of the configuration with the bytes a save writes: the
+    // main file as render() gives it, then each included file that was read
+    // (once, however often it is included). False, with a reason, as render().
+    bool renderFiles(ConfigFileSet *files, QString *reason) const;
+    // The file read last (dhcpd.conf unless another was read).
+    QString mainFile() const { return mainPath; }
+
+    // Appends a new top node "All network" holding the statements of `text`
+    // and of the files it includes; one message names those that cannot be read.
     void parse(const QString &text);
     // Replaces the tree by the statements of `bytes` (read as a file is read)
-    // with the given modified flag: an undo step or an earlier version.
+    // with the given modified flag: an undo step or an earlier version. The
+    // included files keep the text the tree has for them.
     void restore(const QByteArray &bytes, bool modifiedAfter);
+    // The same for a whole set: an included file it does not hold is read
+    // from the disk.
+    void restore(const ConfigFileSet &files, bool modifiedAfter);
 
     bool addArbitraryDeclaration(const QStringList &words, const QModelIndex &parent);
     bool addArbitraryParam(const QStringList &words, const QModelIndex &parent);
@@ -102,6 +125,9 @@ public slots:
     // bytes the server was shown), without rendering it again.
     bool write(const QString &confFile, const QByteArray &rendered);
     bool write();
+    // Writes each file of `files` whose bytes differ from the disk's, and no
+    // other; the first to fail stops the rest and is reported.
+    bool write(const ConfigFileSet &files);
 
 private:
     bool editParam(DhcpdConfigStatement *statement, const QVariant &value);
@@ -140,9 +166,12 @@ private:
     // The host named `name` (ignoring case) anywhere in the tree, or null.
     const DhcpdConfigStatement *findHost(const QString &name) const;
     // Replaces the file with `bytes`, keeping owner and mode.
-    bool writeBytes(const QString &confFile, const QByteArray &bytes,
+    bool writeBytes(const QString &confFile, const QByteArray &bytes, bool secret,
                     const std::function<bool(const QString &)> &fail) const;
-    bool holdsSecret() const;
+    // Reads `text` as the main file into a new top node; includes come from `source`.
+    void parseWith(const QString &text, const DhcpdConfigInclude::Source &source, bool report);
+    // The files (by path, the main one as "") that hold a key's secret.
+    QSet<QString> filesWithSecret() const;
     enum class Writability { Writable, TooLarge, WouldNotReadBack };
     Writability writability(const DhcpdConfigStatement **offender = nullptr) const;
     static QString shownText(const DhcpdConfigStatement *node, int column);
@@ -153,6 +182,8 @@ private:
     static constexpr int MaxShownLength = 4096;
 
     DhcpdConfigDeclaration *root;
+    QString mainPath;
+    DhcpdConfigInclude::Source includeSource = &DhcpdConfigInclude::readFromDisk;
     bool modified = false;
     QString backupDirectory;
 };

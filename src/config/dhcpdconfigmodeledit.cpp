@@ -2,6 +2,7 @@
 
 #include "config/configtext.h"
 #include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfiginclude.h"
 #include "config/dhcpdconfigparam.h"
 
 #include <QHostAddress>
@@ -200,6 +201,15 @@ bool isHost(const DhcpdConfigDeclaration *owner)
     return owner->isHost();
 }
 
+// The statements of an included file are read where the include stands.
+template<typename Declaration>
+Declaration *scopeOf(Declaration *owner)
+{
+    while (owner && owner->asInclude() && owner->parent())
+        owner = owner->parent();
+    return owner;
+}
+
 } // namespace
 
 DhcpdConfigDeclaration *DhcpdConfigModel::declarationAt(const QModelIndex &index) const
@@ -215,7 +225,12 @@ DhcpdConfigDeclaration *DhcpdConfigModel::placeFor(const QModelIndex &parent,
                                                    const QString &message)
 {
     DhcpdConfigDeclaration *owner = declarationAt(parent);
-    if (owner && rule(owner))
+    // What is added to a file that was not read could never be written.
+    if (owner && owner->asInclude() && !owner->asInclude()->isRead()) {
+        emit error(owner->asInclude()->problem());
+        return nullptr;
+    }
+    if (owner && rule(scopeOf(owner)))
         return owner;
     emit error(message.arg(statement(parent)->keyword()));
     return nullptr;
@@ -280,11 +295,12 @@ bool DhcpdConfigModel::addRange(const QString &start, const QString &end, const 
     DhcpdConfigDeclaration *owner = placeFor(parent, takesAnything, tr("Error adding range. Can not add range to '%1'"));
     if (!owner)
         return false;
-    if (owner->wordCount() < 3)
+    const DhcpdConfigDeclaration *subnet = scopeOf(owner);
+    if (subnet->wordCount() < 3)
         return refuse(tr("Error adding range. Invalid attributes of parent subnet"));
-    if (!owner->isSubnet())
-        return refuse(tr("Error adding range. Can not add range to '%1'").arg(owner->keyword()));
-    const QString problem = rangeProblem(owner, start, end,
+    if (!subnet->isSubnet())
+        return refuse(tr("Error adding range. Can not add range to '%1'").arg(subnet->keyword()));
+    const QString problem = rangeProblem(subnet, start, end,
                                          {tr("Error adding range. Invalid parent subnet"),
                                           tr("Error adding range. Invalid start IP '%1'").arg(start),
                                           tr("Error adding range. Invalid end IP '%1'").arg(end)});
@@ -473,6 +489,9 @@ bool DhcpdConfigModel::setStatementWords(const QModelIndex &index, const QString
     if (!index.isValid())
         return false;
     DhcpdConfigStatement *node = statement(index);
+    if (node->asInclude())
+        return refuse(tr("An include statement names the file that its statements are written to; it cannot be "
+                         "changed here."));
     QStringList padded = words;
     while (padded.size() < 2)
         padded.append(QString());
@@ -525,7 +544,7 @@ bool DhcpdConfigModel::editParam(DhcpdConfigStatement *node, const QVariant &val
 
 bool DhcpdConfigModel::editDeclaration(DhcpdConfigStatement *node, const QVariant &value)
 {
-    if (!node || node->isTopNode() || node->isGroup())
+    if (!node || node->isTopNode() || node->isGroup() || node->asInclude())
         return false;
     const QString text = value.toString();
     if (node->isRange())
@@ -572,8 +591,8 @@ bool DhcpdConfigModel::editSubnet(DhcpdConfigStatement *node, const QString &tex
 
 bool DhcpdConfigModel::editRange(DhcpdConfigStatement *node, const QString &text)
 {
-    DhcpdConfigDeclaration *owner = node->parent();
-    DhcpdConfigDeclaration *grandOwner = owner ? owner->parent() : nullptr;
+    DhcpdConfigDeclaration *owner = scopeOf(node->parent());
+    DhcpdConfigDeclaration *grandOwner = owner ? scopeOf(owner->parent()) : nullptr;
     const DhcpdConfigDeclaration *subnet = nullptr;
     if (owner && owner->isSubnet())
         subnet = owner;

@@ -1,6 +1,8 @@
 #include "config/dhcpdconfigmodel.h"
 
+#include "config/configfileset.h"
 #include "config/dhcpdconfigcodec.h"
+#include "config/dhcpdconfiginclude.h"
 #include "config/dhcpdconfigdeclaration.h"
 
 // The bytes go through the same decoding as read() gives a file, so a text
@@ -8,8 +10,31 @@
 // the same tree.
 void DhcpdConfigModel::restore(const QByteArray &bytes, bool modifiedAfter)
 {
+    ConfigFileSet files;
+    if (!renderFiles(&files, nullptr))
+        files = ConfigFileSet();
+    ConfigFileSet restored;
+    restored.insert(mainPath, bytes);
+    for (const ConfigFileSet::File &file : files.files().mid(1))
+        restored.insert(file.path, file.bytes);
+    restore(restored, modifiedAfter);
+}
+
+void DhcpdConfigModel::restore(const ConfigFileSet &files, bool modifiedAfter)
+{
+    if (files.isEmpty())
+        return;
     const int rows = root->childCount();
-    parse(DhcpdConfigCodec::decode(bytes));
+    const QString main = files.main().path;
+    if (!main.isEmpty())
+        mainPath = main;
+    auto source = [&](const QString &path, QByteArray *bytes, bool *missing, QString *reason) {
+        if (!files.contains(path))
+            return includeSource(path, bytes, missing, reason);
+        *bytes = files.value(path);
+        return true;
+    };
+    parseWith(DhcpdConfigCodec::decode(files.main().bytes), source, false);
     dropOldTopNodes(rows);
     setModified(modifiedAfter);
 }

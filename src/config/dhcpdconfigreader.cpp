@@ -2,6 +2,7 @@
 
 #include "config/dhcpdconfigcodec.h"
 #include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfiginclude.h"
 #include "config/dhcpdconfigparam.h"
 
 #include <QFile>
@@ -164,6 +165,8 @@ void DhcpdConfigReader::read(const QString &text, DhcpdConfigDeclaration *top)
             auto *block = new DhcpdConfigDeclaration(words, current);
             block->setOneLine(false);
             statement = block;
+        } else if (DhcpdConfigInclude::isIncludeStatement(words)) {
+            statement = new DhcpdConfigInclude(words, current);
         } else if (holdsOneLineKeyword(words)) {
             auto *declaration = new DhcpdConfigDeclaration(words, current);
             declaration->setOneLine(true);
@@ -229,6 +232,7 @@ std::unique_ptr<DhcpdConfigDeclaration> DhcpdConfigReader::readFile(const QStrin
     auto root = std::make_unique<DhcpdConfigDeclaration>(QStringList(), nullptr);
     auto *top = new DhcpdConfigDeclaration(topNodeWords(), root.get());
     read(text, top);
+    DhcpdConfigInclude::follow(top, path, &DhcpdConfigInclude::readFromDisk);
     root->addDeclaration(top);
     return root;
 }

@@ -16,7 +16,8 @@ class DhcpdConfigDeclaration;
 // comments and blank lines with the statement that follows them, a comment
 // after a statement with that statement, the rest with the block or file
 // they end; what is no statement (a stray brace, words without a
-// terminator) stays as text in between. The reader never fails.
+// terminator) stays as text in between. An `include "FILE";` becomes a
+// DhcpdConfigInclude, which reads FILE the same way. The reader never fails.
 class DhcpdConfigReader
 {
     Q_DECLARE_TR_FUNCTIONS(DhcpdConfigReader)
@@ -29,9 +30,10 @@ public:
     // The whole file at `path` as text (see DhcpdConfigCodec); false, with
     // the message to show in `error`, when it cannot be read to its end.
     static bool readText(const QString &path, QString *text, QString *error);
-    // The statements of the file at `path` under one top node, below a root
-    // without words: the tree a model shows, for whoever only needs to read
-    // it. Null, with the message to show in `error`, when it cannot be read.
+    // The statements of the file at `path` and of the files it includes
+    // under one top node, below a root without words: the tree a model
+    // shows, for whoever only needs to read it. Null, with the message to
+    // show in `error`, when it cannot be read.
     static std::unique_ptr<DhcpdConfigDeclaration> readFile(const QString &path, QString *error);
 
     // True when `word`, written among the words of a statement, reads back

@@ -1,6 +1,7 @@
 #include "config/dhcpdconfigrenderer.h"
 
 #include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfiginclude.h"
 #include "config/dhcpdconfigreader.h"
 
 DhcpdConfigRenderer::DhcpdConfigRenderer(QVector<const DhcpdConfigStatement *> *lineOwners)
@@ -58,14 +59,12 @@ void DhcpdConfigRenderer::finish()
     lineHasWords = false;
 }
 
-void DhcpdConfigRenderer::useSourceOf(const DhcpdConfigStatement *node)
+void DhcpdConfigRenderer::useSourceOf(const DhcpdConfigDeclaration *file)
 {
-    source = node->sourceText();
-    const DhcpdConfigStatement *top = node;
-    while (top && top->level() > -1)
-        top = top->parent();
-    if (top && top->level() == -1)
-        lineEnd = static_cast<const DhcpdConfigDeclaration *>(top)->lineEnd();
+    source = file ? &file->source() : nullptr;
+    if (file)
+        lineEnd = file->lineEnd();
+    fileLevel = file ? file->level() : -1;
 }
 
 bool DhcpdConfigRenderer::lineIndentation(const DhcpdConfigStatement *node, QString *indent) const
@@ -93,16 +92,17 @@ QString DhcpdConfigRenderer::freshIndentation(const DhcpdConfigStatement *node) 
         if (lineIndentation(siblings.at(i), &indent))
             return indent;
     }
-    if (block->level() >= 0 && lineIndentation(block, &indent))
+    if (block->level() >= 0 && !block->asInclude() && lineIndentation(block, &indent))
         return indent + QLatin1String("    ");
-    return node->indentation();
+    // Levels count from the top of dhcpd.conf; an included file starts at its own.
+    return QString(4 * qMax(node->level() - fileLevel - 1, 0), QLatin1Char(' '));
 }
 
 bool DhcpdConfigRenderer::putStatement(const DhcpdConfigStatement *node)
 {
     if (node->isTopNode()) {
         if (node->level() == -1)
-            useSourceOf(node);
+            useSourceOf(static_cast<const DhcpdConfigDeclaration *>(node));
         return true;
     }
     if (node->wordCount() == 0 || node->words().constFirst().isEmpty())
@@ -185,7 +185,7 @@ void DhcpdConfigRenderer::putClosing(const DhcpdConfigDeclaration *block, bool f
     const DhcpdConfigDeclaration::Closing &closing = block->closing();
     const bool kept = source && closing.leading >= 0 && (block->fromFile() || block->level() == -1);
     if (!kept) {
-        if (!block->isTopNode())
+        if (!block->isTopNode() && !block->asInclude())
             putFreshLine(freshIndentation(block), QStringLiteral("}"), block);
         return;
     }
@@ -210,7 +210,8 @@ void DhcpdConfigRenderer::putClosing(const DhcpdConfigDeclaration *block, bool f
 QString DhcpdConfigRenderer::render(const DhcpdConfigStatement *node)
 {
     out.clear();
-    useSourceOf(node);
+    const DhcpdConfigInclude *included = node->asInclude();
+    useSourceOf(included ? included : node->file());
     // What was read is most of what is written.
     if (source)
         out.reserve(source->size() + source->size() / 16 + 1024);
@@ -224,7 +225,14 @@ QString DhcpdConfigRenderer::render(const DhcpdConfigStatement *node)
         if (putStatement(statement) && statement->isDeclaration())
             stack.append({static_cast<const DhcpdConfigDeclaration *>(statement), 0, followed});
     };
-    enter(node, false);
+    // An include is written as a line of the file that includes it; its
+    // own file is its children.
+    if (included) {
+        if (included->isRead())
+            stack.append({included, 0, false});
+    } else {
+        enter(node, false);
+    }
     while (!stack.isEmpty()) {
         Frame &frame = stack.last();
         const QVector<DhcpdConfigStatement *> &children = frame.declaration->writtenOrder();

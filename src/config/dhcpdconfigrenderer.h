@@ -20,6 +20,8 @@ class DhcpdConfigRenderer
 public:
     explicit DhcpdConfigRenderer(QVector<const DhcpdConfigStatement *> *lineOwners = nullptr);
 
+    // The text of the file `node` is in, from `node` on; for an include,
+    // the text of the file it includes.
     QString render(const DhcpdConfigStatement *node);
 
 private:
@@ -43,12 +45,14 @@ private:
     // else one step deeper than its block, else four blanks a level.
     QString freshIndentation(const DhcpdConfigStatement *node) const;
     QStringList commentsBetweenWords(const DhcpdConfigStatement::Span &span) const;
-    void useSourceOf(const DhcpdConfigStatement *node);
+    void useSourceOf(const DhcpdConfigDeclaration *file);
     void finish();
 
     QString out;
     QVector<const DhcpdConfigStatement *> *owners;
     const QString *source = nullptr;
+    // The level of the node holding the file being written.
+    int fileLevel = -1;
     QString lineEnd = QStringLiteral("\n");
     const DhcpdConfigStatement *lineOwner = nullptr;
     bool lineHasWords = false;

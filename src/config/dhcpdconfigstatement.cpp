@@ -1,6 +1,7 @@
 #include "config/dhcpdconfigstatement.h"
 
 #include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfiginclude.h"
 #include "config/dhcpdconfigrenderer.h"
 
 DhcpdConfigStatement::DhcpdConfigStatement(const QStringList &words, DhcpdConfigDeclaration *parent)
@@ -57,14 +58,21 @@ QString DhcpdConfigStatement::indentation() const
     return QString(4 * qMax(nestingLevel, 0), QLatin1Char(' '));
 }
 
+const DhcpdConfigDeclaration *DhcpdConfigStatement::file() const
+{
+    if (nestingLevel == -1)
+        return static_cast<const DhcpdConfigDeclaration *>(this);
+    for (const DhcpdConfigDeclaration *node = parentDeclaration; node; node = node->parent()) {
+        if (node->level() == -1 || node->asInclude())
+            return node;
+    }
+    return nullptr;
+}
+
 const QString *DhcpdConfigStatement::sourceText() const
 {
-    const DhcpdConfigStatement *node = this;
-    while (node->parentDeclaration && node->nestingLevel > -1)
-        node = node->parentDeclaration;
-    if (node->nestingLevel != -1)
-        return nullptr;
-    return &static_cast<const DhcpdConfigDeclaration *>(node)->source();
+    const DhcpdConfigDeclaration *holder = file();
+    return holder ? &holder->source() : nullptr;
 }
 
 namespace {

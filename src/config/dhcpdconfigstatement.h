@@ -6,6 +6,7 @@
 #include <memory>
 
 class DhcpdConfigDeclaration;
+class DhcpdConfigInclude;
 
 // One statement of dhcpd.conf: its words (keyword first), the declaration that
 // contains it and its nesting level. Values stay text; the kind tests only look
@@ -32,6 +33,9 @@ public:
     virtual QString text(int column) const = 0;
     virtual bool isParam() const = 0;
     virtual bool isDeclaration() const = 0;
+    // The `include` statement whose file was followed; null for any other.
+    virtual const DhcpdConfigInclude *asInclude() const { return nullptr; }
+    virtual DhcpdConfigInclude *asInclude() { return nullptr; }
 
     DhcpdConfigDeclaration *parent() const { return parentDeclaration; }
     int level() const { return nestingLevel; }
@@ -119,7 +123,11 @@ public:
     bool fromFile() const { return sourceSpan.words >= 0; }
     // True when the words differ from those the reader found.
     bool wordsChanged() const { return wordsAsRead && *wordsAsRead != wordList; }
-    // The text of the file this statement was read from (null for a new one).
+    // The node holding the file this statement is written to: the top node
+    // or an include; for an include the file that includes it. Null for a
+    // node outside a tree.
+    const DhcpdConfigDeclaration *file() const;
+    // The text of that file (null for a node outside a tree).
     const QString *sourceText() const;
     // The comment lines above the statement and the comment after it on its
     // line, without the "#" marks; empty when there are none.

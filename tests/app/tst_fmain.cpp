@@ -292,6 +292,9 @@ void TestFMain::ownSaveIsNotAnOutsideChange()
     action(window.get(), "actionRemove")->trigger();
     QCOMPARE(askToSave(window.get(), QMessageBox::Save), OrdinaryWording);
     waitForConfigNotifications(window.get());
+    // A save without an edit leaves the file alone, so the second one removes another line.
+    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("Default lease time")));
+    action(window.get(), "actionRemove")->trigger();
     QCOMPARE(askToSave(window.get(), QMessageBox::Save), OrdinaryWording);
     waitForConfigNotifications(window.get());
     // The watcher follows the file the save put in place.

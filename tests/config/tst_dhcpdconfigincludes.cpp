@@ -1,0 +1,428 @@
+#include "config/configfileset.h"
+#include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfiginclude.h"
+#include "config/dhcpdconfigmodel.h"
+#include "configtestsupport.h"
+#include "paths/paths.h"
+#include "privatemounts.h"
+#include "testfiles.h"
+
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QStringList Headers{"Topology", "Value"};
+const QString Hosts = QStringLiteral("/etc/dhcp/dhcpd.hosts");
+const QString Pools = QStringLiteral("/etc/dhcp/dhcpd.pools");
+const QString Key = QStringLiteral("/etc/dhcp/rndc.key");
+const QString Lab = QStringLiteral("/etc/dhcp/hosts.d/lab.hosts");
+const QStringList SetFiles{Dhcp::ConfigFile, Key, Pools, Hosts, Lab};
+
+// Inode and change time: a file written by rename or in place differs in one of them.
+struct Stamp {
+    ino_t inode = 0;
+    qint64 modified = 0;
+    bool operator==(const Stamp &other) const { return inode == other.inode && modified == other.modified; }
+};
+
+Stamp stampOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+QModelIndex findIndex(const DhcpdConfigModel &model, const std::function<bool(const DhcpdConfigStatement *)> &match,
+                      const QModelIndex &parent = QModelIndex())
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        if (match(model.statement(index)))
+            return index;
+        const QModelIndex below = findIndex(model, match, index);
+        if (below.isValid())
+            return below;
+    }
+    return QModelIndex();
+}
+
+QModelIndex includeOf(const DhcpdConfigModel &model, const QString &path)
+{
+    return findIndex(model, [&](const DhcpdConfigStatement *node) {
+        return node->asInclude() && node->asInclude()->filePath() == path;
+    });
+}
+
+QModelIndex hostNamed(const DhcpdConfigModel &model, const QString &name)
+{
+    return findIndex(model, [&](const DhcpdConfigStatement *node) { return node->isHost() && node->name() == name; });
+}
+
+} // namespace
+
+// The configuration as a set of files: each fixture is bound over /etc/dhcp,
+// read, edited and saved, and the server judges what was saved.
+class TestDhcpdConfigIncludes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void readsEveryFile();
+    void roundTripWritesNothing();
+    void editChangesOnlyItsFile();
+    void addToIncludedFileWritesThere();
+    void addFollowsTheIncludesScope_data();
+    void addFollowsTheIncludesScope();
+    void duplicateHostOfIncludedFileRefused();
+    void unreadableIncludes_data();
+    void unreadableIncludes();
+    void sameFileIncludedTwice();
+    void restoreBringsBackEveryFile();
+    void snapshotRoundTrip();
+    void includedSecretStaysPrivate();
+
+private:
+    // Reads `main` from the fixture copy as dhcpd.conf.
+    void readFixture(DhcpdConfigModel &model, const QString &main = QStringLiteral("dhcpd.conf"));
+    QTemporaryDir *dir = nullptr;
+};
+
+void TestDhcpdConfigIncludes::initTestCase()
+{
+    QVERIFY2(PrivateMounts::isPrivate(), "run in a private mount namespace (PRIVATE_MOUNTS)");
+    // The server opens a relative include from its working directory, "/".
+    QVERIFY(QDir::setCurrent(QStringLiteral("/")));
+}
+
+void TestDhcpdConfigIncludes::init()
+{
+    dir = new QTemporaryDir;
+    QVERIFY(dir->isValid());
+    QVERIFY(QDir().mkpath(dir->filePath("hosts.d")));
+    const QDir data(TestFiles::dataPath(QStringLiteral("includes")));
+    for (const char *name : {"dhcpd.conf", "dhcpd.hosts", "dhcpd.pools", "rndc.key", "loop.conf", "loop-back.conf",
+                                "missing.conf", "hosts.d/lab.hosts"})
+        QVERIFY(QFile::copy(data.filePath(QString::fromLatin1(name)), dir->filePath(QString::fromLatin1(name))));
+    QVERIFY(PrivateMounts::bind(dir->path(), QStringLiteral("/etc/dhcp")));
+}
+
+void TestDhcpdConfigIncludes::cleanup()
+{
+    PrivateMounts::unmount(QStringLiteral("/etc/dhcp"));
+    delete dir;
+    dir = nullptr;
+}
+
+void TestDhcpdConfigIncludes::readFixture(DhcpdConfigModel &model, const QString &main)
+{
+    model.read(QStringLiteral("/etc/dhcp/") + main);
+    QCOMPARE(model.rowCount(), 1);
+}
+
+void TestDhcpdConfigIncludes::readsEveryFile()
+{
+    DhcpdConfigModel model(Headers);
+    QSignalSpy errors(&model, &DhcpdConfigModel::error);
+    readFixture(model);
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(ConfigTest::dump(model.statement(model.index(0, 0))),
+             QString("P:ddns-update-style|none\n"
+                     "P:authoritative|\n"
+                     "P:default-lease-time|600\n"
+                     "P:max-lease-time|7200\n"
+                     "D:include|\"/etc/dhcp/rndc.key\"\n"
+                     "  D:key|\"rndc-key\"\n"
+                     "    P:algorithm|hmac-sha256\n"
+                     "    P:secret|\"c2VjcmV0c2VjcmV0c2VjcmV0c2VjcmV0c2VjcmV0MTI=\"\n"
+                     "D:subnet|10.0.0.0|netmask|255.255.255.0\n"
+                     "  P:option|routers|10.0.0.1\n"
+                     "  D:include|\"etc/dhcp/dhcpd.pools\"\n"
+                     "    D:range|10.0.0.100|10.0.0.199\n"
+                     "D:include|\"/etc/dhcp/dhcpd.hosts\"\n"
+                     "  D:host|printer\n"
+                     "    P:hardware|ethernet|00:11:22:33:44:55\n"
+                     "    D:fixed-address|10.0.0.5\n"
+                     "  D:include|\"/etc/dhcp/hosts.d/lab.hosts\"\n"
+                     "    D:host|lab1\n"
+                     "      P:hardware|ethernet|00:11:22:33:44:56\n"
+                     "      D:fixed-address|10.0.0.6\n"
+                     "    D:host|lab2\n"
+                     "      P:hardware|ethernet|00:11:22:33:44:57\n"
+                     "      D:fixed-address|10.0.0.7\n"));
+    // The node is labelled with the path the server opens, a relative one from "/".
+    const QModelIndex pools = includeOf(model, Pools);
+    QVERIFY(pools.isValid());
+    QCOMPARE(pools.data().toString(), Pools);
+    QCOMPARE(includeOf(model, Hosts).data().toString(), Hosts);
+    QCOMPARE(includeOf(model, Hosts).data(Qt::ToolTipRole), QVariant());
+}
+
+void TestDhcpdConfigIncludes::roundTripWritesNothing()
+{
+    QVector<Stamp> before;
+    for (const QString &path : SetFiles)
+        before.append(stampOf(path));
+    DhcpdConfigModel model(Headers);
+    readFixture(model);
+    ConfigFileSet files;
+    QString reason;
+    QVERIFY2(model.renderFiles(&files, &reason), qPrintable(reason));
+    QCOMPARE(files.paths(), QStringList({Dhcp::ConfigFile, Key, Pools, Hosts, Lab}));
+    for (const ConfigFileSet::File &file : files.files())
+        QCOMPARE(file.bytes, TestFiles::readAll(file.path));
+    QTest::qWait(20);
+    QVERIFY(model.write(files));
+    QVERIFY(model.write());
+    for (int i = 0; i < SetFiles.size(); ++i)
+        QVERIFY2(stampOf(SetFiles.at(i)) == before.at(i), qPrintable(SetFiles.at(i)));
+}
+
+void TestDhcpdConfigIncludes::editChangesOnlyItsFile()
+{
+    QMap<QString, QByteArray> bytesBefore;
+    QMap<QString, Stamp> stampsBefore;
+    for (const QString &path : SetFiles) {
+        bytesBefore[path] = TestFiles::readAll(path);
+        stampsBefore[path] = stampOf(path);
+    }
+    DhcpdConfigModel model(Headers);
+    readFixture(model);
+    const QModelIndex lab2 = hostNamed(model, "lab2");
+    QVERIFY(lab2.isValid());
+    const QModelIndex address = findIndex(
+        model, [](const DhcpdConfigStatement *node) { return node->isFixedAddress(); }, lab2);
+    QVERIFY(model.setData(address.siblingAtColumn(1), "10.0.0.8"));
+    QVERIFY(model.write());
+
+    QByteArray expected = bytesBefore[Lab];
+    expected.replace("10.0.0.7", "10.0.0.8");
+    QCOMPARE(TestFiles::readAll(Lab), expected);
+    for (const QString &path : SetFiles) {
+        if (path == Lab)
+            continue;
+        QCOMPARE(TestFiles::readAll(path), bytesBefore[path]);
+        QVERIFY2(stampOf(path) == stampsBefore[path], qPrintable(path));
+    }
+    QCOMPARE(ConfigTest::dhcpdVerdict(Dhcp::ConfigFile), QString());
+}
+
+void TestDhcpdConfigIncludes::addToIncludedFileWritesThere()
+{
+    const QByteArray mainBefore = TestFiles::readAll(Dhcp::ConfigFile);
+    DhcpdConfigModel model(Headers);
+    readFixture(model);
+    QVERIFY(model.addHost("scanner", "00:11:22:33:44:58", "10.0.0.9", includeOf(model, Hosts)));
+    QVERIFY(model.write());
+    QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), mainBefore);
+    const QByteArray hosts = TestFiles::readAll(Hosts);
+    QVERIFY(hosts.startsWith(TestFiles::readAll(TestFiles::dataPath("includes/dhcpd.hosts"))));
+    // A new statement at the top of an included file is not indented.
+    QVERIFY2(hosts.contains("\nhost scanner {\n    hardware ethernet 00:11:22:33:44:58;\n"), hosts.constData());
+    QVERIFY(!TestFiles::readAll(Lab).contains("scanner"));
+    QCOMPARE(ConfigTest::dhcpdVerdict(Dhcp::ConfigFile), QString());
+
+    DhcpdConfigModel reread(Headers);
+    readFixture(reread);
+    const QModelIndex scanner = hostNamed(reread, "scanner");
+    QVERIFY(scanner.isValid());
+    QCOMPARE(scanner.parent(), includeOf(reread, Hosts));
+}
+
+// An included file's statements are where the include stands: a range in
+// the file included inside the subnet, a subnet in one included at the top.
+void TestDhcpdConfigIncludes::addFollowsTheIncludesScope_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("range into the subnet's file") << Pools << "range" << true;
+    QTest::newRow("subnet into the subnet's file") << Pools << "subnet" << false;
+    QTest::newRow("shared network into the subnet's file") << Pools << "shared-network" << false;
+    QTest::newRow("subnet into a top file") << Hosts << "subnet" << true;
+    QTest::newRow("subnet into a nested top file") << Lab << "subnet" << true;
+    QTest::newRow("shared network into a top file") << Hosts << "shared-network" << true;
+    QTest::newRow("range into a top file") << Hosts << "range" << false;
+}
+
+void TestDhcpdConfigIncludes::addFollowsTheIncludesScope()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(bool, taken);
+    DhcpdConfigModel model(Headers);
+    readFixture(model);
+    QSignalSpy errors(&model, &DhcpdConfigModel::error);
+    const QModelIndex include = includeOf(model, file);
+    QVERIFY(include.isValid());
+    bool added = false;
+    if (kind == "range")
+        added = model.addRange("10.0.0.200", "10.0.0.210", include);
+    else if (kind == "subnet")
+        added = model.addSubnet("10.9.0.0", "16", include);
+    else
+        added = model.addSharedNetwork("lab", include);
+    QCOMPARE(added, taken);
+    QCOMPARE(errors.count(), taken ? 0 : 1);
+    if (!taken)
+        return;
+    QVERIFY(model.write());
+    // The server wants a subnet in a shared network; the file is judged with one.
+    if (kind == "shared-network")
+        QVERIFY(model.addSubnet("10.8.0.0", "16", findIndex(model, [](const DhcpdConfigStatement *node) {
+            return node->isSharedNetwork();
+        })));
+    QVERIFY(model.write());
+    QCOMPARE(ConfigTest::dhcpdVerdict(Dhcp::ConfigFile), QString());
+    QVERIFY(TestFiles::readAll(file).contains(kind == "range" ? "10.0.0.200" : kind == "subnet" ? "10.9.0.0" : "lab"));
+}
+
+void TestDhcpdConfigIncludes::duplicateHostOfIncludedFileRefused()
+{
+    DhcpdConfigModel model(Headers);
+    readFixture(model);
+    QSignalSpy errors(&model, &DhcpdConfigModel::error);
+    QVERIFY(!model.addHost("lab1", "00:11:22:33:44:99", "10.0.0.99", model.index(0, 0)));
+    QCOMPARE(errors.count(), 1);
+    QVERIFY(!model.isModified());
+}
+
+void TestDhcpdConfigIncludes::unreadableIncludes_data()
+{
+    QTest::addColumn<QString>("main");
+    QTest::addColumn<QStringList>("problems");
+    QTest::newRow("missing files") << "missing.conf"
+                                   << QStringList{"The file /etc/dhcp/dhcpd.absent does not exist.",
+                                                  "The file /etc/dhcp/subnet.absent does not exist."};
+    QTest::newRow("loop") << "loop.conf"
+                          << QStringList{"The file /etc/dhcp/loop.conf includes itself through this statement."};
+    QTest::newRow("directory") << "directory.conf"
+                               << QStringList{"The file /etc/dhcp/hosts.d cannot be read: "};
+}
+
+// The node says why and keeps its place; the message names each file once;
+// the including file is written as it was, byte for byte.
+void TestDhcpdConfigIncludes::unreadableIncludes()
+{
+    QFETCH(QString, main);
+    QFETCH(QStringList, problems);
+    QVERIFY(TestFiles::writeAll(dir->filePath("directory.conf"), "include \"/etc/dhcp/hosts.d\";\n"));
+    const QByteArray before = TestFiles::readAll(QStringLiteral("/etc/dhcp/") + main);
+    DhcpdConfigModel model(Headers);
+    QSignalSpy errors(&model, &DhcpdConfigModel::error);
+    readFixture(model, main);
+    QCOMPARE(errors.count(), 1);
+    const QString message = errors.first().first().toString();
+    for (const QString &problem : problems)
+        QCOMPARE(message.count(problem), 1);
+
+    QStringList shown;
+    for (const DhcpdConfigInclude *include : DhcpdConfigInclude::includesBelow(model.statement(model.index(0, 0)))) {
+        if (!include->isRead())
+            shown << include->problem();
+    }
+    QCOMPARE(shown.size(), problems.size());
+    for (int i = 0; i < problems.size(); ++i)
+        QVERIFY2(shown.at(i).startsWith(problems.at(i)), qPrintable(shown.at(i)));
+    const QModelIndex failed = findIndex(model, [](const DhcpdConfigStatement *node) {
+        return node->asInclude() && !node->asInclude()->isRead();
+    });
+    QVERIFY(failed.data(Qt::ToolTipRole).toString().startsWith(problems.first().left(20)));
+    QVERIFY(!failed.data(Qt::DecorationRole).isNull() || QIcon::themeName().isEmpty());
+
+    // Nothing can be added to a file that was not read.
+    errors.clear();
+    QVERIFY(!model.addRouters("10.0.0.1", failed));
+    QCOMPARE(errors.count(), 1);
+
+    QByteArray bytes;
+    QVERIFY(model.render(&bytes, nullptr));
+    QCOMPARE(bytes, before);
+    ConfigFileSet files;
+    QVERIFY(model.renderFiles(&files, nullptr));
+    QCOMPARE(files.files().first().bytes, before);
+}
+
+void TestDhcpdConfigIncludes::sameFileIncludedTwice()
+{
+    QVERIFY(TestFiles::writeAll(dir->filePath("twice.conf"),
+                                "include \"/etc/dhcp/dhcpd.pools\";\ngroup {\n  include \"/etc/dhcp/dhcpd.pools\";\n}\n"));
+    DhcpdConfigModel model(Headers);
+    readFixture(model, "twice.conf");
+    ConfigFileSet files;
+    QString reason;
+    QVERIFY(model.renderFiles(&files, &reason));
+    QCOMPARE(files.paths(), QStringList({"/etc/dhcp/twice.conf", Pools}));
+
+    const QModelIndex range = findIndex(model, [](const DhcpdConfigStatement *node) { return node->isRange(); });
+    QVERIFY(model.removeRows(range.row(), 1, range.parent()));
+    QVERIFY(!model.renderFiles(&files, &reason));
+    QVERIFY(reason.contains(Pools));
+}
+
+// Undo goes back to a set: the included files come from it, not from the disk.
+void TestDhcpdConfigIncludes::restoreBringsBackEveryFile()
+{
+    DhcpdConfigModel model(Headers);
+    readFixture(model);
+    ConfigFileSet before;
+    QVERIFY(model.renderFiles(&before, nullptr));
+    QVERIFY(model.removeRows(hostNamed(model, "lab1").row(), 1, hostNamed(model, "lab1").parent()));
+    QVERIFY(model.addHost("scanner", "", "10.0.0.9", includeOf(model, Hosts)));
+    ConfigFileSet edited;
+    QVERIFY(model.renderFiles(&edited, nullptr));
+    QVERIFY(edited != before);
+
+    model.restore(before, false);
+    ConfigFileSet restored;
+    QVERIFY(model.renderFiles(&restored, nullptr));
+    QVERIFY(restored == before);
+    model.restore(edited, true);
+    QVERIFY(model.renderFiles(&restored, nullptr));
+    QVERIFY(restored == edited);
+    QVERIFY(!hostNamed(model, "lab1").isValid());
+    QVERIFY(hostNamed(model, "scanner").isValid());
+
+    // An earlier version of the main file keeps the included files' edits.
+    model.restore(before.main().bytes, true);
+    QVERIFY(model.renderFiles(&restored, nullptr));
+    QCOMPARE(restored.value(Hosts), edited.value(Hosts));
+    QCOMPARE(restored.value(Lab), edited.value(Lab));
+}
+
+void TestDhcpdConfigIncludes::snapshotRoundTrip()
+{
+    ConfigFileSet files;
+    files.insert("/etc/dhcp/dhcpd.conf", "include \"/etc/dhcp/a\";\n");
+    files.insert("/etc/dhcp/a", QByteArray("host a {\n}\n\n12\n\0\xff", 17));
+    files.insert("/etc/dhcp/empty", QByteArray());
+    QCOMPARE(ConfigFileSet::fromSnapshot(files.toSnapshot()).files().size(), 3);
+    QVERIFY(ConfigFileSet::fromSnapshot(files.toSnapshot()) == files);
+    files.insert("/etc/dhcp/a", "changed");
+    QCOMPARE(files.size(), 3);
+    QCOMPARE(ConfigFileSet::fromSnapshot(files.toSnapshot()).value("/etc/dhcp/a"), QByteArray("changed"));
+}
+
+// The key's file is the one that is kept from others, not dhcpd.conf.
+void TestDhcpdConfigIncludes::includedSecretStaysPrivate()
+{
+    QVERIFY(QFile::setPermissions(Key, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    DhcpdConfigModel model(Headers);
+    readFixture(model);
+    const QModelIndex key = findIndex(model, [](const DhcpdConfigStatement *node) { return node->isAlgorithm(); });
+    QVERIFY(model.setData(key.siblingAtColumn(1), "hmac-sha512"));
+    QVERIFY(model.addRouters("10.0.0.2", includeOf(model, Hosts)));
+    QVERIFY(model.write());
+    QVERIFY(TestFiles::readAll(Key).contains("hmac-sha512"));
+    QCOMPARE(QFile::permissions(Key) & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+             QFile::Permissions());
+    QVERIFY(QFile::permissions(Hosts) & QFile::ReadOther);
+}
+
+QTEST_GUILESS_MAIN(TestDhcpdConfigIncludes)
+#include "tst_dhcpdconfigincludes.moc"
