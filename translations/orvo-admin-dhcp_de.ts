@@ -136,6 +136,21 @@ Change that line by hand, for example to INTERFACESv4=&quot;eth0 eth1&quot;.</so
     </message>
 </context>
 <context>
+    <name>DhcpdConfigInclude</name>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation>Die Datei %1 existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read: %2</source>
+        <translation>Die Datei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The file %1 includes itself through this statement.</source>
+        <translation>Die Datei %1 bindet sich über diese Anweisung selbst ein.</translation>
+    </message>
+</context>
+<context>
     <name>DhcpdConfigModel</name>
     <message>
         <source>Unable to open file &apos;%1&apos; for write</source>
@@ -324,6 +339,18 @@ Change that line by hand, for example to INTERFACESv4=&quot;eth0 eth1&quot;.</so
     <message>
         <source>The statement &apos;%1&apos; holds a stray quote mark or a &quot;;&quot;, &quot;{&quot;, &quot;}&quot; or &quot;#&quot; outside quotes, or the file ends inside a quoted string; the file would not read back as it is shown.</source>
         <translation>Die Anweisung &apos;%1&apos; enthält ein einzelnes Anführungszeichen oder ein &quot;;&quot;, &quot;{&quot;, &quot;}&quot; oder &quot;#&quot; außerhalb von Anführungszeichen, oder die Datei endet in einer Zeichenkette; die Datei ließe sich nicht so zurücklesen, wie sie angezeigt wird.</translation>
+    </message>
+    <message>
+        <source>Some included files are not shown; their include statements stay as they are.</source>
+        <translation>Einige eingebundene Dateien werden nicht angezeigt; ihre include-Anweisungen bleiben, wie sie sind.</translation>
+    </message>
+    <message>
+        <source>%1 is included more than once and its copies differ; the file would hold only one of them.</source>
+        <translation>%1 ist mehrfach eingebunden, und die Kopien unterscheiden sich; die Datei würde nur eine davon enthalten.</translation>
+    </message>
+    <message>
+        <source>An include statement names the file that its statements are written to; it cannot be changed here.</source>
+        <translation>Eine include-Anweisung nennt die Datei, in die ihre Anweisungen geschrieben werden; sie kann hier nicht geändert werden.</translation>
     </message>
 </context>
 <context>

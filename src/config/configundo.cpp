@@ -1,5 +1,6 @@
 #include "config/configundo.h"
 
+#include "config/configfileset.h"
 #include "config/confighistory.h"
 #include "config/dhcpdconfigmodel.h"
 
@@ -7,7 +8,7 @@ ConfigUndo::ConfigUndo(DhcpdConfigModel *model, QObject *parent)
     : ConfigUndo(model, QByteArray(), parent)
 {
     QByteArray text;
-    broken = !model->render(&text, nullptr);
+    broken = !model->snapshot(&text);
     history->reset(text, !broken);
 }
 
@@ -17,7 +18,16 @@ ConfigUndo::ConfigUndo(DhcpdConfigModel *model, const QByteArray &fileText, QObj
     , history(std::make_unique<ConfigHistory>())
 {
     connect(model, &DhcpdConfigModel::edited, this, &ConfigUndo::scheduleSnapshot);
-    history->reset(fileText, true);
+    // With included files the state is the whole set, which only a render gives.
+    QByteArray text;
+    if (model->holdsIncludedFiles()) {
+        broken = !model->snapshot(&text);
+    } else {
+        ConfigFileSet files;
+        files.insert(model->mainFile(), fileText);
+        text = files.toSnapshot();
+    }
+    history->reset(text, !broken);
 }
 
 ConfigUndo::~ConfigUndo() = default;
@@ -61,7 +71,7 @@ void ConfigUndo::flush()
 void ConfigUndo::record()
 {
     QByteArray text;
-    if (!model->render(&text, nullptr)) {
+    if (!model->snapshot(&text)) {
         broken = true;
         history->reset(QByteArray(), false);
     } else if (broken) {
@@ -103,7 +113,7 @@ void ConfigUndo::redo()
 
 void ConfigUndo::show(const QByteArray &text)
 {
-    model->restore(text, !history->isSaved());
+    model->restoreSnapshot(text, !history->isSaved());
     emit restored();
     emit availabilityChanged();
 }

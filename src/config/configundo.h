@@ -8,7 +8,7 @@ class ConfigHistory;
 class DhcpdConfigModel;
 
 // Undo and redo of every change of a configuration model, reloads and
-// restored versions included. Each state is the text a save would write,
+// restored versions included. Each state is the set of files a save would write,
 // snapshotted after every edited() of the model. A tree that cannot be
 // written (too large, a stray quote) has no text to go back to: the history
 // starts again after it.

@@ -10,6 +10,7 @@
 #include "paths/paths.h"
 #include "files/safefilewriter.h"
 
+#include <QFile>
 #include <QIcon>
 
 namespace {

@@ -67,6 +67,11 @@ public:
     // main file as render() gives it, then each included file that was read
     // (once, however often it is included). False, with a reason, as render().
     bool renderFiles(ConfigFileSet *files, QString *reason) const;
+    // renderFiles() as one text for the undo history, and back.
+    bool snapshot(QByteArray *text) const;
+    void restoreSnapshot(const QByteArray &text, bool modifiedAfter);
+    // The tree holds a file it was given by an include.
+    bool holdsIncludedFiles() const;
     // The file read last (dhcpd.conf unless another was read).
     QString mainFile() const { return mainPath; }
 

@@ -20,6 +20,31 @@ void DhcpdConfigModel::restore(const QByteArray &bytes, bool modifiedAfter)
     restore(restored, modifiedAfter);
 }
 
+bool DhcpdConfigModel::snapshot(QByteArray *text) const
+{
+    ConfigFileSet files;
+    if (!renderFiles(&files, nullptr))
+        return false;
+    *text = files.toSnapshot();
+    return true;
+}
+
+void DhcpdConfigModel::restoreSnapshot(const QByteArray &text, bool modifiedAfter)
+{
+    restore(ConfigFileSet::fromSnapshot(text), modifiedAfter);
+}
+
+bool DhcpdConfigModel::holdsIncludedFiles() const
+{
+    for (int row = 0; row < root->childCount(); ++row) {
+        for (const DhcpdConfigInclude *include : DhcpdConfigInclude::includesBelow(root->child(row))) {
+            if (include->isRead())
+                return true;
+        }
+    }
+    return false;
+}
+
 void DhcpdConfigModel::restore(const ConfigFileSet &files, bool modifiedAfter)
 {
     if (files.isEmpty())

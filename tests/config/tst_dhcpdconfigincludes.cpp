@@ -1,4 +1,5 @@
 #include "config/configfileset.h"
+#include "config/configundo.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfiginclude.h"
 #include "config/dhcpdconfigmodel.h"
@@ -85,6 +86,7 @@ private slots:
     void sameFileIncludedTwice();
     void restoreBringsBackEveryFile();
     void snapshotRoundTrip();
+    void undoSpansTheSet();
     void includedSecretStaysPrivate();
 
 private:
@@ -406,6 +408,34 @@ void TestDhcpdConfigIncludes::snapshotRoundTrip()
     files.insert("/etc/dhcp/a", "changed");
     QCOMPARE(files.size(), 3);
     QCOMPARE(ConfigFileSet::fromSnapshot(files.toSnapshot()).value("/etc/dhcp/a"), QByteArray("changed"));
+}
+
+void TestDhcpdConfigIncludes::undoSpansTheSet()
+{
+    DhcpdConfigModel model(Headers);
+    readFixture(model);
+    ConfigFileSet read;
+    QVERIFY(model.renderFiles(&read, nullptr));
+    ConfigUndo undo(&model, read.main().bytes);
+    QVERIFY(model.removeRows(hostNamed(model, "lab1").row(), 1, hostNamed(model, "lab1").parent()));
+    undo.flush();
+    QVERIFY(model.addHost("scanner", "", "10.0.0.9", includeOf(model, Hosts)));
+    undo.flush();
+
+    undo.undo();
+    QVERIFY(!hostNamed(model, "scanner").isValid());
+    QVERIFY(!hostNamed(model, "lab1").isValid());
+    undo.undo();
+    QVERIFY(hostNamed(model, "lab1").isValid());
+    QVERIFY(!model.isModified());
+    ConfigFileSet back;
+    QVERIFY(model.renderFiles(&back, nullptr));
+    QVERIFY(back == read);
+    undo.redo();
+    undo.redo();
+    QVERIFY(hostNamed(model, "scanner").isValid());
+    QCOMPARE(hostNamed(model, "scanner").parent(), includeOf(model, Hosts));
+    QVERIFY(model.isModified());
 }
 
 // The key's file is the one that is kept from others, not dhcpd.conf.
