@@ -24,12 +24,25 @@ private slots:
     void initTestCase();
     void reservationKeepsItsAddress();
     void leaseKeepsItsAddress();
+    void bootLogicAnswersAlike_data();
+    void bootLogicAnswersAlike();
 
 private:
+    // What dhclient got: address, boot file and next server, or nothing.
+    struct Answer
+    {
+        QString address;
+        QString filename;
+        QString nextServer;
+    };
     // The address dhclient got, from its lease file; empty when it got none.
-    QString obtainAddress(const QString &dir, const QString &name, QByteArray *log);
-    QString addressFromDhcpd(const QString &dir, const QByteArray &config, const QByteArray &leases, QByteArray *log);
-    QString addressFromKea(const QString &dir, KeaExport &exporter, QByteArray *log);
+    // `clientConfig` is added to its dhclient.conf.
+    QString obtainAddress(const QString &dir, const QString &name, QByteArray *log,
+                          const QByteArray &clientConfig = QByteArray(), Answer *answer = nullptr);
+    QString addressFromDhcpd(const QString &dir, const QByteArray &config, const QByteArray &leases, QByteArray *log,
+                             const QByteArray &clientConfig = QByteArray(), Answer *answer = nullptr);
+    QString addressFromKea(const QString &dir, KeaExport &exporter, QByteArray *log,
+                           const QByteArray &clientConfig = QByteArray(), Answer *answer = nullptr);
 
     PeerNetwork network;
 };
@@ -56,15 +69,24 @@ void TestKeaPeer::initTestCase()
              qPrintable(network.errorText()));
 }
 
-QString TestKeaPeer::obtainAddress(const QString &dir, const QString &name, QByteArray *log)
+QString TestKeaPeer::obtainAddress(const QString &dir, const QString &name, QByteArray *log,
+                                   const QByteArray &clientConfig, Answer *answer)
 {
     // A fresh lease file: the client asks for no address it knew before.
     const QString leases = dir + QLatin1Char('/') + name + QLatin1String(".leases");
     QFile::remove(leases);
-    TestFiles::writeAll(dir + QLatin1String("/dhclient.conf"), "timeout 30;\n");
+    TestFiles::writeAll(dir + QLatin1String("/dhclient.conf"),
+                        clientConfig.contains("timeout") ? clientConfig : "timeout 30;\n" + clientConfig);
+    // dhclient hands its script the fields of the answer it is bound with.
+    const QString bound = dir + QLatin1Char('/') + name + QLatin1String(".bound");
+    const QString script = dir + QLatin1String("/record.sh");
+    QFile::remove(bound);
+    TestFiles::writeAll(script, "#!/bin/sh\n[ \"$reason\" = BOUND ] && printf '%s\\n%s\\n' \"$new_filename\" "
+                                "\"$new_next_server\" > " + bound.toLocal8Bit() + "\nexit 0\n");
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcess client;
-    network.startClient(client, dir + QLatin1String("/dhclient.conf"), program(QStringLiteral("true")), leases,
-                        dir + QLatin1Char('/') + name + QLatin1String(".pid"));
+    network.startClient(client, dir + QLatin1String("/dhclient.conf"), answer ? script : program(QStringLiteral("true")),
+                        leases, dir + QLatin1Char('/') + name + QLatin1String(".pid"));
     static const QRegularExpression fixed(QStringLiteral("fixed-address ([0-9.]+);"));
     QRegularExpressionMatch match;
     QElapsedTimer timer;
@@ -75,13 +97,20 @@ QString TestKeaPeer::obtainAddress(const QString &dir, const QString &name, QByt
             break;
         client.waitForReadyRead(200);
     }
+    // The script runs before dhclient writes its lease file.
+    for (int i = 0; answer && match.hasMatch() && i < 50 && !QFile::exists(bound); ++i)
+        QTest::qWait(100);
     stop(client);
     *log += client.readAll();
+    if (answer) {
+        const QList<QByteArray> fields = TestFiles::readAll(bound).split('\n');
+        *answer = {match.captured(1), QString::fromLatin1(fields.value(0)), QString::fromLatin1(fields.value(1))};
+    }
     return match.captured(1);
 }
 
 QString TestKeaPeer::addressFromDhcpd(const QString &dir, const QByteArray &config, const QByteArray &leases,
-                                      QByteArray *log)
+                                      QByteArray *log, const QByteArray &clientConfig, Answer *answer)
 {
     const QString conf = dir + QLatin1String("/dhcpd.conf");
     TestFiles::writeAll(conf, config);
@@ -90,13 +119,14 @@ QString TestKeaPeer::addressFromDhcpd(const QString &dir, const QByteArray &conf
     if (!network.startServer(server, conf, dir + QLatin1String("/dhcpd.leases"), dir + QLatin1String("/dhcpd.pid"),
                              log))
         return QString();
-    const QString address = obtainAddress(dir, QStringLiteral("dhcpd-client"), log);
+    const QString address = obtainAddress(dir, QStringLiteral("dhcpd-client"), log, clientConfig, answer);
     stop(server);
     *log += server.readAll();
     return address;
 }
 
-QString TestKeaPeer::addressFromKea(const QString &dir, KeaExport &exporter, QByteArray *log)
+QString TestKeaPeer::addressFromKea(const QString &dir, KeaExport &exporter, QByteArray *log,
+                                    const QByteArray &clientConfig, Answer *answer)
 {
     TestFiles::writeAll(dir + QLatin1String("/isc-dhcp-server"), "INTERFACESv4=\"" + ServerLink.toLatin1() + "\"\n");
     exporter.configFile = dir + QLatin1String("/dhcpd.conf");
@@ -113,7 +143,7 @@ QString TestKeaPeer::addressFromKea(const QString &dir, KeaExport &exporter, QBy
     startKept(server, QStringLiteral("kea-dhcp4"), {"-c", exporter.output}, keaEnvironment(dir));
     if (!waitForOutput(server, "DHCP4_STARTED", log))
         return QString();
-    const QString address = obtainAddress(dir, QStringLiteral("kea-client"), log);
+    const QString address = obtainAddress(dir, QStringLiteral("kea-client"), log, clientConfig, answer);
     stop(server);
     *log += server.readAll();
     return address;
@@ -165,6 +195,69 @@ void TestKeaPeer::leaseKeepsItsAddress()
     const QString underKea = addressFromKea(dir.path(), exporter, &log);
     QCOMPARE(exporter.leaseCount(), 1);
     QVERIFY2(underKea == underDhcpd, QByteArray(log + TestFiles::readAll(exporter.leasesOutput)).constData());
+}
+
+void TestKeaPeer::bootLogicAnswersAlike_data()
+{
+    QTest::addColumn<QByteArray>("client"); // what dhclient sends
+    QTest::addColumn<QString>("address");   // empty: no answer
+    QTest::addColumn<QString>("filename");
+    QTest::addColumn<QString>("nextServer");
+
+    const QByteArray arch = "option arch code 93 = unsigned integer 16;\n";
+    QTest::newRow("UEFI PXE client") << arch + "send vendor-class-identifier \"PXEClient:Arch:00007:UNDI:003016\";\n"
+                                                 "send arch 7;\n"
+                                     << "10.79.0.100" << "efi64/syshost.efi" << "10.79.0.1";
+    QTest::newRow("BIOS PXE client") << arch + "send vendor-class-identifier \"PXEClient:Arch:00000:UNDI:002001\";\n"
+                                                 "send arch 0;\n"
+                                     << "10.79.0.100" << "pxelinux.0" << "10.79.0.1";
+    QTest::newRow("iPXE client: the first branch wins over its architecture")
+        << arch + "send user-class \"iPXE\";\nsend arch 7;\n" << "10.79.0.100" << "http://10.79.0.1/boot.ipxe"
+        << "0.0.0.0";
+    QTest::newRow("client of a denied class") << QByteArray("timeout 8;\nsend vendor-class-identifier \"guest\";\n")
+                                              << "" << "" << "";
+}
+
+// PXE boot logic as provisioning networks write it: the boot file by
+// architecture in the subnet, the TFTP server from a class, a pool that
+// denies a class. Kea started with the export must answer each client as
+// dhcpd does.
+void TestKeaPeer::bootLogicAnswersAlike()
+{
+    QFETCH(QByteArray, client);
+    QFETCH(QString, address);
+    QFETCH(QString, filename);
+    QFETCH(QString, nextServer);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray config =
+        "default-lease-time 600;\nmax-lease-time 600;\noption arch code 93 = unsigned integer 16;\n"
+        "class \"pxe\" {\n  match if substring (option vendor-class-identifier, 0, 9) = \"PXEClient\";\n"
+        "  next-server 10.79.0.1;\n}\n"
+        "class \"guests\" {\n  match if option vendor-class-identifier = \"guest\";\n}\n"
+        "subnet 10.79.0.0 netmask 255.255.255.0 {\n"
+        "  if exists user-class and option user-class = \"iPXE\" {\n    filename \"http://10.79.0.1/boot.ipxe\";\n"
+        "  } elsif option arch = 00:07 {\n    filename \"efi64/syshost.efi\";\n"
+        "  } elsif exists arch {\n    filename \"pxelinux.0\";\n  }\n"
+        "  pool {\n    deny members of \"guests\";\n    range 10.79.0.100 10.79.0.110;\n  }\n}\n";
+    QByteArray log;
+    Answer dhcpd;
+    addressFromDhcpd(dir.path(), config, QByteArray(), &log, client, &dhcpd);
+    QVERIFY2(dhcpd.address == address, log.constData());
+    QCOMPARE(dhcpd.filename, filename);
+    QCOMPARE(dhcpd.nextServer, nextServer);
+
+    KeaExport exporter;
+    exporter.leasesFile = dir.filePath(QStringLiteral("none.leases"));
+    QVERIFY(TestFiles::writeAll(exporter.leasesFile, QByteArray()));
+    Answer kea;
+    addressFromKea(dir.path(), exporter, &log, client, &kea);
+    const QByteArray context = log + TestFiles::readAll(exporter.output);
+    QVERIFY2(exporter.notes().isEmpty(), qPrintable(exporter.notes().value(0).text()));
+    QVERIFY2(kea.address == dhcpd.address, context.constData());
+    QVERIFY2(kea.filename == dhcpd.filename, context.constData());
+    QVERIFY2(kea.nextServer == dhcpd.nextServer, context.constData());
 }
 
 QTEST_GUILESS_MAIN(TestKeaPeer)
