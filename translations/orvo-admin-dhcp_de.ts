@@ -1449,6 +1449,33 @@ Die Option für statische Routen entfernen?</translation>
     </message>
 </context>
 <context>
+    <name>KeaDdnsExporter</name>
+    <message>
+        <source>a Kea TSIG key has only a name, an algorithm and a secret</source>
+        <translation>ein TSIG-Schlüssel von Kea hat nur einen Namen, einen Algorithmus und ein Geheimnis</translation>
+    </message>
+    <message>
+        <source>Kea needs a name, one of its HMAC algorithms and a base64 secret</source>
+        <translation>Kea braucht einen Namen, einen seiner HMAC-Algorithmen und ein Geheimnis in Base64</translation>
+    </message>
+    <message>
+        <source>kea-dhcp-ddns needs the address of the DNS server, not the name &quot;%1&quot;</source>
+        <translation>kea-dhcp-ddns braucht die Adresse des DNS-Servers, nicht den Namen &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>a Kea DNS domain has only its servers and a key</source>
+        <translation>eine DNS-Domäne von Kea hat nur ihre Server und einen Schlüssel</translation>
+    </message>
+    <message>
+        <source>kea-dhcp-ddns needs a DNS server with an address for each domain</source>
+        <translation>kea-dhcp-ddns braucht für jede Domäne einen DNS-Server mit Adresse</translation>
+    </message>
+    <message>
+        <source>its key &quot;%1&quot; is not carried</source>
+        <translation>ihr Schlüssel &quot;%1&quot; wird nicht übernommen</translation>
+    </message>
+</context>
+<context>
     <name>KeaExport</name>
     <message>
         <source>Unable to open file &apos;%1&apos; for read</source>
@@ -1457,10 +1484,6 @@ Die Option für statische Routen entfernen?</translation>
     <message>
         <source>No file to export to was given.</source>
         <translation>Es wurde keine Zieldatei für den Export angegeben.</translation>
-    </message>
-    <message>
-        <source>The configuration and the leases cannot go to the same file.</source>
-        <translation>Konfiguration und Leases können nicht in dieselbe Datei gehen.</translation>
     </message>
     <message>
         <source>There is no configuration to export.</source>
@@ -1473,6 +1496,10 @@ Die Option für statische Routen entfernen?</translation>
     <message>
         <source>Unable to open file &apos;%1&apos; for write</source>
         <translation>Datei &apos;%1&apos; kann nicht zum Schreiben geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Each export goes to a file of its own: &apos;%1&apos; is given twice.</source>
+        <translation>Jeder Export geht in eine eigene Datei: &apos;%1&apos; ist zweimal angegeben.</translation>
     </message>
 </context>
 <context>

@@ -4,7 +4,7 @@
 
 namespace {
 
-const char *const ValueOptions[] = {"--export-kea", "--config", "--leases", "--leases-output"};
+const char *const ValueOptions[] = {"--export-kea", "--config", "--leases", "--leases-output", "--ddns-output"};
 
 } // namespace
 
@@ -39,7 +39,8 @@ CommandLine &CommandLine::checkExport()
     if (!given.contains(true))
         return *this;
     if (!given.at(KeaOutput))
-        return refuse(QStringLiteral("'--config', '--leases' and '--leases-output' belong to '--export-kea'"));
+        return refuse(QStringLiteral("'--config', '--leases', '--leases-output' and '--ddns-output' belong to "
+                                     "'--export-kea'"));
     if (given.at(LeasesFile) && !given.at(LeasesOutput))
         return refuse(QStringLiteral("'--leases' needs '--leases-output'"));
     act = ExportKea;
@@ -58,7 +59,7 @@ QString CommandLine::usage()
 {
     return QStringLiteral("Usage: orvo-admin-dhcp\n"
                           "       orvo-admin-dhcp --export-kea OUTPUT.json [--config FILE] "
-                          "[--leases FILE --leases-output OUTPUT.csv]");
+                          "[--leases FILE --leases-output OUTPUT.csv] [--ddns-output OUTPUT.json]");
 }
 
 CommandLine &CommandLine::refuse(const QString &reason)

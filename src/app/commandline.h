@@ -39,9 +39,11 @@ public:
     QString configFile() const { return values.value(ConfigFile); }
     QString leasesFile() const { return values.value(LeasesFile); }
     QString leasesOutput() const { return values.value(LeasesOutput); }
+    // --ddns-output OUTPUT.json: kea-dhcp-ddns's configuration.
+    QString ddnsOutput() const { return values.value(DdnsOutput); }
 
 private:
-    enum Value { KeaOutput, ConfigFile, LeasesFile, LeasesOutput, ValueCount };
+    enum Value { KeaOutput, ConfigFile, LeasesFile, LeasesOutput, DdnsOutput, ValueCount };
 
     CommandLine &refuse(const QString &reason);
     CommandLine &checkExport();

@@ -19,6 +19,7 @@ int run(const CommandLine &commandLine)
     if (!commandLine.leasesFile().isEmpty())
         exporter.leasesFile = commandLine.leasesFile();
     exporter.leasesOutput = commandLine.leasesOutput();
+    exporter.ddnsOutput = commandLine.ddnsOutput();
     exporter.checkSource = true;
 
     const KeaExport::Result result = exporter.run();

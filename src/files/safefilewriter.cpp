@@ -112,6 +112,11 @@ void SafeFileWriter::setPrivate(bool on)
     privateFile = on;
 }
 
+void SafeFileWriter::setOwnerOnly(bool on)
+{
+    ownerOnly = on;
+}
+
 bool SafeFileWriter::fail(const QString &why)
 {
     reason = why;
@@ -133,13 +138,15 @@ bool SafeFileWriter::prepare(int oldFd, int newFd, bool replacing)
     mode_t mode = replacing ? (old.st_mode & 07777) : creationMode();
     if (privateFile)
         mode &= ~mode_t(S_IRWXO);
-    if (replacing && (old.st_uid != fresh.st_uid || old.st_gid != fresh.st_gid)) {
+    if (ownerOnly)
+        mode = S_IRUSR | S_IWUSR;
+    if (replacing && !ownerOnly && (old.st_uid != fresh.st_uid || old.st_gid != fresh.st_gid)) {
         // Only root may hand the file back to its owner; anyone else writes as himself.
         if (::fchown(newFd, old.st_uid, old.st_gid) != 0 && errno != EPERM)
             return failWithErrno(QString());
     }
     QString attribute;
-    if (replacing && !copyAttributes(oldFd, newFd, &attribute))
+    if (replacing && !ownerOnly && !copyAttributes(oldFd, newFd, &attribute))
         return failWithErrno(tr("Cannot keep the attribute %1").arg(attribute));
     if (::fchmod(newFd, mode) != 0)
         return failWithErrno(QString());
@@ -150,13 +157,15 @@ bool SafeFileWriter::write(const QByteArray &bytes)
 {
     reason.clear();
     backup.clear();
-    // A symbolic link stays a link; the file it points to is replaced.
+    // A symbolic link stays a link; the file it points to is replaced. Not
+    // so for a file of secrets: what another user planted at its name (a
+    // link, a file of theirs) is replaced by the program's own.
     const QFileInfo info(path);
-    const QString target = info.exists() ? info.canonicalFilePath() : path;
+    const QString target = info.exists() && !ownerOnly ? info.canonicalFilePath() : path;
     const QByteArray targetName = QFile::encodeName(target);
 
-    const int oldFd = ::open(targetName.constData(), O_RDONLY | O_CLOEXEC);
-    if (oldFd < 0 && errno != ENOENT)
+    const int oldFd = ::open(targetName.constData(), O_RDONLY | O_CLOEXEC | (ownerOnly ? O_NOFOLLOW : 0));
+    if (oldFd < 0 && errno != ENOENT && !(ownerOnly && errno == ELOOP))
         return failWithErrno(QString());
     const bool replacing = oldFd >= 0;
     struct Closer {
@@ -188,7 +197,7 @@ bool SafeFileWriter::write(const QByteArray &bytes)
     if (::close(newFd) != 0 && done)
         done = failWithErrno(QString());
     if (done && ::rename(temporary.constData(), targetName.constData()) != 0) {
-        if (errno == EBUSY && replacing) {
+        if (errno == EBUSY && replacing && !ownerOnly) {
             ::unlink(temporary.constData());
             return replaceInPlace(target, bytes);
         }

@@ -17,6 +17,9 @@ public:
     void setBackupDirectory(const QString &directory);
     // Takes away every permission of "others" (the file holds a secret).
     void setPrivate(bool on);
+    // Mode 0600 whatever the old file had: a file of secrets the program
+    // itself writes.
+    void setOwnerOnly(bool on);
 
     bool write(const QByteArray &bytes);
 
@@ -34,6 +37,7 @@ private:
     QString path;
     QString backupDirectory;
     bool privateFile = false;
+    bool ownerOnly = false;
     QString reason;
     QString backup;
 };

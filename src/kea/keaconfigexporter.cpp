@@ -174,6 +174,7 @@ void KeaConfigExporter::Settings::inherit(const Settings &outer)
 KeaConfigExporter::KeaConfigExporter(const DhcpdConfigDeclaration *top, LineOf lineOf)
     : top(top)
     , lineOf(std::move(lineOf))
+    , ddns([this](const DhcpdConfigStatement *statement, const QString &reason) { note(statement, reason); })
 {
 }
 
@@ -312,6 +313,10 @@ void KeaConfigExporter::walkDeclaration(const DhcpdConfigDeclaration *declaratio
     } else if (declaration->isGroup()) {
         Settings inner = groups;
         walk(declaration, GroupScope, inner, depth);
+    } else if (declaration->isKey() && carryDdns) {
+        ddns.addKey(declaration);
+    } else if (declaration->isZone() && carryDdns) {
+        ddns.addZone(declaration);
     } else if (declaration->isKey()) {
         note(declaration, tr("TSIG keys belong to kea-dhcp-ddns: \"tsig-keys\" of its DhcpDdns configuration"));
     } else if (declaration->isZone()) {
@@ -621,7 +626,7 @@ void KeaConfigExporter::applyParam(const DhcpdConfigStatement *param, ScopeKind 
                                    text);
     } else if (is(keyword, "ddns-update-style") && kind == GlobalScope && words.size() == 2) {
         ddnsUpdates = !is(words.at(1), "none") && !is(words.at(1), "ad-hoc");
-        if (ddnsUpdates)
+        if (ddnsUpdates && !carryDdns)
             warn(param, tr("carried as \"dhcp-ddns\" updates; kea-dhcp-ddns sends them with its own "
                            "configuration"));
     } else if (hostless && is(keyword, "ddns-domainname") && words.size() == 2) {
@@ -779,7 +784,13 @@ QJsonObject KeaConfigExporter::buildGlobal()
     if (!leaseFile.isEmpty())
         database.insert(QStringLiteral("name"), leaseFile);
     dhcp4.insert(QStringLiteral("lease-database"), database);
-    dhcp4.insert(QStringLiteral("dhcp-ddns"), QJsonObject{{QStringLiteral("enable-updates"), ddnsUpdates}});
+    QJsonObject dhcpDdns{{QStringLiteral("enable-updates"), ddnsUpdates}};
+    if (carryDdns) {
+        // Where kea-dhcp-ddns listens by the configuration it is given.
+        dhcpDdns.insert(QStringLiteral("server-ip"), QStringLiteral("127.0.0.1"));
+        dhcpDdns.insert(QStringLiteral("server-port"), 53001);
+    }
+    dhcp4.insert(QStringLiteral("dhcp-ddns"), dhcpDdns);
 
     QJsonArray optionDefs = definitions.optionDefs();
     if (!vendorSpace.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kea/keaddnsexporter.h"
 #include "kea/keaexportnote.h"
 #include "kea/keaoptiondefinitions.h"
 
@@ -36,8 +37,14 @@ public:
     // The memfile lease file Kea is to read and write; empty for Kea's default.
     void setLeaseFile(const QString &path) { leaseFile = path; }
 
+    // Keys and zones go to a kea-dhcp-ddns configuration (ddnsConfig());
+    // without one they are named as not carried.
+    void setDdnsOutput(bool on) { carryDdns = on; }
+
     // {"Dhcp4": {...}}; run once.
     QJsonObject run();
+    // {"DhcpDdns": {...}} of the keys and zones run() found.
+    QJsonObject ddnsConfig() const { return ddns.run(); }
 
     const QVector<KeaExportNote> &notes() const { return noteList; }
     // Whether a note names what was not carried, apart from warnings.
@@ -183,6 +190,8 @@ private:
     QString vendorSpace;              // the space option 43 encapsulates
     int conditionCount = 0;
     bool ddnsUpdates = false;
+    bool carryDdns = false;
+    KeaDdnsExporter ddns;
     bool routeDefinitions[2] = {false, false}; // 121, 249 used
     QVector<KeaExportNote> noteList;
 };

@@ -6,6 +6,7 @@
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigreader.h"
 #include "config/dhcpdconfigrenderer.h"
+#include "files/safefilewriter.h"
 #include "leases/dhcpdleasesparser.h"
 #include "service/defaultsfile.h"
 #include "kea/keaconfigexporter.h"
@@ -61,10 +62,18 @@ KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render 
     leases = 0;
     if (output.isEmpty())
         return fail(tr("No file to export to was given."));
-    if (refusesOutput(output) || (!leasesOutput.isEmpty() && refusesOutput(leasesOutput)))
-        return Failed;
-    if (!leasesOutput.isEmpty() && QFileInfo(leasesOutput).absoluteFilePath() == QFileInfo(output).absoluteFilePath())
-        return fail(tr("The configuration and the leases cannot go to the same file."));
+    const QStringList outputs = QStringList{output, leasesOutput, ddnsOutput};
+    for (const QString &path : outputs) {
+        if (!path.isEmpty() && refusesOutput(path))
+            return Failed;
+    }
+    for (int i = 0; i < outputs.size(); ++i) {
+        for (int j = i + 1; j < outputs.size(); ++j) {
+            if (!outputs.at(i).isEmpty() && !outputs.at(j).isEmpty()
+                && QFileInfo(outputs.at(i)).absoluteFilePath() == QFileInfo(outputs.at(j)).absoluteFilePath())
+                return fail(tr("Each export goes to a file of its own: '%1' is given twice.").arg(outputs.at(j)));
+        }
+    }
 
     const DhcpdConfigStatement *first = root->childCount() > 0 ? root->child(0) : nullptr;
     if (!first || !first->isDeclaration())
@@ -97,6 +106,7 @@ KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render 
     config.setInterfaces(listening);
     if (!leasesOutput.isEmpty())
         config.setLeaseFile(QFileInfo(leasesOutput).absoluteFilePath());
+    config.setDdnsOutput(!ddnsOutput.isEmpty());
     const QJsonObject json = config.run();
     noteList = config.notes();
 
@@ -124,6 +134,14 @@ KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render 
         return Failed;
     if (!leasesOutput.isEmpty() && !write(leasesOutput, csv))
         return Failed;
+    if (!ddnsOutput.isEmpty()) {
+        // It holds the keys' secrets.
+        SafeFileWriter writer(ddnsOutput);
+        writer.setOwnerOnly(true);
+        if (!writer.write(QJsonDocument(config.ddnsConfig()).toJson(QJsonDocument::Indented)))
+            return fail(tr("Unable to open file '%1' for write").arg(ddnsOutput) + QLatin1Char('\n')
+                        + writer.errorString());
+    }
     return KeaConfigExporter::leavesOut(noteList) ? NotAllCarried : Carried;
 }
 

@@ -33,6 +33,7 @@ public:
     QString defaultsFile = Dhcp::DefaultsFile; // INTERFACESv4
     QString output;
     QString leasesOutput; // empty: no lease export
+    QString ddnsOutput;   // kea-dhcp-ddns's configuration, written 0600; empty: none
     // run() first asks this server whether it accepts configFile.
     bool checkSource = false;
     QString dhcpd = ExternalCommand::Dhcpd;

@@ -80,14 +80,15 @@ void TestCommandLine::argumentsSkipTheProgramName()
 void TestCommandLine::exportForKea_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QStringList>("values"); // output, config, leases, leases output
+    QTest::addColumn<QStringList>("values"); // output, config, leases, leases output, DDNS output
 
-    QTest::newRow("output only") << QStringList{"--export-kea", "k.json"} << QStringList{"k.json", "", "", ""};
+    QTest::newRow("output only") << QStringList{"--export-kea", "k.json"} << QStringList{"k.json", "", "", "", ""};
     QTest::newRow("every option, any order")
-        << QStringList{"--leases-output", "l.csv", "--config", "d.conf", "--export-kea", "k.json", "--leases", "d.leases"}
-        << QStringList{"k.json", "d.conf", "d.leases", "l.csv"};
+        << QStringList{"--leases-output", "l.csv", "--ddns-output", "d2.json", "--config", "d.conf", "--export-kea",
+                       "k.json", "--leases", "d.leases"}
+        << QStringList{"k.json", "d.conf", "d.leases", "l.csv", "d2.json"};
     QTest::newRow("leases from the default file") << QStringList{"--export-kea", "k.json", "--leases-output", "l.csv"}
-                                                  << QStringList{"k.json", "", "", "l.csv"};
+                                                  << QStringList{"k.json", "", "", "l.csv", ""};
 }
 
 void TestCommandLine::exportForKea()
@@ -97,7 +98,9 @@ void TestCommandLine::exportForKea()
 
     const CommandLine line = CommandLine::parse(arguments);
     QCOMPARE(line.action(), CommandLine::ExportKea);
-    QCOMPARE((QStringList{line.keaOutput(), line.configFile(), line.leasesFile(), line.leasesOutput()}), values);
+    QCOMPARE((QStringList{line.keaOutput(), line.configFile(), line.leasesFile(), line.leasesOutput(),
+                          line.ddnsOutput()}),
+             values);
 }
 
 void TestCommandLine::exportForKeaRefused_data()
@@ -110,7 +113,11 @@ void TestCommandLine::exportForKeaRefused_data()
                                       << "'--export-kea' needs a file name";
     QTest::newRow("twice") << QStringList{"--export-kea", "a", "--export-kea", "b"} << "'--export-kea' given twice";
     QTest::newRow("config alone") << QStringList{"--config", "d.conf"}
-                                  << "'--config', '--leases' and '--leases-output' belong to '--export-kea'";
+                                  << "'--config', '--leases', '--leases-output' and '--ddns-output' belong to "
+                                     "'--export-kea'";
+    QTest::newRow("DDNS output alone") << QStringList{"--ddns-output", "d2.json"}
+                                       << "'--config', '--leases', '--leases-output' and '--ddns-output' belong to "
+                                          "'--export-kea'";
     QTest::newRow("leases without output") << QStringList{"--export-kea", "k.json", "--leases", "d.leases"}
                                            << "'--leases' needs '--leases-output'";
     QTest::newRow("Qt option after it") << QStringList{"--export-kea", "k.json", "-platform", "xcb"}

@@ -64,6 +64,8 @@ private slots:
     void keepsAcl();
     void keepsExtendedAttributes();
     void followsSymbolicLink();
+    void ownerOnlyReplacesWhatOthersPlanted_data();
+    void ownerOnlyReplacesWhatOthersPlanted();
     void keepsBackupBeforeReplacing();
     void noBackupOfUnchangedPrevious();
     void backupFailureKeepsFile();
@@ -208,6 +210,43 @@ void TestSafeFileWriter::followsSymbolicLink()
     QVERIFY2(writer.write(New), qPrintable(writer.errorString()));
     QVERIFY(S_ISLNK(statOf(path()).st_mode));
     QCOMPARE(TestFiles::readAll(real), New);
+}
+
+void TestSafeFileWriter::ownerOnlyReplacesWhatOthersPlanted_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("nothing") << "";
+    QTest::newRow("a file of another user, readable by all, with an ACL for him") << "file";
+    QTest::newRow("a link to a file of root's") << "link";
+}
+
+// A file of secrets becomes root's own, 0600, whatever another user put at
+// its name before: the owner, the mode, an ACL or the target of a link
+// would otherwise hand him the secrets or root's files.
+void TestSafeFileWriter::ownerOnlyReplacesWhatOthersPlanted()
+{
+    QFETCH(QString, planted);
+    const QString target = dir->filePath(QStringLiteral("secrets.json"));
+    const QString victim = dir->filePath(QStringLiteral("victim"));
+    QVERIFY(TestFiles::writeAll(victim, Old));
+    if (planted == QLatin1String("file")) {
+        QVERIFY(TestFiles::writeAll(target, Old));
+        QCOMPARE(::chown(QFile::encodeName(target).constData(), 1234, 5678), 0);
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0666), 0);
+        QVERIFY(setfacl(QStringLiteral("u:1234:rw-"), target));
+    } else if (planted == QLatin1String("link")) {
+        QVERIFY(QFile::link(victim, target));
+    }
+    SafeFileWriter writer(target);
+    writer.setOwnerOnly(true);
+    QVERIFY2(writer.write(New), qPrintable(writer.errorString()));
+    const struct stat st = statOf(target);
+    QVERIFY(S_ISREG(st.st_mode));
+    QCOMPARE(int(st.st_mode & 07777), 0600);
+    QCOMPARE(st.st_uid, ::geteuid());
+    QVERIFY2(!acl(target).contains(QStringLiteral("user:1234")), qPrintable(acl(target)));
+    QCOMPARE(TestFiles::readAll(target), New);
+    QCOMPARE(TestFiles::readAll(victim), Old);
 }
 
 void TestSafeFileWriter::keepsBackupBeforeReplacing()

@@ -2,6 +2,9 @@
 // an export that `kea-dhcp4 -t` accepts.
 #include "kea/keaexport.h"
 #include "peerprocess.h"
+#include "testfiles.h"
+
+#include <QFile>
 
 #include <QDir>
 #include <QNetworkInterface>
@@ -34,6 +37,7 @@ void TestKeaCheck::initTestCase()
 {
     QVERIFY2(!program(QStringLiteral("dhcpd")).isEmpty(), "dhcpd (isc-dhcp-server) is missing");
     QVERIFY2(!program(QStringLiteral("kea-dhcp4")).isEmpty(), "kea-dhcp4 (kea-dhcp4-server) is missing");
+    QVERIFY2(!program(QStringLiteral("kea-dhcp-ddns")).isEmpty(), "kea-dhcp-ddns (kea-dhcp-ddns-server) is missing");
     // Kea checks that the interfaces it is to listen on exist; these are the
     // ones the configured defaults file names. ctest runs this test in a
     // network namespace of its own.
@@ -80,11 +84,18 @@ void TestKeaCheck::keaAcceptsExport()
     exporter.configFile = config;
     exporter.defaultsFile = interfaces;
     exporter.output = dir.filePath(QStringLiteral("kea-dhcp4.conf"));
+    exporter.ddnsOutput = dir.filePath(QStringLiteral("kea-dhcp-ddns.conf"));
     const KeaExport::Result result = exporter.run();
     QVERIFY2(result != KeaExport::Failed, qPrintable(exporter.errorText()));
 
     const Result check = run(QStringLiteral("kea-dhcp4"), {"-t", exporter.output}, keaEnvironment(dir.path()));
     QVERIFY2(check.exitCode == 0, check.output.constData());
+    const Result ddns = run(QStringLiteral("kea-dhcp-ddns"), {"-t", exporter.ddnsOutput}, keaEnvironment(dir.path()));
+    QVERIFY2(ddns.exitCode == 0, ddns.output.constData());
+    // The keys' secrets are in the file only root reads, never in the server's.
+    QCOMPARE(QFile::permissions(exporter.ddnsOutput), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                           | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QVERIFY(!TestFiles::readAll(exporter.output).contains("\"secret\""));
 }
 
 QTEST_GUILESS_MAIN(TestKeaCheck)

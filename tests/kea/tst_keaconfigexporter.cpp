@@ -19,6 +19,8 @@ private slots:
     void interfaces();
     void subnetIdOfAddress();
     void leaseFileNamed();
+    void ddns_data();
+    void ddns();
 };
 
 namespace {
@@ -495,6 +497,62 @@ void TestKeaConfigExporter::leaseFileNamed()
     QCOMPARE(at(exporter.run(), QStringLiteral("Dhcp4/lease-database/name")).toString(),
              QStringLiteral("/tmp/x/leases4.csv"));
     QVERIFY(exporter.notes().isEmpty());
+}
+
+void TestKeaConfigExporter::ddns_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("expected"); // the DhcpDdns object, compact
+    QTest::addColumn<QString>("note");     // the start of the one note, empty for none
+
+    const QString key = QStringLiteral("key \"k\" { algorithm hmac-sha256; secret \"c2VjcmV0\"; }\n");
+    const QString empty = QStringLiteral("\"forward-ddns\":{\"ddns-domains\":[]},\"ip-address\":\"127.0.0.1\","
+                                         "\"port\":53001,\"reverse-ddns\":{\"ddns-domains\":[]}");
+    QTest::newRow("forward zone with its key")
+        << key + "zone example.org. { primary 10.0.0.53; key k; }"
+        << "{\"forward-ddns\":{\"ddns-domains\":[{\"dns-servers\":[{\"ip-address\":\"10.0.0.53\"}],"
+           "\"key-name\":\"k\",\"name\":\"example.org.\"}]},\"ip-address\":\"127.0.0.1\",\"port\":53001,"
+           "\"reverse-ddns\":{\"ddns-domains\":[]},\"tsig-keys\":[{\"algorithm\":\"HMAC-SHA256\",\"name\":\"k\","
+           "\"secret\":\"c2VjcmV0\"}]}"
+        << "";
+    QTest::newRow("reverse zone without a key, quoted name")
+        << "zone \"2.0.192.in-addr.arpa\" { primary 127.0.0.1; }"
+        << "{\"forward-ddns\":{\"ddns-domains\":[]},\"ip-address\":\"127.0.0.1\",\"port\":53001,"
+           "\"reverse-ddns\":{\"ddns-domains\":[{\"dns-servers\":[{\"ip-address\":\"127.0.0.1\"}],"
+           "\"name\":\"2.0.192.in-addr.arpa.\"}]},\"tsig-keys\":[]}"
+        << "";
+    QTest::newRow("the algorithm's DNS name")
+        << "key k. { algorithm HMAC-MD5.SIG-ALG.REG.INT; secret bWQ1; }"
+        << "{" + empty + ",\"tsig-keys\":[{\"algorithm\":\"HMAC-MD5\",\"name\":\"k\",\"secret\":\"bWQ1\"}]}" << "";
+    QTest::newRow("algorithm Kea has not") << "key k { algorithm hmac-sha3; secret \"c2VjcmV0\"; }"
+                                           << "{" + empty + ",\"tsig-keys\":[]}" << "key k {";
+    QTest::newRow("secret that is no base64") << "key k { algorithm hmac-md5; secret \"not base64!\"; }"
+                                              << "{" + empty + ",\"tsig-keys\":[]}" << "key k {";
+    QTest::newRow("server by name") << key + "zone example.org. { primary ns1.example.org; key k; }"
+                                    << "{" + empty + ",\"tsig-keys\":[{\"algorithm\":\"HMAC-SHA256\",\"name\":\"k\","
+                                                     "\"secret\":\"c2VjcmV0\"}]}"
+                                    << "primary ns1.example.org;";
+    QTest::newRow("key not declared") << "zone example.org. { primary 10.0.0.53; key other; }"
+                                      << "{" + empty + ",\"tsig-keys\":[]}" << "zone example.org. {";
+}
+
+void TestKeaConfigExporter::ddns()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, expected);
+    QFETCH(QString, note);
+
+    DhcpdConfigModel model({QStringLiteral("Name"), QStringLiteral("Value")});
+    model.parse(config);
+    KeaConfigExporter exporter(static_cast<const DhcpdConfigDeclaration *>(model.statement(model.index(0, 0))));
+    exporter.setDdnsOutput(true);
+    const QJsonObject dhcp4 = exporter.run();
+    QCOMPARE(compact(exporter.ddnsConfig().value(QStringLiteral("DhcpDdns"))), expected);
+    QCOMPARE(exporter.notes().isEmpty(), note.isEmpty());
+    if (!note.isEmpty())
+        QVERIFY2(exporter.notes().first().statement.startsWith(note), qPrintable(notesText(exporter.notes())));
+    QCOMPARE(compact(at(dhcp4, QStringLiteral("Dhcp4/dhcp-ddns/server-port"))), QStringLiteral("53001"));
+    QVERIFY(!compact(dhcp4).contains(QStringLiteral("secret")));
 }
 
 QTEST_GUILESS_MAIN(TestKeaConfigExporter)
