@@ -762,7 +762,7 @@ void TestDhcpdConfigModelEdit::domainNamesAsTheServerTakesThem()
     }
     QVERIFY2(!ConfigTest::dhcpdProgram().isEmpty(), "dhcpd (Debian package isc-dhcp-server) is needed");
     QVERIFY(model.write(path));
-    QVERIFY(TestFiles::readAll(path).contains("option domain-name " + quoted.toUtf8() + ";"));
+    QVERIFY(TestFiles::readAll(path).contains(QByteArray("option domain-name " + quoted.toUtf8() + ";")));
     const QString verdict = ConfigTest::dhcpdVerdict(path);
     QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
 }

@@ -159,7 +159,7 @@ void TestKeaExportCommand::sourceDhcpdRefuses()
                                         "  option routers 10.0.0.1\n}\n"));
     const Result result = run({"--export-kea", dir.filePath(QStringLiteral("kea.json")), "--config", config});
     QCOMPARE(result.exitCode, 1);
-    QVERIFY2(result.err.startsWith("dhcpd refuses '" + config.toLocal8Bit() + "'"), result.err.constData());
+    QVERIFY2(result.err.startsWith(QByteArray("dhcpd refuses '" + config.toLocal8Bit() + "'")), result.err.constData());
     QVERIFY2(result.err.contains("line 4"), result.err.constData());
 
     const Result accepted = run({"--export-kea", dir.filePath(QStringLiteral("kea.json")), "--config",
