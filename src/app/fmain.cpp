@@ -45,7 +45,8 @@ FMain::FMain(QWidget *parent)
 
     statusLabel = new QLabel(this);
     statusLabel->setIndent(5);
-    form->statusBar->addWidget(statusLabel, 0);
+    // Permanent: a passing message (a save's verdict) must not hide the server's state.
+    form->statusBar->addPermanentWidget(statusLabel, 0);
 
     setUpServerManager();
     serverManager->setBackupDirectory(Dhcp::BackupDir);

@@ -121,6 +121,7 @@ private:
     bool checkBeforeStart();
     void showStartRefused(const DhcpdCheckReport &report);
     void showServiceFailure(const QString &message, const QString &log);
+    void showWhenSettled(const std::function<void()> &report);
 
     void expandTopology();
     static bool nestsDeeperThan(const DhcpdConfigStatement *root, int levels);
@@ -233,6 +234,8 @@ private:
     // What the server said of the tree the running save writes: empty when
     // it accepted it, unset when it did not judge.
     std::optional<QString> serverVerdict;
+    // Service reports held back until the manager knows the state again.
+    QVector<std::function<void()>> serviceReports;
     ConfigUndo *undoController = nullptr;
     bool leaseReloadPending = false;
     bool leasesRequested = false;

@@ -9,21 +9,28 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include <utility>
+
 void FMain::setUpServerManager()
 {
     serverManager = std::make_unique<DhcpServerManager>();
     // Plain text: the messages quote systemctl and interface names.
     connect(serverManager.get(), &DhcpServerManager::error, this, [this](const QString &message) {
-        QMessageBox box(QMessageBox::Critical, tr("Error"), message, QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        showWhenSettled([this, message] {
+            QMessageBox box(QMessageBox::Critical, tr("Error"), message, QMessageBox::Ok, this);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+        });
     });
     connect(serverManager.get(), &DhcpServerManager::information, this, [this](const QString &message) {
         QMessageBox box(QMessageBox::Information, tr("Information"), message, QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     });
-    connect(serverManager.get(), &DhcpServerManager::operationFailed, this, &FMain::showServiceFailure);
+    connect(serverManager.get(), &DhcpServerManager::operationFailed, this,
+            [this](const QString &message, const QString &log) {
+                showWhenSettled([this, message, log] { showServiceFailure(message, log); });
+            });
     serverManager->setStartCheck([this] { return checkBeforeStart(); });
     connect(serverManager.get(), &DhcpServerManager::serverStateChanged, this, &FMain::handleServerStateChanged);
     connect(form->actionRestart, &QAction::triggered, serverManager.get(), &DhcpServerManager::restartServer);
@@ -32,9 +39,25 @@ void FMain::setUpServerManager()
     serverManager->checkRunning();
 }
 
+// A failed command is reported while the manager still checks what it left:
+// the box waits for that state, so that the status bar behind it is true.
+void FMain::showWhenSettled(const std::function<void()> &report)
+{
+    if (serverManager->serverState() != DhcpServerManager::ServerBusy) {
+        report();
+        return;
+    }
+    serviceReports.append(report);
+}
+
 void FMain::handleServerStateChanged(DhcpServerManager::ServerStates state)
 {
     statusLabel->setText(serverManager->serverStateText());
+    if (state != DhcpServerManager::ServerBusy && !serviceReports.isEmpty())
+        QMetaObject::invokeMethod(this, [this] {
+            for (const std::function<void()> &report : std::exchange(serviceReports, {}))
+                report();
+        }, Qt::QueuedConnection);
     QAction *action = form->actionStartStopServer;
     const auto offer = [action](const char *icon, const QString &text) {
         action->setEnabled(true);

@@ -32,6 +32,8 @@ private slots:
     void startStopFollowsTheService();
     void busyWhileACommandRuns();
     void failedStartShowsError();
+    void failedRestartShowsStateBehindItsBox();
+    void stateStaysInSightAfterSave();
     void restartIsAlwaysAvailable_data();
     void restartIsAlwaysAvailable();
     void interfacesSaveQuestion_data();
@@ -138,6 +140,44 @@ void TestFMainService::failedStartShowsError()
     QVERIFY2(text.contains(QStringLiteral("control process exited")), qPrintable(text));
     QTRY_VERIFY(startStop->isEnabled());
     QCOMPARE(startStop->text(), QStringLiteral("Start DHCP-server"));
+}
+
+// The failure's box waits for the state it left: behind it the status bar
+// already says whether the server runs.
+void TestFMainService::failedRestartShowsStateBehindItsBox()
+{
+    QVERIFY(fixture.setServiceState(QStringLiteral("failed")));
+    auto window = fixture.makeWindow();
+    QTRY_COMPARE(status(window.get()), QStringLiteral("DHCP-server has failed"));
+    QVERIFY(fixture.setServiceControl(QStringLiteral("start.fail"),
+                                      "Job for isc-dhcp-server.service failed because the control process exited.\n"));
+    QString behindBox;
+    ModalHelper::answerMessageBox(QMessageBox::Ok, [&](QMessageBox *) { behindBox = status(window.get()); });
+    WindowFixture::action(window.get(), "actionRestart")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!behindBox.isEmpty(), 10000);
+    QCOMPARE(behindBox, QStringLiteral("DHCP-server has failed"));
+    QCOMPARE(status(window.get()), behindBox);
+}
+
+// A save's message in the status bar leaves the server's state in view.
+void TestFMainService::stateStaysInSightAfterSave()
+{
+    QVERIFY(fixture.setServiceState(QStringLiteral("running")));
+    auto window = fixture.makeWindow();
+    QTRY_COMPARE(status(window.get()), QStringLiteral("DHCP-server is running"));
+    auto *bar = window->findChild<QStatusBar *>(QStringLiteral("statusBar"));
+    bar->showMessage(QStringLiteral("The DHCP server accepts the configuration"), 20000);
+    QLabel *label = nullptr;
+    for (QLabel *candidate : bar->findChildren<QLabel *>()) {
+        if (candidate->indent() == 5)
+            label = candidate;
+    }
+    QVERIFY(label);
+    QVERIFY(label->isVisible());
+    QCOMPARE(bar->currentMessage(), QStringLiteral("The DHCP server accepts the configuration"));
+    WindowFixture::action(window.get(), "actionRestart")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(status(window.get()), QStringLiteral("DHCP-server is running"), 10000);
+    QVERIFY(label->isVisible());
 }
 
 void TestFMainService::restartIsAlwaysAvailable_data()
