@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 
@@ -65,6 +66,12 @@ FMain::FMain(QWidget *parent)
             });
     connect(configModel, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft) { lastAnnounced = topLeft.siblingAtColumn(0); });
+    // A reload, undo or redo gives a new tree and drops the old one: where
+    // the user was is taken while the old one still stands.
+    connect(configModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &parent) {
+        if (!parent.isValid() && form->topologyTree->model() == configModel)
+            rememberPlace();
+    });
 
     configModel->read(Dhcp::ConfigFile);
     form->aSave->setEnabled(configModel->isModified());
@@ -189,6 +196,46 @@ void FMain::expandInserted()
 void FMain::loadTopologyView()
 {
     expandTopology();
-    form->topologyTree->header()->resizeSections(QHeaderView::ResizeToContents);
-    form->topologyTree->setCurrentIndex(configModel->index(0, 0));
+    QTreeView *tree = form->topologyTree;
+    tree->header()->resizeSections(QHeaderView::ResizeToContents);
+    const QModelIndex place = foundPlace();
+    tree->setCurrentIndex(place.isValid() ? place : configModel->index(0, 0));
+    const int scroll = std::exchange(keptScroll, -1);
+    if (scroll >= 0) {
+        // The scroll range follows the new rows only once they are laid out.
+        QMetaObject::invokeMethod(
+            this, [tree, scroll] { tree->verticalScrollBar()->setValue(scroll); }, Qt::QueuedConnection);
+    }
+}
+
+// The current node as the texts of its row and of each row above it, top
+// first: the new tree has other statements, but the same rows for the same text.
+void FMain::rememberPlace()
+{
+    keptPlace.clear();
+    for (QModelIndex at = form->topologyTree->currentIndex().siblingAtColumn(0); at.isValid(); at = at.parent())
+        keptPlace.prepend({at.row(), at.data().toString(), at.siblingAtColumn(1).data().toString()});
+    keptScroll = form->topologyTree->verticalScrollBar()->value();
+}
+
+// The remembered node in the tree now, or the nearest of its parents that is left.
+QModelIndex FMain::foundPlace()
+{
+    const QVector<Place> place = std::exchange(keptPlace, {});
+    QModelIndex found;
+    QModelIndex parent;
+    for (const Place &step : place) {
+        const int rows = configModel->rowCount(parent);
+        const auto matches = [&](int row) {
+            const QModelIndex index = configModel->index(row, 0, parent);
+            return index.data().toString() == step.name && index.siblingAtColumn(1).data().toString() == step.value;
+        };
+        int row = step.row < rows && matches(step.row) ? step.row : -1;
+        for (int other = 0; row < 0 && other < rows; ++other)
+            row = matches(other) ? other : -1;
+        if (row < 0)
+            break;
+        found = parent = configModel->index(row, 0, parent);
+    }
+    return found;
 }

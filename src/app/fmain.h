@@ -127,6 +127,8 @@ private:
     static bool nestsDeeperThan(const DhcpdConfigStatement *root, int levels);
     void expandInserted();
     void loadTopologyView();
+    void rememberPlace();
+    QModelIndex foundPlace();
     // Reload, save and outside changes (fmainfiles.cpp).
     void setUpFileSafety();
     // The file's bytes as they were when remembered.
@@ -220,6 +222,14 @@ private:
     // Rows inserted since the last expandInserted().
     QList<QPersistentModelIndex> insertedNodes;
     quint32 matchPosition = 0;
+    // The current node of a tree being replaced, kept for the new one.
+    struct Place {
+        int row;
+        QString name;
+        QString value;
+    };
+    QVector<Place> keptPlace;
+    int keptScroll = -1;
     QStringList bind9Versions;
     bool configChangedOnDisk = false;
 

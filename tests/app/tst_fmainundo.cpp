@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QMenuBar>
@@ -38,6 +39,8 @@ private slots:
     void editTimeOnLargeFile();
     void restoreEarlierVersion();
     void restoreWithoutBackups();
+    void placeIsKept_data();
+    void placeIsKept();
 
 private:
     static QModelIndex find(FMain *window, const QString &name, const QString &value = QString())
@@ -76,6 +79,66 @@ bool TestFMainUndo::saveAnsweringSave(FMain *window)
 {
     ModalHelper::answerMessageBox(QMessageBox::Save);
     return window->save();
+}
+
+void TestFMainUndo::placeIsKept_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("currentName"); // current afterwards
+    QTest::addColumn<QString>("currentValue");
+    // The edit removes authoritative; the host printer is current.
+    QTest::newRow("undo") << "undo" << "Host" << "printer";
+    QTest::newRow("redo") << "redo" << "Host" << "printer";
+    QTest::newRow("save") << "save" << "Host" << "printer";
+    QTest::newRow("reload") << "reload" << "Host" << "printer";
+    // Undoing the add of a statement that is current leaves its subnet current.
+    QTest::newRow("node gone: its parent") << "undo add" << "Subnet" << "10.0.0.0 / 255.255.255.0";
+}
+
+// Undo, redo, save and reload replace the tree; the user stays where he was.
+void TestFMainUndo::placeIsKept()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, currentName);
+    QFETCH(QString, currentValue);
+    auto window = fixture.makeWindow();
+    window->resize(500, 200);
+    QTreeView *tree = WindowFixture::tree(window.get());
+    DhcpdConfigModel *model = WindowFixture::model(window.get());
+    removeAt(window.get(), find(window.get(), QStringLiteral("authoritative")));
+    QTest::qWait(0);
+    if (step == "redo") {
+        WindowFixture::action(window.get(), "aUndo")->trigger();
+    } else if (step == "undo add") {
+        QString refusal;
+        ModalHelper::Responder<QMessageBox> refusals([&refusal](QMessageBox *box) { refusal = box->text(); });
+        const QModelIndex subnet = find(window.get(), QStringLiteral("Subnet"));
+        QVERIFY2(model->addDefaultLeaseTime(QStringLiteral("900"), subnet), qPrintable(refusal));
+        QTest::qWait(0);
+    }
+    const QModelIndex start = step == "undo add" ? WindowFixture::find(model, QStringLiteral("Default lease time"), QString(),
+                                                                     find(window.get(), QStringLiteral("Subnet")))
+                                                 : find(window.get(), QStringLiteral("Host"), QStringLiteral("printer"));
+    tree->setCurrentIndex(start);
+    tree->scrollTo(start, QAbstractItemView::PositionAtTop);
+    const int scroll = tree->verticalScrollBar()->value();
+    QVERIFY(scroll > 0);
+
+    if (step == "undo" || step == "undo add")
+        WindowFixture::action(window.get(), "aUndo")->trigger();
+    else if (step == "redo")
+        WindowFixture::action(window.get(), "aRedo")->trigger();
+    else if (step == "save")
+        QVERIFY(saveAnsweringSave(window.get()));
+    else {
+        ModalHelper::answerMessageBox(QMessageBox::Yes);
+        WindowFixture::action(window.get(), "aReload")->trigger();
+    }
+    const QModelIndex current = tree->currentIndex().siblingAtColumn(0);
+    QCOMPARE(current.data().toString(), currentName);
+    QCOMPARE(current.siblingAtColumn(1).data().toString(), currentValue);
+    if (step != "undo add")
+        QTRY_COMPARE(tree->verticalScrollBar()->value(), scroll);
 }
 
 void TestFMainUndo::editMenu()
