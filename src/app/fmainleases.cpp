@@ -168,7 +168,8 @@ void FMain::handleReserveIp(QModelIndex index)
     if (!index.isValid())
         return;
     const auto cellText = [&index](int column) {
-        return index.sibling(index.row(), column).data(Qt::DisplayRole).toString();
+        // The whole value: the table shows only the start of a long one.
+        return index.sibling(index.row(), column).data(Qt::EditRole).toString();
     };
     HostInputDialog dialog(this);
     dialog.setWindowTitle(tr("Reserve an IP address"));

@@ -123,12 +123,20 @@ QVariant DhcpdLeasesModel::data(const QModelIndex &index, int role) const
         return {};
     const Lease &lease = store.at(rows.at(index.row()));
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+        // The view measures and draws a cell on every paint: a client's host
+        // name of megabytes froze the tab.
+        const QString text = displayText(lease, index.column());
+        return text.size() > MaxShownLength ? text.left(MaxShownLength) + QChar(0x2026) : text;
+    }
     case Qt::EditRole:
         return displayText(lease, index.column());
     case Qt::ToolTipRole:
-        if (index.column() != EndColumn || lease.ends == DhcpdLeasesParser::NoTime
-            || lease.ends == DhcpdLeasesParser::NeverTime)
+        if (index.column() != EndColumn) {
+            const QString text = displayText(lease, index.column());
+            return text.size() > MaxShownLength ? QVariant(text) : QVariant();
+        }
+        if (lease.ends == DhcpdLeasesParser::NoTime || lease.ends == DhcpdLeasesParser::NeverTime)
             return {};
         return relativeTime(lease.ends, QDateTime::currentSecsSinceEpoch());
     case BindingRole:

@@ -40,6 +40,9 @@ public:
     };
     enum Binding { OtherBinding, Active, Free, Backup, Expired, Released, Abandoned, Reset };
     enum Role { BindingRole = Qt::UserRole + 1 };
+    // Characters of a cell the table shows, as many as the tree shows of a
+    // value; the rest is elided.
+    static constexpr int MaxShownLength = 4096;
 
     // The last `failover peer … state` block of one peer; times as in Lease.
     struct FailoverPeer

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QTreeView>
 #include <QApplication>
 #include <QFileSystemWatcher>
@@ -57,6 +58,7 @@ private slots:
     void headerClickSorts();
     void searchReachesTheVendorColumn();
     void poolsTabFollowsLeasesAndEdits();
+    void hugeHostNameShownShortened();
 
 private:
     struct Tab
@@ -543,4 +545,50 @@ void TestFMainLeases::poolsTabFollowsLeasesAndEdits()
 }
 
 QTEST_MAIN(TestFMainLeases)
+// A client may send a host name of megabytes: the tab shows its start at
+// once; the tooltip and the reservation's cleaning still see all of it.
+void TestFMainLeases::hugeHostNameShownShortened()
+{
+    const QString huge = QStringLiteral("pc.lan") + QString(10 * 1024 * 1024, QLatin1Char(' ')) + QStringLiteral("x");
+    QByteArray text = leaseFile();
+    text.replace("\"bench-bravo\"", "\"" + huge.toLatin1() + "\"");
+    QVERIFY(TestFiles::writeAll(Dhcp::LeasesFile, text));
+    std::unique_ptr<FMain> window = fixture.makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("mainTabWidget"));
+    auto *table = window->findChild<QTableView *>(QStringLiteral("dhcpdLeaseTable"));
+
+    QElapsedTimer timer;
+    timer.start();
+    tabs->setCurrentWidget(window->findChild<QWidget *>(QStringLiteral("leasesTab")));
+    table->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const qint64 shown = timer.elapsed();
+    qInfo("the Leases tab showed in %lld ms", shown);
+    QVERIFY2(shown < 1500, qPrintable(QStringLiteral("the Leases tab took %1 ms").arg(shown)));
+
+    const QModelIndex cell = table->model()->index(1, DhcpdLeasesModel::HostNameColumn);
+    const QString displayed = cell.data().toString();
+    QCOMPARE(displayed.size(), DhcpdLeasesModel::MaxShownLength + 1);
+    QVERIFY(displayed.startsWith(QStringLiteral("pc.lan   ")));
+    QCOMPARE(displayed.back(), QChar(0x2026));
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), huge);
+    QCOMPARE(cell.data(Qt::EditRole).toString(), huge);
+    // A short name has no tooltip of its own.
+    QCOMPARE(table->model()->index(0, DhcpdLeasesModel::HostNameColumn).data(Qt::ToolTipRole), QVariant());
+
+    // The blanks become one hyphen only where the whole name is cleaned.
+    QString proposed;
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<HostInputDialog *>(modal);
+        QVERIFY(dialog);
+        proposed = dialog->hostName();
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    table->setCurrentIndex(cell);
+    WindowFixture::action(window.get(), "aAddReserveIP")->trigger();
+    QCOMPARE(proposed, QStringLiteral("pc.lan-x"));
+}
+
 #include "tst_fmainleases.moc"

@@ -110,6 +110,8 @@ private slots:
     void endTimeToolTip_data();
     void endTimeToolTip();
     void failoverPeers();
+    void longCellsShortened_data();
+    void longCellsShortened();
 
 private:
     QString writeFile(const QByteArray &content);
@@ -847,6 +849,36 @@ void TestDhcpdLeasesModel::endTimeToolTip()
     const QString tip = model->index(0, DhcpdLeasesModel::EndColumn).data(Qt::ToolTipRole).toString();
     QVERIFY2(tip.endsWith(QLatin1String(" ago")) || tip.startsWith(QLatin1String("in ")), qPrintable(tip));
     QVERIFY(!model->index(0, DhcpdLeasesModel::StartColumn).data(Qt::ToolTipRole).isValid());
+}
+
+void TestDhcpdLeasesModel::longCellsShortened_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("shortened");
+
+    QTest::newRow("as long as shown") << int(DhcpdLeasesModel::MaxShownLength) << false;
+    QTest::newRow("one more") << DhcpdLeasesModel::MaxShownLength + 1 << true;
+    QTest::newRow("a megabyte") << 1024 * 1024 << true;
+}
+
+// The table shows the start of a long host name; the tooltip and the edit
+// role give all of it.
+void TestDhcpdLeasesModel::longCellsShortened()
+{
+    QFETCH(int, length);
+    QFETCH(bool, shortened);
+
+    const QString name = QString(length - 1, QLatin1Char('h')) + QLatin1Char('z');
+    model->reload(writeFile(edited("leases/dhcpd.leases.rewritten", {"\"bench-alpha\"", "\"" + name.toLatin1() + "\""})));
+    const QModelIndex host = model->index(0, DhcpdLeasesModel::HostNameColumn);
+    QCOMPARE(host.data(Qt::EditRole).toString(), name);
+    if (!shortened) {
+        QCOMPARE(host.data().toString(), name);
+        QVERIFY(!host.data(Qt::ToolTipRole).isValid());
+        return;
+    }
+    QCOMPARE(host.data().toString(), name.left(DhcpdLeasesModel::MaxShownLength) + QChar(0x2026));
+    QCOMPARE(host.data(Qt::ToolTipRole).toString(), name);
 }
 
 void TestDhcpdLeasesModel::failoverPeers()
