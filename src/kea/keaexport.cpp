@@ -19,17 +19,25 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <thread>
 
 KeaExport::Result KeaExport::run()
 {
     sourceRefusal.clear();
-    if (checkSource) {
-        // What the server itself refuses would be carried as Kea reads it,
-        // not as dhcpd ever ran it.
-        const DhcpdCheckReport report = DhcpdCheckRunner(dhcpd).checkFile(configFile);
-        if (report.outcome() == DhcpdCheckReport::Refused)
-            sourceRefusal = report.errorText();
-    }
+    // What the server itself refuses would be carried as Kea reads it, not
+    // as dhcpd ever ran it. dhcpd reads the file while the export runs.
+    DhcpdCheckReport report;
+    std::thread check;
+    if (checkSource)
+        check = std::thread([this, &report] { report = DhcpdCheckRunner(dhcpd).checkFile(configFile); });
+    struct Join {
+        std::thread &thread;
+        ~Join()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } join{check};
     QString readError;
     const std::unique_ptr<DhcpdConfigDeclaration> root = DhcpdConfigReader::readFile(configFile, &readError);
     if (!root)
@@ -42,6 +50,10 @@ KeaExport::Result KeaExport::run()
             return true;
         },
         true);
+    if (check.joinable())
+        check.join();
+    if (report.outcome() == DhcpdCheckReport::Refused)
+        sourceRefusal = report.errorText();
     return result == Carried && !sourceRefusal.isEmpty() ? NotAllCarried : result;
 }
 
