@@ -21,17 +21,18 @@ QString quoted(std::string_view text)
 
 QString describe(const DhcpdLeasesParser::Lease &lease)
 {
-    return QStringLiteral("%1 mac %2 host %3 state %4 starts %5 ends %6")
+    return QStringLiteral("%1 mac %2 host %3 state %4 starts %5 ends %6 uid %7")
         .arg(QHostAddress(quint32(lease.key)).toString(), quoted(lease.mac), quoted(lease.hostName),
              quoted(lease.state))
         .arg(lease.starts)
-        .arg(lease.ends);
+        .arg(lease.ends)
+        .arg(quoted(lease.uid));
 }
 
 bool same(const DhcpdLeasesParser::Lease &a, const DhcpdLeasesParser::Lease &b)
 {
     return a.key == b.key && a.mac == b.mac && a.hostName == b.hostName && a.state == b.state
-        && a.starts == b.starts && a.ends == b.ends;
+        && a.starts == b.starts && a.ends == b.ends && a.uid == b.uid;
 }
 
 // The model reads the file in pieces of its own size; here the cuts fall

@@ -1,5 +1,7 @@
 #include "kea/kealeaseexporter.h"
 
+#include "kea/keaexpression.h"
+
 #include <QHostAddress>
 #include <QRegularExpression>
 
@@ -34,6 +36,17 @@ QByteArray macText(const QString &mac)
     for (const QString &part : mac.split(QLatin1Char(':')))
         bytes.append(part.rightJustified(2, QLatin1Char('0')).toLower());
     return bytes.join(QLatin1Char(':')).toLatin1();
+}
+
+// The client identifier the server kept, as Kea's hex; empty when there is
+// none Kea would take (it wants 2 to 255 bytes). The client chose the
+// bytes, so they only ever reach the file as hex.
+QByteArray clientIdText(std::string_view uid)
+{
+    QByteArray bytes;
+    if (uid.empty() || !KeaExpression::literalBytes(latin1(uid), &bytes) || bytes.size() < 2 || bytes.size() > 255)
+        return QByteArray();
+    return bytes.toHex(':');
 }
 
 } // namespace
@@ -71,7 +84,8 @@ QByteArray KeaLeaseExporter::run(const std::vector<DhcpdLeasesParser::Lease> &le
         const qint64 expire = starts + lifetime;
         // One row built apart, then appended: += of the built row would reserve
         // exactly and copy the whole output for every lease.
-        const QByteArray row = addressText.toLatin1() + ',' + macText(mac) + ",," + QByteArray::number(lifetime) + ','
+        const QByteArray row = addressText.toLatin1() + ',' + macText(mac) + ',' + clientIdText(lease.uid) + ','
+            + QByteArray::number(lifetime) + ','
             + QByteArray::number(expire) + ',' + QByteArray::number(subnetId) + ",0,0,"
             + csvField(latin1(lease.hostName)) + ",0,\n";
         out.append(row);

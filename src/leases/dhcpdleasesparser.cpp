@@ -203,7 +203,8 @@ std::vector<DhcpdLeasesParser::Lease> DhcpdLeasesParser::leases() const
     result.reserve(blocks.size());
     for (const Block &block : blocks)
         result.push_back(
-            {block.key, text(block.mac), text(block.hostName), text(block.state), block.starts, block.ends});
+            {block.key, text(block.mac), text(block.hostName), text(block.state), block.starts, block.ends,
+             text(block.uid)});
     std::sort(result.begin(), result.end(), [](const Lease &a, const Lease &b) { return a.key < b.key; });
     return result;
 }
@@ -287,6 +288,10 @@ void DhcpdLeasesParser::parseStatement(Text line)
     case 'c':
         if (isStatement(line, "client-hostname", &arguments))
             current.hostName = keep(quotedValue(arguments));
+        break;
+    case 'u':
+        if (isStatement(line, "uid", &arguments))
+            current.uid = keep(withoutSemicolon(trimmed(arguments)));
         break;
     case 'b':
         if (isStatement(line, "binding", &arguments)) {

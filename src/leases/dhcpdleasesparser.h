@@ -27,6 +27,9 @@ public:
         std::string_view state;
         qint64 starts = NoTime;
         qint64 ends = NoTime;
+        // The client identifier as the server wrote it: a quoted text with
+        // its escapes, or hex bytes.
+        std::string_view uid;
     };
 
     // The last `failover peer "NAME" state { … }` block of a peer.
@@ -67,6 +70,7 @@ private:
         Piece state;
         qint64 starts = NoTime;
         qint64 ends = NoTime;
+        Piece uid;
     };
 
     static constexpr size_t MaxPeers = 256;

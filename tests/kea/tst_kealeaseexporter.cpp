@@ -45,6 +45,20 @@ void TestKeaLeaseExporter::csv_data()
     QTest::newRow("host name with a comma")
         << lease("10.213.7.101", "active", "5 2026/12/18 12:50:00", "  client-hostname \"a,b\";\n")
         << QByteArray("10.213.7.101,02:00:5e:10:00:05,,3600,1797598200,181733120,0,0,a&#x2cb,0,\n");
+    // dhcpd writes a client identifier as text with octal escapes, or as hex bytes.
+    QTest::newRow("client identifier as the server writes it")
+        << lease("10.213.7.101", "active", "5 2026/12/18 12:50:00", "  uid \"\\001\\002\\000^\\020\\000\\005\";\n")
+        << QByteArray("10.213.7.101,02:00:5e:10:00:05,01:02:00:5e:10:00:05,3600,1797598200,181733120,0,0,,0,\n");
+    QTest::newRow("client identifier in hex")
+        << lease("10.213.7.101", "active", "5 2026/12/18 12:50:00", "  uid 1:2:0:5e:10:0:5;\n")
+        << QByteArray("10.213.7.101,02:00:5e:10:00:05,01:02:00:5e:10:00:05,3600,1797598200,181733120,0,0,,0,\n");
+    // The client chose these bytes: a comma or a line end stays hex, no field of its own.
+    QTest::newRow("client identifier holding a comma and a line end")
+        << lease("10.213.7.101", "active", "5 2026/12/18 12:50:00", "  uid \"a,\\012b\";\n")
+        << QByteArray("10.213.7.101,02:00:5e:10:00:05,61:2c:0a:62,3600,1797598200,181733120,0,0,,0,\n");
+    QTest::newRow("one-byte client identifier Kea would refuse")
+        << lease("10.213.7.101", "active", "5 2026/12/18 12:50:00", "  uid \"a\";\n")
+        << QByteArray("10.213.7.101,02:00:5e:10:00:05,,3600,1797598200,181733120,0,0,,0,\n");
     QTest::newRow("free lease left out") << lease("10.213.7.101", "free", "5 2026/12/18 12:50:00") << QByteArray();
     QTest::newRow("expired lease left out") << lease("10.213.7.101", "active", "5 2026/12/18 11:55:00")
                                             << QByteArray();
