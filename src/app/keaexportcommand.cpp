@@ -37,7 +37,8 @@ int run(const CommandLine &commandLine)
     for (bool warnings : {false, true}) {
         for (const KeaExportNote &note : exporter.notes()) {
             if (note.warning == warnings)
-                fprintf(stderr, "%s: %s\n", qPrintable(exporter.configFile), qPrintable(note.text()));
+                fprintf(stderr, "%s: %s\n", qPrintable(note.file.isEmpty() ? exporter.configFile : note.file),
+                        qPrintable(note.text()));
         }
         if (!warnings)
             notCarried = int(std::count_if(exporter.notes().cbegin(), exporter.notes().cend(),

@@ -2,6 +2,7 @@
 
 #include "config/configtext.h"
 #include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfiginclude.h"
 #include "config/dhcpdconfigparam.h"
 #include "kea/keaoptiontable.h"
 #include "kea/keawords.h"
@@ -192,8 +193,18 @@ QJsonObject KeaConfigExporter::run()
     for (const Host &host : qAsConst(hosts))
         placeHost(host);
 
-    // In file order; statements without a known line last.
-    std::stable_sort(noteList.begin(), noteList.end(), [](const KeaExportNote &a, const KeaExportNote &b) {
+    // File by file, each in the order of its lines; statements without a
+    // known line last.
+    QHash<QString, int> fileRank;
+    for (const KeaExportNote &note : qAsConst(noteList)) {
+        if (!fileRank.contains(note.file))
+            fileRank.insert(note.file, note.file.isEmpty() ? -1 : fileRank.size());
+    }
+    std::stable_sort(noteList.begin(), noteList.end(), [&fileRank](const KeaExportNote &a, const KeaExportNote &b) {
+        const int rankA = fileRank.value(a.file);
+        const int rankB = fileRank.value(b.file);
+        if (rankA != rankB)
+            return rankA < rankB;
         return (a.line > 0 ? a.line : INT_MAX) < (b.line > 0 ? b.line : INT_MAX);
     });
     return {{QStringLiteral("Dhcp4"), buildGlobal()}};
@@ -217,12 +228,19 @@ int KeaConfigExporter::subnetIndexOf(quint32 address) const
 
 void KeaConfigExporter::note(const DhcpdConfigStatement *statement, const QString &reason)
 {
-    noteList.append({lineOf ? lineOf(statement) : 0, statementText(statement), reason});
+    noteList.append({lineOf ? lineOf(statement) : 0, statementText(statement), reason, false, fileOf(statement)});
 }
 
 void KeaConfigExporter::warn(const DhcpdConfigStatement *statement, const QString &reason)
 {
-    noteList.append({lineOf ? lineOf(statement) : 0, statementText(statement), reason, true});
+    noteList.append({lineOf ? lineOf(statement) : 0, statementText(statement), reason, true, fileOf(statement)});
+}
+
+QString KeaConfigExporter::fileOf(const DhcpdConfigStatement *statement)
+{
+    const DhcpdConfigDeclaration *file = statement->file();
+    const DhcpdConfigInclude *include = file ? file->asInclude() : nullptr;
+    return include ? include->filePath() : QString();
 }
 
 bool KeaConfigExporter::leavesOut(const QVector<KeaExportNote> &notes)
@@ -254,6 +272,16 @@ void KeaConfigExporter::walk(const DhcpdConfigDeclaration *block, ScopeKind kind
         const DhcpdConfigDeclaration *declaration = declarations.at(i);
         if (isOptionDefinition(declaration))
             continue;
+        if (const DhcpdConfigInclude *include = declaration->asInclude()) {
+            // What a file holds counts where it is included, as dhcpd reads it.
+            if (!include->isRead())
+                note(include, include->problem());
+            else if (depth >= MaxDepth)
+                note(include, tr("nested too deeply"));
+            else
+                walk(include, kind, settings, depth + 1);
+            continue;
+        }
         if (is(declaration->keyword(), "if")) {
             while (i + 1 < declarations.size()
                    && (is(declarations.at(i + 1)->keyword(), "elsif") || is(declarations.at(i + 1)->keyword(), "else")))

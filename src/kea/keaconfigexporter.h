@@ -147,6 +147,7 @@ private:
     void placeHost(const Host &host);
     void note(const DhcpdConfigStatement *statement, const QString &reason);
     void warn(const DhcpdConfigStatement *statement, const QString &reason);
+    static QString fileOf(const DhcpdConfigStatement *statement);
 
     // Classes and conditions (keaconfigclasses.cpp).
     void addClass(const DhcpdConfigDeclaration *declaration, int depth);

@@ -96,22 +96,22 @@ KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render 
     // statement starts in the file as read, or in the text a save would
     // write once it was edited.
     QHash<const DhcpdConfigStatement *, int> lines;
-    QVector<int> lineStarts;
+    QHash<const DhcpdConfigDeclaration *, QVector<int>> lineStarts; // of each file
     bool linesKnown = false;
     KeaConfigExporter config(top, [&](const DhcpdConfigStatement *statement) {
-        if (!linesKnown) {
-            if (asRead)
-                lineStarts = lineStartsOf(top->source());
-            else
+        if (!asRead) {
+            if (!linesKnown)
                 lines = lineMap(render);
             linesKnown = true;
-        }
-        if (!asRead)
             return lines.value(statement);
-        if (!statement->fromFile())
+        }
+        const DhcpdConfigDeclaration *file = statement->file();
+        if (!statement->fromFile() || !file || !statement->sourceText())
             return 0;
-        return int(std::upper_bound(lineStarts.cbegin(), lineStarts.cend(), statement->span().words)
-                   - lineStarts.cbegin());
+        auto starts = lineStarts.find(file);
+        if (starts == lineStarts.end())
+            starts = lineStarts.insert(file, lineStartsOf(*statement->sourceText()));
+        return int(std::upper_bound(starts->cbegin(), starts->cend(), statement->span().words) - starts->cbegin());
     });
     QStringList listening = DefaultsFile::listeningNames(defaultsFile);
     listening.removeDuplicates();

@@ -11,6 +11,8 @@ struct KeaExportNote
     QString reason;
     // Carried, but Kea acts differently in a way worth knowing.
     bool warning = false;
+    // The included file that holds the statement; empty for the file exported.
+    QString file = QString();
 
     // "line 12: ping-check true; (why)" as the report shows it.
     QString text() const

@@ -4,6 +4,7 @@
 #include "testfiles.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -21,6 +22,7 @@ private slots:
     void linesWhereStatementsStart();
     void sourceDhcpdRefuses();
     void helpExitsZero();
+    void includedFilesMigrate();
     void exportsLeases();
     void refusesToOverwriteItsInput();
 
@@ -174,6 +176,39 @@ void TestKeaExportCommand::helpExitsZero()
     QVERIFY2(result.out.startsWith("Usage: orvo-admin-dhcp\n"), result.out.constData());
     QVERIFY(result.out.contains("--export-kea"));
     QVERIFY(result.err.isEmpty());
+}
+
+// What an included file holds is carried where it is included, and named
+// with that file and its line; a missing file is named at its include.
+void TestKeaExportCommand::includedFilesMigrate()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("dhcpd.conf"));
+    const QString pxe = dir.filePath(QStringLiteral("pxe.conf"));
+    const QString hosts = dir.filePath(QStringLiteral("hosts.conf"));
+    QVERIFY(TestFiles::writeAll(config, "subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.5 10.0.0.9;\n"
+                                        "  include \"" + pxe.toLocal8Bit() + "\";\n}\ninclude \""
+                                            + hosts.toLocal8Bit() + "\";\ninclude \"" + dir.filePath("none.conf").toLocal8Bit()
+                                            + "\";\n"));
+    QVERIFY(TestFiles::writeAll(pxe, "# boot\nfilename \"pxelinux.0\";\nping-check true;\n"));
+    QVERIFY(TestFiles::writeAll(hosts, "host a {\n  hardware ethernet 52:54:00:00:00:01;\n  fixed-address 10.0.0.20;\n}\n"
+                                       "log-facility local7;\n"));
+    const QString json = dir.filePath(QStringLiteral("kea.json"));
+    const Result result = run({"--export-kea", json, "--config", config});
+    QCOMPARE(result.exitCode, 1);
+    const QList<QByteArray> lines = result.err.split('\n');
+    const int start = lines.indexOf("3 statement(s) could not be carried over.") - 3;
+    QVERIFY2(start >= 0, result.err.constData());
+    QVERIFY2(lines.at(start).startsWith(config.toLocal8Bit() + ": line 6: include"), result.err.constData());
+    QVERIFY2(lines.at(start + 1).startsWith(pxe.toLocal8Bit() + ": line 3: ping-check true;"), result.err.constData());
+    QVERIFY2(lines.at(start + 2).startsWith(hosts.toLocal8Bit() + ": line 5: log-facility local7;"),
+             result.err.constData());
+    const QJsonObject subnet =
+        QJsonDocument::fromJson(TestFiles::readAll(json)).object()["Dhcp4"].toObject()["subnet4"].toArray().at(0).toObject();
+    QCOMPARE(subnet.value("boot-file-name").toString(), QStringLiteral("pxelinux.0"));
+    QCOMPARE(subnet.value("reservations").toArray().at(0).toObject().value("ip-address").toString(),
+             QStringLiteral("10.0.0.20"));
 }
 
 void TestKeaExportCommand::exportsLeases()
