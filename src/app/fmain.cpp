@@ -175,6 +175,9 @@ void FMain::expandInserted()
 {
     QTreeView *tree = form->topologyTree;
     const QList<QPersistentModelIndex> nodes = std::exchange(insertedNodes, {});
+    // New rows may carry a longer label than the first column was sized for.
+    if (!nodes.isEmpty())
+        QMetaObject::invokeMethod(tree, [tree] { tree->resizeColumnToContents(0); }, Qt::QueuedConnection);
     for (const QPersistentModelIndex &node : nodes) {
         if (!node.isValid())
             continue;

@@ -103,6 +103,7 @@ private slots:
     void arbitraryEditMarksModified();
     void advancedWarningNoStops();
     void typedSemicolonIsDropped();
+    void firstColumnFollowsAddedRows();
     void unwritableStatementIsNamedAndSelected();
     void removeSubnetSelectsParent();
     void windowSizeIsRemembered();
@@ -1107,6 +1108,30 @@ void TestFMain::typedSemicolonIsDropped()
     ModalHelper::answerMessageBox(QMessageBox::Save, [&](QMessageBox *) {});
     QVERIFY(window->save());
     QVERIFY(configOnDisk().contains(QLatin1String("\nping-check true;\n")));
+}
+
+// An added row with a long label widens the first column to show it whole.
+void TestFMain::firstColumnFollowsAddedRows()
+{
+    auto window = makeWindow();
+    QTreeView *view = tree(window.get());
+    const int before = view->columnWidth(0);
+    const QString name = QStringLiteral("a-parameter-name-far-longer-than-any-label-the-file-had");
+    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("All network")));
+    ModalHelper::answerMessageBox(QMessageBox::Yes, [&](QMessageBox *) {
+        ModalHelper::onNextModal([&](QWidget *dialogWidget) {
+            auto *dialog = qobject_cast<StatementInputDialog *>(dialogWidget);
+            QVERIFY(dialog);
+            QTest::keyClicks(dialog->findChild<QTextEdit *>(), name + QStringLiteral(" 1"));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+    });
+    action(window.get(), "aAddParam")->trigger();
+    const QModelIndex added = find(model(window.get()), name);
+    QVERIFY(added.isValid());
+    const int needed = view->fontMetrics().horizontalAdvance(name);
+    QVERIFY(needed > before);
+    QTRY_VERIFY(view->columnWidth(0) > needed);
 }
 
 // A statement that would not read back stops the save; the message names it,
