@@ -4,7 +4,8 @@
 // Also times a reload after the server appended one block, and the pools
 // counts of 1,000 ranges over those leases beside dhcpd-pools on the same files.
 //
-//   bench_leases            run everything and print the figures
+//   bench_leases            run everything and print the figures (as root, for dropping
+//                           the file from the page cache before each whole-process run)
 //   bench_leases --generate FILE
 //                           only write the lease file (and FILE.conf for dhcpd-pools)
 //   bench_leases --reload-only FILE
@@ -27,6 +28,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -197,8 +200,16 @@ bool appendBlock(const QString &path, quint32 address, int serial)
     return file.open(QIODevice::Append) && file.write(block) == block.size();
 }
 
-// Median and longest time of a reload after one appended block, in seconds.
-QPair<double, double> appendedReload(const QString &path, bool fresh, int runs)
+// Times of a reload after one appended block, in seconds: the first, right
+// after the whole read, and the median and longest of all.
+struct AppendTimes
+{
+    double first = -1;
+    double median = -1;
+    double longest = -1;
+};
+
+AppendTimes appendedReload(const QString &path, bool fresh, int runs)
 {
     DhcpdLeasesModel model;
     model.reload(path);
@@ -206,14 +217,18 @@ QPair<double, double> appendedReload(const QString &path, bool fresh, int runs)
     for (int run = 0; run < runs; ++run) {
         const quint32 address = fresh ? 0x0b000000 + quint32(run) : addresses(4)[size_t(run % 4)];
         if (!appendBlock(path, address, run))
-            return {-1, -1};
+            return {};
         QElapsedTimer timer;
         timer.start();
         model.reload(path);
         times.push_back(timer.nsecsElapsed() / 1e9);
     }
+    AppendTimes result;
+    result.first = times.front();
     std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
+    result.median = times[times.size() / 2];
+    result.longest = times.back();
+    return result;
 }
 
 double reloadSeconds(const QString &path, int runs)
@@ -253,6 +268,65 @@ double programSeconds(const QString &program, const QStringList &arguments, int 
         best = best < 0 ? seconds : qMin(best, seconds);
     }
     return best;
+}
+
+// Drops `path` from the page cache, so that the next read comes from the disk.
+bool dropFromCache(const QString &path)
+{
+    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool dropped = posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    close(fd);
+    return dropped;
+}
+
+struct Spread
+{
+    double median = -1;
+    double low = -1;
+    double high = -1;
+};
+
+Spread spreadOf(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+// Whole processes as a user runs them, each on the lease file read cold, in
+// turns so that the load of the machine falls on all alike: the seconds of
+// every command, and the ratio of the first to each other one, run by run.
+std::vector<std::vector<double>> coldTurns(const QString &leases, const QVector<QStringList> &commands, int turns)
+{
+    std::vector<std::vector<double>> seconds(size_t(commands.size()));
+    for (int turn = 0; turn < turns; ++turn) {
+        for (int i = 0; i < commands.size(); ++i) {
+            if (!dropFromCache(leases))
+                return {};
+            QProcess process;
+            process.setStandardOutputFile(QProcess::nullDevice());
+            process.setStandardErrorFile(QProcess::nullDevice());
+            QElapsedTimer timer;
+            timer.start();
+            process.start(commands.at(i).first(), commands.at(i).mid(1));
+            if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit
+                || process.exitCode() != 0)
+                return {};
+            seconds[size_t(i)].push_back(timer.nsecsElapsed() / 1e9);
+        }
+    }
+    return seconds;
+}
+
+Spread ratioOf(const std::vector<double> &ours, const std::vector<double> &theirs)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i)
+        ratios.push_back(ours[i] / theirs[i]);
+    return spreadOf(ratios);
 }
 
 // Peak resident memory of reloading `path` in a process of its own, in bytes.
@@ -355,13 +429,15 @@ int main(int argc, char *argv[])
     {
         const QString grown = dir.filePath(QStringLiteral("grown.leases"));
         QFile::copy(leases, grown);
-        const QPair<double, double> renewal = appendedReload(grown, false, 50);
-        const QPair<double, double> fresh = appendedReload(grown, true, 50);
-        const bool ok = renewal.second >= 0 && renewal.first <= 0.002 && fresh.first <= 0.002;
+        const AppendTimes renewal = appendedReload(grown, false, 50);
+        const AppendTimes fresh = appendedReload(grown, true, 50);
+        const bool ok = renewal.first >= 0 && renewal.longest <= 0.002 && fresh.longest <= 0.002;
         met = met && ok;
-        std::printf("reload after one appended block: renewal median %.5f s (longest %.5f), new address median "
-                    "%.5f s (longest %.5f) (target <= 0.002)   %s\n",
-                    renewal.first, renewal.second, fresh.first, fresh.second, ok ? "met" : "MISSED");
+        std::printf("reload after one appended block, 50 each (warm, in the process): renewal first after the whole "
+                    "read %.5f s, median %.5f, longest %.5f; new address first %.5f s, median %.5f, longest %.5f "
+                    "(target: every one <= 0.002)   %s\n",
+                    renewal.first, renewal.median, renewal.longest, fresh.first, fresh.median, fresh.longest,
+                    ok ? "met" : "MISSED");
         QFile::remove(grown);
     }
     const double cat = programSeconds(QStringLiteral("cat"), {leases}, 3);
@@ -378,6 +454,33 @@ int main(int argc, char *argv[])
         met = met && ok;
         std::printf("dhcpd-pools                    %8.3f s   ours/its time %.2f, %.2fx as fast (target >= 2)   %s\n",
                     pools, ours / pools, pools / ours, ok ? "met" : "MISSED");
+    }
+
+    {
+        // What a user waits for: whole processes, the file read cold each time.
+        const QString self = app.applicationFilePath();
+        const std::vector<std::vector<double>> turns = coldTurns(
+            leases,
+            {{self, "--reload-only", leases}, {"dhcpd-pools", "-c", config, "-l", leases}, {"cat", leases}}, 7);
+        if (turns.empty()) {
+            std::printf("whole processes, cold             not measured (dhcpd-pools missing or the cache not dropped)\n");
+            met = false;
+        } else {
+            const Spread ours = spreadOf(turns[0]);
+            const Spread theirs = spreadOf(turns[1]);
+            const Spread plain = spreadOf(turns[2]);
+            const Spread toPools = ratioOf(turns[0], turns[1]);
+            const Spread toCat = ratioOf(turns[0], turns[2]);
+            const bool ok = toPools.median <= 0.5 && toCat.median <= 4;
+            met = met && ok;
+            std::printf("whole processes, the lease file cold, 7 turns, median (min-max):\n"
+                        "  bench_leases --reload-only   %.3f s (%.3f-%.3f)\n"
+                        "  dhcpd-pools                  %.3f s (%.3f-%.3f)   ours/its %.2f (%.2f-%.2f), target <= 0.5\n"
+                        "  cat                          %.3f s (%.3f-%.3f)   ours/its %.2f (%.2f-%.2f), target <= 4   %s\n",
+                        ours.median, ours.low, ours.high, theirs.median, theirs.low, theirs.high, toPools.median,
+                        toPools.low, toPools.high, plain.median, plain.low, plain.high, toCat.median, toCat.low,
+                        toCat.high, ok ? "met" : "MISSED");
+        }
     }
 
     const QString script = QStringLiteral("import sys\nfrom isc_dhcp_leases import IscDhcpLeases\n"

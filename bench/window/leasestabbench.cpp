@@ -1,6 +1,8 @@
 // How the Leases tab behaves on a large lease file: the time until the tab is
 // usable after switching to it, and the longest pause of the event loop while
-// a writer appends a lease every 10 ms for 30 s (as a busy server does).
+// a writer appends a lease every 10 ms for 30 s (as a busy server does). The
+// configuration cuts the lease file's subnets into 1,000 ranges, so the Pools
+// tab has counts to make again.
 //
 //   bench_leasestab [seconds [tab]]   (as root; runs itself in a private mount namespace)
 //                                     tab 2 keeps the Pools tab shown while the writer runs
@@ -24,6 +26,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 static bool prepareSystemPaths(const QTemporaryDir &sandbox)
@@ -41,16 +45,51 @@ static bool prepareSystemPaths(const QTemporaryDir &sandbox)
     qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
     return QFile::copy(QStringLiteral(FAKE_SYSTEMCTL), bin + QStringLiteral("/systemctl"))
         && TestFiles::writeAll(state + QStringLiteral("/state"), "dead\n")
-        && TestFiles::writeAll(Dhcp::ConfigFile, "authoritative;\nsubnet 10.20.0.0 netmask 255.255.192.0 {\n}\n")
         && TestFiles::writeAll(Dhcp::DefaultsFile, "INTERFACESv4=\"\"\n");
 }
 
-static bool generateLeases(const QString &path)
+// The lease file and, as dhcpd.conf, the generator's configuration with its ranges.
+static bool generateFiles()
 {
     QProcess generator;
     generator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    generator.start(QStringLiteral(LEASES_GENERATOR), {QStringLiteral("--generate"), path});
-    return generator.waitForFinished(300000) && generator.exitCode() == 0;
+    generator.start(QStringLiteral(LEASES_GENERATOR), {QStringLiteral("--generate"), Dhcp::LeasesFile});
+    const QString config = Dhcp::LeasesFile + QStringLiteral(".conf");
+    return generator.waitForFinished(300000) && generator.exitCode() == 0 && !QFile::exists(Dhcp::ConfigFile)
+        && QFile::rename(config, Dhcp::ConfigFile);
+}
+
+// The writer is a process of its own, as the server is: one block every
+// 10 ms on fixed deadlines, written with nothing but write(), so no program
+// start or shell slows it down. The blocks are made before the fork.
+static pid_t startWriter(const QString &path, int seconds)
+{
+    QByteArrayList blocks;
+    for (int n = 1; n <= seconds * 100; ++n)
+        blocks << "lease 10.20." + QByteArray::number(n / 250 % 64) + '.' + QByteArray::number(n % 250 + 1)
+                + " {\n  starts 5 2026/12/18 13:00:00;\n  ends 5 2026/12/18 13:10:00;\n  binding state active;\n"
+                  "  hardware ethernet 02:00:5e:10:01:01;\n}\n";
+    const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND);
+    if (fd < 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid != 0) {
+        close(fd);
+        return pid;
+    }
+    timespec next{};
+    clock_gettime(CLOCK_MONOTONIC, &next);
+    for (const QByteArray &block : qAsConst(blocks)) {
+        if (write(fd, block.constData(), size_t(block.size())) != block.size())
+            _exit(1);
+        next.tv_nsec += 10 * 1000 * 1000;
+        if (next.tv_nsec >= 1000 * 1000 * 1000) {
+            next.tv_nsec -= 1000 * 1000 * 1000;
+            ++next.tv_sec;
+        }
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+    }
+    _exit(0);
 }
 
 int main(int argc, char *argv[])
@@ -74,7 +113,7 @@ int main(int argc, char *argv[])
     const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 30;
 
     QTemporaryDir sandbox;
-    if (!sandbox.isValid() || !prepareSystemPaths(sandbox) || !generateLeases(Dhcp::LeasesFile)) {
+    if (!sandbox.isValid() || !prepareSystemPaths(sandbox) || !generateFiles()) {
         std::fprintf(stderr, "cannot prepare the lease file in a private mount namespace\n");
         return 1;
     }
@@ -82,13 +121,23 @@ int main(int argc, char *argv[])
 
     FMain window;
     window.show();
-    app.processEvents();
     auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("mainTabWidget"));
     auto *table = window.findChild<QTableView *>(QStringLiteral("dhcpdLeaseTable"));
     auto *filter = qobject_cast<QSortFilterProxyModel *>(table->model());
+    auto *leases = qobject_cast<DhcpdLeasesModel *>(filter->sourceModel());
 
+    // The window reads the lease file on other threads once it is painted.
     QElapsedTimer clock;
     clock.start();
+    while (!window.isVisible() || leases->rowCount() == 0 || leases->isReading()) {
+        app.processEvents(QEventLoop::WaitForMoreEvents, 10);
+        if (clock.elapsed() > 120000)
+            return 1;
+    }
+    std::printf("show until the lease file is read in the background: %.3f s (%d rows)\n", clock.nsecsElapsed() / 1e9,
+                leases->rowCount());
+
+    clock.restart();
     tabs->setCurrentIndex(1);
     table->viewport()->repaint();
     app.processEvents();
@@ -98,18 +147,22 @@ int main(int argc, char *argv[])
     const int shownTab = argc > 2 ? QByteArray(argv[2]).toInt() : 1;
     tabs->setCurrentIndex(shownTab);
     app.processEvents();
-    QSignalSpy resets(filter->sourceModel(), &QAbstractItemModel::modelReset);
-    QSignalSpy reads(qobject_cast<DhcpdLeasesModel *>(filter->sourceModel()), &DhcpdLeasesModel::leasesChanged);
-    const QString script = QStringLiteral(
-        "end=$(( $(date +%s) + %1 )); n=0\n"
-        "while [ $(date +%s) -lt $end ]; do\n"
-        "  n=$((n + 1))\n"
-        "  printf 'lease 10.20.%d.%d {\\n  starts 5 2026/12/18 13:00:00;\\n  ends 5 2026/12/18 13:10:00;\\n"
-        "  binding state active;\\n  hardware ethernet 02:00:5e:10:01:01;\\n}\\n' $((n / 250 % 64)) $((n % 250 + 1)) >> %2\n"
-        "  sleep 0.01\n"
-        "done\n").arg(seconds).arg(Dhcp::LeasesFile);
-    QProcess writer;
-    writer.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+    QSignalSpy resets(leases, &QAbstractItemModel::modelReset);
+    QSignalSpy reads(leases, &DhcpdLeasesModel::leasesChanged);
+    QElapsedTimer writing;
+    writing.start();
+    const pid_t writer = startWriter(Dhcp::LeasesFile, seconds);
+    if (writer < 0) {
+        std::fprintf(stderr, "cannot start the writer\n");
+        return 1;
+    }
+    int writerStatus = -1;
+    QTimer writerWatch;
+    QObject::connect(&writerWatch, &QTimer::timeout, [&] {
+        if (waitpid(writer, &writerStatus, WNOHANG) == writer)
+            app.quit();
+    });
+    writerWatch.start(100);
 
     // The machine may be busy with other work: the time the window's thread
     // itself spent between two ticks tells its own pauses from waits for a CPU.
@@ -138,14 +191,16 @@ int main(int argc, char *argv[])
     });
     ticker.start();
     sinceTick.start();
-    QObject::connect(&writer, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &app, &QApplication::quit);
     app.exec();
+    const double written = writing.nsecsElapsed() / 1e9;
 
     std::printf("%s tab shown, ", qPrintable(tabs->tabText(shownTab)));
-    std::printf("writer appending a lease every 10 ms for %d s: %d reads (%d of the whole file), %d timer ticks "
-                "of 5 ms, longest gap between two ticks %lld ms (target <= 50)   %s; most CPU time of the "
+    std::printf("writer appending a lease every 10 ms (%d blocks in %.1f s, %s): ", seconds * 100, written,
+                WIFEXITED(writerStatus) && WEXITSTATUS(writerStatus) == 0 ? "all written" : "FAILED");
+    std::printf("%d reads (%d of the whole file), %d timer ticks "
+                "of 5 ms, longest gap between two ticks %lld ms (target <= 30)   %s; most CPU time of the "
                 "window's thread between two ticks %.1f ms\n",
-                seconds, int(reads.count()), int(resets.count()), ticks, longestGap, longestGap <= 50 ? "met" : "MISSED",
+                int(reads.count()), int(resets.count()), ticks, longestGap, longestGap <= 30 ? "met" : "MISSED",
                 longestBusy);
     return 0;
 }

@@ -81,6 +81,13 @@ std::vector<ParsedLease> mergeParsed(const std::vector<ParsedLease> &earlier, co
     return merged;
 }
 
+// Room for the addresses the server appends after a whole read: growing the
+// store copies every lease, tens of milliseconds at 100,000 rows.
+int withHeadroom(int size)
+{
+    return size + size / 2 + 1024;
+}
+
 QString dotted(quint32 address)
 {
     QString text;
@@ -490,7 +497,7 @@ QVector<DhcpdLeasesModel::Lease> DhcpdLeasesModel::leasesOf(const std::vector<Pa
 {
     QVector<QString> states; // a handful of distinct words, shared by all rows
     QVector<Lease> found;
-    found.reserve(int(parsed.size()));
+    found.reserve(withHeadroom(int(parsed.size())));
     for (const ParsedLease &block : parsed) {
         Lease lease;
         lease.address = quint32(block.key);
@@ -542,7 +549,7 @@ void DhcpdLeasesModel::merge(QVector<Lease> &&found)
         store = std::move(found);
     } else {
         QVector<Lease> merged;
-        merged.reserve(store.size() + found.size());
+        merged.reserve(withHeadroom(store.size() + found.size()));
         auto old = store.cbegin();
         for (const Lease &lease : qAsConst(found)) {
             for (; old != store.cend() && int(old->address) < int(lease.address); ++old)
@@ -556,6 +563,7 @@ void DhcpdLeasesModel::merge(QVector<Lease> &&found)
         store = std::move(merged);
     }
     sortedCount = store.size();
+    rows.reserve(withHeadroom(store.size()));
     rows.resize(store.size());
     std::iota(rows.begin(), rows.end(), 0);
 }
