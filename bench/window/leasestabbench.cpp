@@ -6,7 +6,10 @@
 //
 //   bench_leasestab [seconds [tab]]   (as root; runs itself in a private mount namespace)
 //                                     tab 2 keeps the Pools tab shown while the writer runs
+//   bench_leasestab search            typing in the search field instead: each key until the
+//                                     table is repainted, beside one plain pass over every cell
 #include "privatemounts.h"
+#include "standins.h"
 #include "testfiles.h"
 
 #include "leases/dhcpdleasesmodel.h"
@@ -22,13 +25,74 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+static double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+// Each key of a search typed and taken back again, until the table has been
+// repainted, against what one pass over the text of every cell costs (the
+// lease model keeps those texts, so the pass is warm, as a search's is).
+static int measureSearch(QApplication &app, QTableView *table, QLineEdit *search, const DhcpdLeasesModel *leases)
+{
+    const auto plainPass = [leases] {
+        QElapsedTimer timer;
+        timer.start();
+        qint64 characters = 0;
+        for (int row = 0; row < leases->rowCount(); ++row)
+            for (int column = 0; column < leases->columnCount(); ++column)
+                characters += leases->index(row, column).data().toString().size();
+        return characters > 0 ? timer.nsecsElapsed() / 1e9 : -1;
+    };
+    plainPass(); // every text made once, as the first search also does
+    const QString typed = QStringLiteral("172.16.5");
+    QStringList keys;
+    for (const QChar c : typed)
+        keys << QString(c);
+    for (int i = 0; i < typed.size(); ++i)
+        keys << QStringLiteral("Backspace");
+    std::vector<double> keyTimes;
+    std::vector<double> passes;
+    std::printf("key           rows shown   seconds   one plain pass   ratio\n");
+    for (const QString &key : keys) {
+        const double pass = plainPass();
+        QElapsedTimer timer;
+        timer.start();
+        if (key == QLatin1String("Backspace"))
+            QTest::keyClick(search, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(search, key);
+        table->viewport()->repaint();
+        app.processEvents();
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        keyTimes.push_back(seconds);
+        passes.push_back(pass);
+        std::printf("%-12s %11d  %8.4f  %14.4f  %6.2f\n", qPrintable(key), table->model()->rowCount(), seconds, pass,
+                    seconds / pass);
+    }
+    std::vector<double> ratios;
+    for (size_t i = 0; i < keyTimes.size(); ++i)
+        ratios.push_back(keyTimes[i] / passes[i]);
+    const double worst = *std::max_element(ratios.begin(), ratios.end());
+    std::printf("a key until repainted: median %.4f s, longest %.4f s; one plain pass median %.4f s; ratio median "
+                "%.2f, worst %.2f (target <= 1)   %s\n",
+                medianOf(keyTimes), *std::max_element(keyTimes.begin(), keyTimes.end()), medianOf(passes),
+                medianOf(ratios), worst, worst <= 1 ? "met" : "MISSED");
+    return 0;
+}
 
 static bool prepareSystemPaths(const QTemporaryDir &sandbox)
 {
@@ -41,9 +105,9 @@ static bool prepareSystemPaths(const QTemporaryDir &sandbox)
     const QString state = sandbox.filePath(QStringLiteral("systemctl"));
     QDir().mkpath(bin);
     QDir().mkpath(state);
-    qputenv("FAKE_SYSTEMCTL_DIR", QFile::encodeName(state));
-    qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
-    return QFile::copy(QStringLiteral(FAKE_SYSTEMCTL), bin + QStringLiteral("/systemctl"))
+    // The window runs /usr/bin/systemctl itself, with an environment of its own.
+    return StandIns::install(QStringLiteral(FAKE_SYSTEMCTL), QStringLiteral("/usr/bin/systemctl"), bin,
+                             {{"FAKE_SYSTEMCTL_DIR", QFile::encodeName(state)}})
         && TestFiles::writeAll(state + QStringLiteral("/state"), "dead\n")
         && TestFiles::writeAll(Dhcp::DefaultsFile, "INTERFACESv4=\"\"\n");
 }
@@ -143,6 +207,9 @@ int main(int argc, char *argv[])
     app.processEvents();
     std::printf("switch to the Leases tab until its first rows are drawn: %.3f s (%d rows)\n",
                 clock.nsecsElapsed() / 1e9, filter->rowCount());
+
+    if (argc > 1 && QByteArray(argv[1]) == "search")
+        return measureSearch(app, table, window.findChild<QLineEdit *>(QStringLiteral("searchLease")), leases);
 
     const int shownTab = argc > 2 ? QByteArray(argv[2]).toInt() : 1;
     tabs->setCurrentIndex(shownTab);

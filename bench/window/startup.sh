@@ -48,15 +48,18 @@ unset QT_QPA_PLATFORM
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # Qt says when a window's backing store goes to the screen; the first time
-# for the main window is the first frame the user sees.
-export QT_LOGGING_RULES="qt.widgets.painting.info=true"
+# for the main window is the first frame the user sees. As root the program
+# keeps no QT_ variable of the environment: the rule goes into root's Qt
+# configuration.
+mkdir -p "$work/root/.config/QtProject"
+printf '[Rules]\nqt.widgets.painting.info=true\n' > "$work/root/.config/QtProject/qtlogging.ini"
 start_once() { # SET → milliseconds from exec to the first frame
     mount --bind "$work/$1/etc-dhcp" /etc/dhcp
     mount --bind "$work/$1/var-lib-dhcp" /var/lib/dhcp
     for file in /etc/dhcp/dhcpd.conf /var/lib/dhcp/dhcpd.leases; do
         dd if="$file" iflag=nocache count=0 status=none
     done
-    rm -rf "$work/root/.config"
+    rm -rf "$work/root/.config/orvo"
     local begin end pid
     begin=$(date +%s%N)
     coproc starting { exec "$program" 2>&1; }

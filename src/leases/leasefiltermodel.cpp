@@ -18,7 +18,7 @@ void LeaseFilterModel::setSourceModel(QAbstractItemModel *model)
     if (model) {
         looks.resize(model->rowCount());
         connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
-            looks.insert(first, last - first + 1, Unknown);
+            looks.insert(first, last - first + 1, quint8(Unknown));
         });
         connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
             looks.remove(first, last - first + 1);
@@ -27,7 +27,7 @@ void LeaseFilterModel::setSourceModel(QAbstractItemModel *model)
                 [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
                     forgetRows(topLeft.row(), bottomRight.row());
                 });
-        const auto forgetAll = [this] { looks.fill(Unknown, sourceModel()->rowCount()); };
+        const auto forgetAll = [this] { looks.fill(quint8(Unknown), sourceModel()->rowCount()); };
         connect(model, &QAbstractItemModel::modelReset, this, forgetAll);
         connect(model, &QAbstractItemModel::layoutChanged, this, forgetAll);
     }
@@ -46,11 +46,15 @@ void LeaseFilterModel::setSearchText(const QString &text)
 {
     if (text == search)
         return;
-    // A row without the old text has no longer text that holds it either.
-    const bool narrows = !search.isEmpty() && text.contains(search);
+    // A row without the old text has no longer text that holds it either, and
+    // a row with it holds every part of it.
+    const bool grows = !search.isEmpty() && text.contains(search);
+    const bool shrinks = !text.isEmpty() && search.contains(text);
     search = text;
-    for (quint16 &look : looks)
-        look = narrows && (look & Lacks) ? quint16(Looked | Lacks) : quint16(Unknown);
+    for (quint8 &look : looks) {
+        if (!(grows && look == Lacks) && !(shrinks && look == Holds))
+            look = Unknown;
+    }
     refilter();
 }
 
@@ -67,27 +71,25 @@ void LeaseFilterModel::forgetRows(int first, int last)
         looks[row] = Unknown;
 }
 
+// Column by column, as a search of the shown cells would go: mostly the
+// first column decides.
 QModelIndexList LeaseFilterModel::searchMatches() const
 {
     if (search.isEmpty())
         return {};
-    quint16 columns = 0;
-    for (int row = 0; row < rowCount(); ++row) {
-        const int sourceRow = mapToSource(index(row, 0)).row();
-        filterAcceptsRow(sourceRow, QModelIndex()); // looks again only where a change made it forget
-        columns |= looks.value(sourceRow) & ColumnBits;
+    QVector<int> sourceRows(rowCount());
+    for (int row = 0; row < sourceRows.size(); ++row)
+        sourceRows[row] = mapToSource(index(row, 0)).row();
+    for (int column = 0; column < columnCount(); ++column) {
+        QModelIndexList matches;
+        for (int row = 0; row < sourceRows.size(); ++row) {
+            if (cellText(sourceRows.at(row), column).contains(search, Qt::CaseInsensitive))
+                matches.append(index(row, column));
+        }
+        if (!matches.isEmpty())
+            return matches;
     }
-    if (columns == 0)
-        return {};
-    int first = 0;
-    while (!(columns & (1 << first)))
-        ++first;
-    QModelIndexList matches;
-    for (int row = 0; row < rowCount(); ++row) {
-        if (looks.value(mapToSource(index(row, 0)).row()) & (1 << first))
-            matches.append(index(row, first));
-    }
-    return matches;
+    return {};
 }
 
 void LeaseFilterModel::sort(int column, Qt::SortOrder order)
@@ -112,19 +114,13 @@ bool LeaseFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &source
         return true;
     if (sourceRow >= looks.size())
         looks.resize(sourceModel()->rowCount());
-    quint16 &look = looks[sourceRow];
-    if (!(look & Looked)) {
-        bool holds = false;
-        quint16 columns = 0;
-        const int count = qMin(sourceModel()->columnCount(), 14);
-        for (int column = 0; column < count; ++column) {
-            const QString text = cellText(sourceRow, column);
-            if (!text.contains(search, Qt::CaseInsensitive))
-                continue;
-            columns |= quint16(1 << column);
-            holds = holds || text.contains(search);
+    quint8 &look = looks[sourceRow];
+    if (look == Unknown) {
+        look = Lacks;
+        for (int column = 0; column < sourceModel()->columnCount() && look == Lacks; ++column) {
+            if (cellText(sourceRow, column).contains(search))
+                look = Holds;
         }
-        look = quint16(Looked | (holds ? columns : quint16(Lacks)));
     }
-    return !(look & Lacks);
+    return look == Holds;
 }

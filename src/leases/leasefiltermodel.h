@@ -11,9 +11,10 @@ class DhcpdLeasesModel;
 // and the binding state the user picked. Sorting is left to the lease model,
 // which orders a large table from keys it keeps instead of asking for cells.
 //
-// A search filters once, on the texts the lease model keeps for its cells;
-// a row that lacked the text stays hidden without a look while the text only
-// grows, and the table is told of the new rows in one change, not range by range.
+// A search filters once, on the texts the lease model keeps for its cells: a
+// row that lacked the text stays hidden without a look while the text only
+// grows, one that held it stays shown while it only shrinks, and the table is
+// told of the new rows in one change, not range by range.
 class LeaseFilterModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -39,7 +40,7 @@ protected:
 
 private:
     // What the last look at a source row found for the search text.
-    enum : quint16 { Unknown = 0, Looked = 1 << 14, Lacks = 1 << 15, ColumnBits = Looked - 1 };
+    enum Look : quint8 { Unknown, Holds, Lacks };
     QString cellText(int sourceRow, int column) const;
     void forgetRows(int first, int last);
     void refilter();
@@ -47,5 +48,5 @@ private:
     int binding = AllBindings;
     QString search;
     DhcpdLeasesModel *leases = nullptr;
-    mutable QVector<quint16> looks; // by source row: Looked, Lacks, the columns holding it in any case
+    mutable QVector<quint8> looks; // a Look by source row
 };
