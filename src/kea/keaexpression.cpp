@@ -213,26 +213,26 @@ bool KeaExpression::fail(const QString &reason)
 
 QString KeaExpression::parseOr()
 {
-    QString left = parseAnd();
-    while (!left.isEmpty() && isWord("or")) {
-        take();
-        const QString right = parseAnd();
-        if (right.isEmpty())
-            return QString();
-        left = QLatin1Char('(') + left + QLatin1String(") or (") + right + QLatin1Char(')');
-    }
-    return left;
+    return parseChain("or", &KeaExpression::parseAnd);
 }
 
 QString KeaExpression::parseAnd()
 {
-    QString left = parseNot();
-    while (!left.isEmpty() && isWord("and")) {
+    return parseChain("and", &KeaExpression::parseNot);
+}
+
+// Operands joined by `keyword`, each in parentheses: Kea's precedence need
+// not be dhcpd's.
+QString KeaExpression::parseChain(const char *keyword, QString (KeaExpression::*operand)())
+{
+    QString left = (this->*operand)();
+    while (!left.isEmpty() && isWord(keyword)) {
         take();
-        const QString right = parseNot();
+        const QString right = (this->*operand)();
         if (right.isEmpty())
             return QString();
-        left = QLatin1Char('(') + left + QLatin1String(") and (") + right + QLatin1Char(')');
+        left = QLatin1Char('(') + left + QLatin1String(") ") + QLatin1String(keyword) + QLatin1String(" (") + right
+            + QLatin1Char(')');
     }
     return left;
 }
@@ -342,24 +342,29 @@ QString KeaExpression::parseNumber()
     return QString();
 }
 
+// One argument of a function and the "," or ")" after it; empty when
+// either is missing.
+QString KeaExpression::argument(bool isNumber, const char *after)
+{
+    const QString value = isNumber ? parseNumber() : parseData();
+    return !value.isEmpty() && expect(after) ? value : QString();
+}
+
 QString KeaExpression::parseFunction(const QString &name)
 {
     expect("(");
-    if (name == QLatin1String("substring") || name == QLatin1String("suffix")) {
-        const QString value = parseData();
-        if (value.isEmpty() || !expect(","))
+    if (name == QLatin1String("suffix")) {
+        const QString value = argument(false, ",");
+        const QString length = value.isEmpty() ? QString() : argument(true, ")");
+        if (length.isEmpty())
             return QString();
-        const QString first = parseNumber();
-        if (first.isEmpty())
-            return QString();
-        if (name == QLatin1String("suffix"))
-            return expect(")") ? QString(QLatin1String("substring(") + value + QLatin1String(", -") + first
-                                         + QLatin1String(", all)"))
-                               : QString();
-        if (!expect(","))
-            return QString();
-        const QString length = parseNumber();
-        if (length.isEmpty() || !expect(")"))
+        return QLatin1String("substring(") + value + QLatin1String(", -") + length + QLatin1String(", all)");
+    }
+    if (name == QLatin1String("substring")) {
+        const QString value = argument(false, ",");
+        const QString first = value.isEmpty() ? QString() : argument(true, ",");
+        const QString length = first.isEmpty() ? QString() : argument(true, ")");
+        if (length.isEmpty())
             return QString();
         return QLatin1String("substring(") + value + QLatin1String(", ") + first + QLatin1String(", ") + length
             + QLatin1Char(')');
@@ -387,11 +392,9 @@ QString KeaExpression::parseFunction(const QString &name)
         return result;
     }
     if (name == QLatin1String("packet")) {
-        const QString offset = parseNumber();
-        if (offset.isEmpty() || !expect(","))
-            return QString();
-        const QString length = parseNumber();
-        if (length.isEmpty() || !expect(")"))
+        const QString offset = argument(true, ",");
+        const QString length = offset.isEmpty() ? QString() : argument(true, ")");
+        if (length.isEmpty())
             return QString();
         for (const PacketField &field : PacketFields) {
             if (field.offset == offset.toInt() && field.length == length.toInt())
@@ -401,17 +404,11 @@ QString KeaExpression::parseFunction(const QString &name)
         return QString();
     }
     if (name == QLatin1String("binary-to-ascii")) {
-        const QString base = parseNumber();
-        if (base.isEmpty() || !expect(","))
-            return QString();
-        const QString width = parseNumber();
-        if (width.isEmpty() || !expect(","))
-            return QString();
-        const QString separator = parseData();
-        if (separator.isEmpty() || !expect(","))
-            return QString();
-        const QString value = parseData();
-        if (value.isEmpty() || !expect(")"))
+        const QString base = argument(true, ",");
+        const QString width = base.isEmpty() ? QString() : argument(true, ",");
+        const QString separator = width.isEmpty() ? QString() : argument(false, ",");
+        const QString value = separator.isEmpty() ? QString() : argument(false, ")");
+        if (value.isEmpty())
             return QString();
         if (base != QLatin1String("16") || width != QLatin1String("8")) {
             fail(tr("Kea writes bytes as text only in hexadecimal"));

@@ -54,11 +54,13 @@ private:
 
     QString parseOr();
     QString parseAnd();
+    QString parseChain(const char *keyword, QString (KeaExpression::*operand)());
     QString parseNot();
     QString parseCondition();
     QString parseData();
     QString parseFunction(const QString &name);
     QString parseNumber();
+    QString argument(bool isNumber, const char *after);
     QString finish(const QString &result);
 
     OptionPath optionPath;

@@ -133,22 +133,8 @@ bool fieldData(const QString &type, const QString &item, QString *data)
 // The words of a value, a quoted text being one.
 QStringList blankSeparated(const QString &value)
 {
-    QStringList words;
-    QString current;
-    bool quoted = false;
-    for (const QChar c : value) {
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        if (c == QLatin1Char(' ') && !quoted) {
-            if (!current.isEmpty())
-                words.append(current);
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    if (!current.isEmpty())
-        words.append(current);
+    QStringList words = KeaOptionTable::split(value, QLatin1Char(' '));
+    words.removeAll(QString());
     return words;
 }
 

@@ -130,7 +130,7 @@ KeaOptionTable::Option KeaOptionTable::find(const QString &dhcpdName)
     return table().value(dhcpdName.toLower());
 }
 
-QStringList KeaOptionTable::items(const QString &value)
+QStringList KeaOptionTable::split(const QString &value, QChar separator)
 {
     QStringList list;
     QString current;
@@ -138,7 +138,7 @@ QStringList KeaOptionTable::items(const QString &value)
     for (const QChar c : value) {
         if (c == QLatin1Char('"'))
             quoted = !quoted;
-        if (c == QLatin1Char(',') && !quoted) {
+        if (c == separator && !quoted) {
             list.append(current.trimmed());
             current.clear();
             continue;

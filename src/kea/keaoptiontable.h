@@ -42,7 +42,9 @@ public:
     static bool convert(Kind kind, const QString &value, QString *data, QString *reason);
 
     // The comma-separated items of a value; commas inside quotes do not split.
-    static QStringList items(const QString &value);
+    static QStringList items(const QString &value) { return split(value, QLatin1Char(',')); }
+    // The parts of a value between separators outside quotes, trimmed.
+    static QStringList split(const QString &value, QChar separator);
     // The text of a quoted string with its quotes taken off; false when it is not one.
     static bool unquote(const QString &item, QString *text);
 };

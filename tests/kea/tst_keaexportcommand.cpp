@@ -34,6 +34,8 @@ private:
         QByteArray err;
     };
     Result run(const QStringList &arguments);
+    // The export of a fixture to a fresh directory, which `dir` holds.
+    Result exportFixture(const char *relative, QTemporaryDir &dir);
 };
 
 namespace {
@@ -106,13 +108,18 @@ void TestKeaExportCommand::exitCode()
     }
 }
 
+TestKeaExportCommand::Result TestKeaExportCommand::exportFixture(const char *relative, QTemporaryDir &dir)
+{
+    return run({"--export-kea", dir.filePath(QStringLiteral("kea.json")), "--config", data(relative)});
+}
+
 // Every statement left behind, with the line it has in the file.
 void TestKeaExportCommand::namesLines()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString config = data("kea/notes.conf");
-    const Result result = run({"--export-kea", dir.filePath(QStringLiteral("kea.json")), "--config", config});
+    const Result result = exportFixture("kea/notes.conf", dir);
     QCOMPARE(result.exitCode, 1);
     const QList<QByteArray> lines = result.err.split('\n');
     for (const char *expected : {"line 2: log-facility local7;", "line 3: ping-check true;",
@@ -135,7 +142,7 @@ void TestKeaExportCommand::linesWhereStatementsStart()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString config = data("kea/lines.conf");
-    const Result result = run({"--export-kea", dir.filePath(QStringLiteral("kea.json")), "--config", config});
+    const Result result = exportFixture("kea/lines.conf", dir);
     QCOMPARE(result.exitCode, 1);
     const QByteArray prefix = config.toLocal8Bit() + ": ";
     const QList<QByteArray> lines = result.err.split('\n');
