@@ -551,7 +551,7 @@ void TestFMainLeases::hugeHostNameShownShortened()
 {
     const QString huge = QStringLiteral("pc.lan") + QString(10 * 1024 * 1024, QLatin1Char(' ')) + QStringLiteral("x");
     QByteArray text = leaseFile();
-    text.replace("\"bench-bravo\"", "\"" + huge.toLatin1() + "\"");
+    text.replace("\"bench-bravo\"", QByteArray("\"" + huge.toLatin1() + "\""));
     QVERIFY(TestFiles::writeAll(Dhcp::LeasesFile, text));
     std::unique_ptr<FMain> window = fixture.makeWindow();
     window->show();

@@ -869,7 +869,7 @@ void TestDhcpdLeasesModel::longCellsShortened()
     QFETCH(bool, shortened);
 
     const QString name = QString(length - 1, QLatin1Char('h')) + QLatin1Char('z');
-    model->reload(writeFile(edited("leases/dhcpd.leases.rewritten", {"\"bench-alpha\"", "\"" + name.toLatin1() + "\""})));
+    model->reload(writeFile(edited("leases/dhcpd.leases.rewritten", {"\"bench-alpha\"", QByteArray("\"" + name.toLatin1() + "\"")})));
     const QModelIndex host = model->index(0, DhcpdLeasesModel::HostNameColumn);
     QCOMPARE(host.data(Qt::EditRole).toString(), name);
     if (!shortened) {
