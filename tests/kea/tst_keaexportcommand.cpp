@@ -207,9 +207,9 @@ void TestKeaExportCommand::includedFilesMigrate()
     const QList<QByteArray> lines = result.err.split('\n');
     const int start = lines.indexOf("3 statement(s) could not be carried over.") - 3;
     QVERIFY2(start >= 0, result.err.constData());
-    QVERIFY2(lines.at(start).startsWith(config.toLocal8Bit() + ": line 6: include"), result.err.constData());
-    QVERIFY2(lines.at(start + 1).startsWith(pxe.toLocal8Bit() + ": line 3: ping-check true;"), result.err.constData());
-    QVERIFY2(lines.at(start + 2).startsWith(hosts.toLocal8Bit() + ": line 5: log-facility local7;"),
+    QVERIFY2(lines.at(start).startsWith(QByteArray(config.toLocal8Bit() + ": line 6: include")), result.err.constData());
+    QVERIFY2(lines.at(start + 1).startsWith(QByteArray(pxe.toLocal8Bit() + ": line 3: ping-check true;")), result.err.constData());
+    QVERIFY2(lines.at(start + 2).startsWith(QByteArray(hosts.toLocal8Bit() + ": line 5: log-facility local7;")),
              result.err.constData());
     const QJsonObject subnet =
         QJsonDocument::fromJson(TestFiles::readAll(json)).object()["Dhcp4"].toObject()["subnet4"].toArray().at(0).toObject();
