@@ -4,6 +4,7 @@
 #include "leases/dhcpdleasesmodel.h"
 #include "pools/dhcpdpoolsmodel.h"
 #include "configtestsupport.h"
+#include "serverwords.h"
 #include "testfiles.h"
 
 #include <QAbstractItemModelTester>
@@ -142,6 +143,8 @@ private slots:
     void usedPercent_data();
     void usedPercent();
     void leadingZerosReadAsTheServerDoes();
+    void rangeWordsReadAsTheServerDoes_data();
+    void rangeWordsReadAsTheServerDoes();
     void followsTheLeases();
     void deepNesting();
 
@@ -290,6 +293,38 @@ void TestDhcpdPoolsModel::leadingZerosReadAsTheServerDoes()
     QStringList rows;
     describe(models.pools, QModelIndex(), 0, &rows);
     QCOMPARE(rows, (QStringList{"10.0.0.0/24: 10 1 0 9 10.0 %", "  10.0.0.090 - 10.0.0.099: 10 1 0 9 10.0 %"}));
+}
+
+void TestDhcpdPoolsModel::rangeWordsReadAsTheServerDoes_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<quint32>("address");
+    for (const ServerWords::Word &word : ServerWords::networks()) {
+        if (word.read)
+            QTest::newRow(word.name) << word.text << word.address;
+    }
+}
+
+// A range that starts at the table's word holds the 21 addresses the server
+// gives out from it, one of them leased.
+void TestDhcpdPoolsModel::rangeWordsReadAsTheServerDoes()
+{
+    QFETCH(QString, word);
+    QFETCH(quint32, address);
+    const QString last = ServerWords::dotted(address + 20);
+    Models models;
+    load(models,
+         QString("subnet %1 netmask 255.255.255.0 {\n  range %2 %3;\n}\n")
+             .arg(ServerWords::dotted(address), word, last)
+             .toUtf8(),
+         block(address + 5, "active", 1) + block(address + 30, "active", 2));
+    const QString verdict = ConfigTest::dhcpdVerdict(dir.filePath(QStringLiteral("dhcpd.conf")));
+    QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
+    QMap<QString, Counted> ranges;
+    rangeCounts(models.pools, QModelIndex(), &ranges);
+    QCOMPARE(ranges.keys(), QStringList{word + " - " + last});
+    QCOMPARE(ranges.first().size, qint64(21));
+    QCOMPARE(ranges.first().active, qint64(1));
 }
 
 // Appended leases are counted on recount(), which announces the changed cells.
