@@ -183,12 +183,7 @@ void TestDhcpdConfigWarnings::find()
 
 void TestDhcpdConfigWarnings::subnetWordsReadAsTheServerDoes_data()
 {
-    QTest::addColumn<QString>("word");
-    QTest::addColumn<quint32>("address");
-    for (const ServerWords::Word &word : ServerWords::networks()) {
-        if (word.read)
-            QTest::newRow(word.name) << word.text << word.address;
-    }
+    ServerWords::addReadWords();
 }
 
 // A subnet the server reads where the interface is: no warning that the

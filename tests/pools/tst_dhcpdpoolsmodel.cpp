@@ -297,12 +297,7 @@ void TestDhcpdPoolsModel::leadingZerosReadAsTheServerDoes()
 
 void TestDhcpdPoolsModel::rangeWordsReadAsTheServerDoes_data()
 {
-    QTest::addColumn<QString>("word");
-    QTest::addColumn<quint32>("address");
-    for (const ServerWords::Word &word : ServerWords::networks()) {
-        if (word.read)
-            QTest::newRow(word.name) << word.text << word.address;
-    }
+    ServerWords::addReadWords();
 }
 
 // A range that starts at the table's word holds the 21 addresses the server

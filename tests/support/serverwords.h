@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTest>
 #include <QVector>
 
 // Network addresses as words of dhcpd.conf, each with what the server reads
@@ -35,6 +36,17 @@ inline const QVector<Word> &networks()
         {"letters", QStringLiteral("1e.0.0.0"), false, 0, false},
     };
     return words;
+}
+
+// A test's rows for the words the reader takes: columns "word" and "address".
+inline void addReadWords()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<quint32>("address");
+    for (const Word &word : networks()) {
+        if (word.read)
+            QTest::newRow(word.name) << word.text << word.address;
+    }
 }
 
 // "a.b.c.d" without leading zeros.
