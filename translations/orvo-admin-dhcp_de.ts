@@ -1515,6 +1515,10 @@ Die Option für statische Routen entfernen?</translation>
         <source>dhcpd refuses &apos;%1&apos;; it was exported as it reads:</source>
         <translation>dhcpd weist &apos;%1&apos; zurück; exportiert wurde, was sich lesen ließ:</translation>
     </message>
+    <message>
+        <source>run the export as yourself</source>
+        <translation>führen Sie den Export unter Ihrem eigenen Benutzer aus</translation>
+    </message>
 </context>
 <context>
     <name>KeaExportNote</name>
@@ -1805,6 +1809,22 @@ Die Option für statische Routen entfernen?</translation>
     <message>
         <source>The previous version is kept in %1.</source>
         <translation>Die vorige Fassung liegt in %1.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is a symbolic link that someone other than root can change; it is not followed.</source>
+        <translation>&apos;%1&apos; ist eine symbolische Verknüpfung, die auch ein anderer als root ändern kann; ihr wird nicht gefolgt.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a regular file.</source>
+        <translation>&apos;%1&apos; ist keine reguläre Datei.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is in a directory that others can write: someone else may have made it, so it is not replaced. Choose a new file.</source>
+        <translation>&apos;%1&apos; liegt in einem Verzeichnis, in das auch andere schreiben können: Jemand anderes könnte die Datei angelegt haben, daher wird sie nicht ersetzt. Wählen Sie eine neue Datei.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; changed while it was written; nothing was written.</source>
+        <translation>&apos;%1&apos; hat sich während des Schreibens geändert; es wurde nichts geschrieben.</translation>
     </message>
 </context>
 <context>

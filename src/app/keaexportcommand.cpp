@@ -52,4 +52,11 @@ int run(const CommandLine &commandLine)
     return result;
 }
 
+int refuseUnderPkexec()
+{
+    fprintf(stderr, "orvo-admin-dhcp: %s\n",
+            qPrintable(QCoreApplication::translate("KeaExportCommand", "run the export as yourself")));
+    return KeaExport::Failed;
+}
+
 } // namespace KeaExportCommand

@@ -7,5 +7,7 @@ class CommandLine;
 namespace KeaExportCommand {
 
 int run(const CommandLine &commandLine);
+// Says why the export does not run under pkexec; the exit code of a failure.
+int refuseUnderPkexec();
 
 } // namespace KeaExportCommand

@@ -26,6 +26,9 @@ int main(int argc, char *argv[])
         printf("%s\n", qPrintable(CommandLine::usage()));
         return 0;
     }
+    // Read before the environment is cleared for root: pkexec hands root to
+    // callers the export, which needs no root, must not write for.
+    const bool startedByPkexec = qEnvironmentVariableIsSet("PKEXEC_UID");
     if (geteuid() == 0)
         RootEnvironment::apply();
 
@@ -39,7 +42,7 @@ int main(int argc, char *argv[])
     if (commandLine.action() == CommandLine::ExportKea) {
         QCoreApplication app(qtArgc, qtArgv);
         installTranslations(app);
-        return KeaExportCommand::run(commandLine);
+        return startedByPkexec ? KeaExportCommand::refuseUnderPkexec() : KeaExportCommand::run(commandLine);
     }
 
     SingleApplication app(qtArgc, qtArgv);

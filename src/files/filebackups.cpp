@@ -1,5 +1,7 @@
 #include "files/filebackups.h"
 
+#include "files/fileio.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -17,27 +19,6 @@
 namespace {
 
 const QString TimeFormat = QStringLiteral("yyyyMMdd'T'HHmmss'Z'");
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(strerror(errno));
-}
-
-bool writeAllTo(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
-}
 
 QByteArray readWhole(const QString &path)
 {
@@ -96,29 +77,28 @@ QString FileBackups::pathAt(const QDateTime &taken, int sequence) const
 }
 
 // The copies hold what dhcpd.conf holds, key secrets included: the
-// directory is root's alone, whatever it was before.
-bool FileBackups::makeDirectory(QString *reason) const
+// directory is root's alone, whatever it was before, and is used through a
+// descriptor opened without following a link.
+int FileBackups::openDirectory(QString *reason) const
 {
     const QByteArray path = QFile::encodeName(directory);
     const QString parent = QFileInfo(QDir::cleanPath(directory)).path();
     if (!QDir().mkpath(parent) || (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)) {
-        *reason = systemError();
-        return false;
+        *reason = FileIo::systemError();
+        return -1;
     }
+    FileIo::Descriptor fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0) {
-        *reason = systemError();
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
+    if (!fd.isValid() && (errno == ENOTDIR || errno == ELOOP)) {
         *reason = QCoreApplication::translate("FileBackups", "%1 is not a directory").arg(directory);
-        return false;
+        return -1;
     }
-    if ((st.st_mode & 07777) != 0700 && ::chmod(path.constData(), 0700) != 0) {
-        *reason = systemError();
-        return false;
+    if (!fd.isValid() || ::fstat(fd.get(), &st) != 0
+        || ((st.st_mode & 07777) != 0700 && ::fchmod(fd.get(), 0700) != 0)) {
+        *reason = FileIo::systemError();
+        return -1;
     }
-    return true;
+    return fd.release();
 }
 
 bool FileBackups::keep(const QByteArray &bytes, QString *reason, QString *path) const
@@ -126,7 +106,8 @@ bool FileBackups::keep(const QByteArray &bytes, QString *reason, QString *path) 
     QString why;
     if (!reason)
         reason = &why;
-    if (!makeDirectory(reason))
+    const FileIo::Descriptor dir(openDirectory(reason));
+    if (!dir.isValid())
         return false;
     const QVector<Entry> existing = entries();
     if (!existing.isEmpty() && readWhole(existing.first().path) == bytes) {
@@ -136,28 +117,27 @@ bool FileBackups::keep(const QByteArray &bytes, QString *reason, QString *path) 
     }
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    int fd = -1;
+    FileIo::Descriptor fd;
     QString target;
-    for (int sequence = 1; fd < 0 && sequence < 1000; ++sequence) {
+    for (int sequence = 1; !fd.isValid() && sequence < 1000; ++sequence) {
         target = pathAt(now, sequence);
-        fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    0600);
-        if (fd < 0 && errno != EEXIST)
+        fd.reset(FileIo::createExclusive(dir.get(), QFile::encodeName(QFileInfo(target).fileName()), 0600));
+        if (!fd.isValid() && errno != EEXIST)
             break;
     }
-    if (fd < 0) {
-        *reason = systemError();
+    if (!fd.isValid()) {
+        *reason = FileIo::systemError();
         return false;
     }
-    bool written = ::fchmod(fd, 0600) == 0 && writeAllTo(fd, bytes) && ::fsync(fd) == 0;
+    bool written = ::fchmod(fd.get(), 0600) == 0 && FileIo::writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     if (!written)
-        *reason = systemError();
-    if (::close(fd) != 0 && written) {
+        *reason = FileIo::systemError();
+    if (::close(fd.release()) != 0 && written) {
         written = false;
-        *reason = systemError();
+        *reason = FileIo::systemError();
     }
     if (!written) {
-        ::unlink(QFile::encodeName(target).constData());
+        ::unlinkat(dir.get(), QFile::encodeName(QFileInfo(target).fileName()).constData(), 0);
         return false;
     }
     if (path)

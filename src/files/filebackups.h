@@ -29,7 +29,7 @@ public:
     static constexpr int DefaultKept = 30;
 
 private:
-    bool makeDirectory(QString *reason) const;
+    int openDirectory(QString *reason) const;
     void prune() const;
     QString pathAt(const QDateTime &taken, int sequence) const;
 

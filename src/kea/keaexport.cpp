@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <thread>
@@ -209,11 +208,15 @@ bool KeaExport::refusesOutput(const QString &path)
     return false;
 }
 
+// Kea runs as _kea (Debian's kea-dhcp4-server.service) and reads both files
+// at start: a new one is 0640 for that group. Over Kea's own lease file the
+// owner it has stays, so Kea can go on writing it.
 bool KeaExport::write(const QString &path, const QByteArray &content)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.flush() && file.commit())
+    SafeFileWriter writer(path);
+    writer.setNewFileGroup(QStringLiteral("_kea"));
+    if (writer.write(content))
         return true;
-    fail(tr("Unable to open file '%1' for write").arg(path) + QLatin1Char('\n') + file.errorString());
+    fail(tr("Unable to open file '%1' for write").arg(path) + QLatin1Char('\n') + writer.errorString());
     return false;
 }

@@ -487,8 +487,9 @@ void TestDhcpdConfigModel::writeKeepsMode_data()
     QTest::newRow("secret hides from others") << 0644 << true << 0640;
     QTest::newRow("secret keeps group write") << 0666 << true << 0660;
     QTest::newRow("secret with nothing for others") << 0600 << true << 0600;
-    QTest::newRow("new file") << -1 << false << 0644;
-    QTest::newRow("new file with secret") << -1 << true << 0640;
+    // Whatever the umask: a new file is root's alone.
+    QTest::newRow("new file") << -1 << false << 0600;
+    QTest::newRow("new file with secret") << -1 << true << 0600;
 }
 
 void TestDhcpdConfigModel::writeKeepsMode()

@@ -66,6 +66,22 @@ private slots:
     void followsSymbolicLink();
     void ownerOnlyReplacesWhatOthersPlanted_data();
     void ownerOnlyReplacesWhatOthersPlanted();
+    void ownerOnlyKeepsOpenDirectoryRules();
+    void followsAdministratorsLinks_data();
+    void followsAdministratorsLinks();
+    void refusesLink_data();
+    void refusesLink();
+    void refusesLinkedDirectory();
+    void refusesFileInOpenDirectory_data();
+    void refusesFileInOpenDirectory();
+    void createsAloneInOpenDirectory_data();
+    void createsAloneInOpenDirectory();
+    void replacesInOwnersDirectory();
+    void newFileGroup_data();
+    void newFileGroup();
+    void refusesWhatIsNoFile_data();
+    void refusesWhatIsNoFile();
+    void refusesLinkedBackupDirectory();
     void keepsBackupBeforeReplacing();
     void noBackupOfUnchangedPrevious();
     void backupFailureKeepsFile();
@@ -77,6 +93,7 @@ private slots:
 private:
     QString path() const { return dir->filePath(QStringLiteral("dhcpd.conf")); }
     QString backups() const { return dir->filePath(QStringLiteral("backups")); }
+    QString subdirectory(const char *name, int mode, uid_t owner = 0) const;
     QStringList leftovers() const;
     bool mountTiny(const QString &where, qint64 bytes);
 
@@ -125,11 +142,13 @@ void TestSafeFileWriter::createsNewFile()
     QVERIFY(QFile::remove(path()));
     SafeFileWriter writer(path());
     writer.setBackupDirectory(backups());
-    QVERIFY2(writer.write(New), qPrintable(writer.errorString()));
-    QCOMPARE(TestFiles::readAll(path()), New);
     const mode_t mask = ::umask(0);
+    const bool written = writer.write(New);
     ::umask(mask);
-    QCOMPARE(statOf(path()).st_mode & 07777, 0666 & ~mask);
+    QVERIFY2(written, qPrintable(writer.errorString()));
+    QCOMPARE(TestFiles::readAll(path()), New);
+    // Root's alone, however open the umask.
+    QCOMPARE(statOf(path()).st_mode & 07777, mode_t(0600));
     QVERIFY(writer.backupPath().isEmpty());
     QVERIFY(leftovers().isEmpty());
 }
@@ -247,6 +266,259 @@ void TestSafeFileWriter::ownerOnlyReplacesWhatOthersPlanted()
     QVERIFY2(!acl(target).contains(QStringLiteral("user:1234")), qPrintable(acl(target)));
     QCOMPARE(TestFiles::readAll(target), New);
     QCOMPARE(TestFiles::readAll(victim), Old);
+}
+
+QString TestSafeFileWriter::subdirectory(const char *name, int mode, uid_t owner) const
+{
+    const QString path = dir->filePath(QLatin1String(name));
+    const QByteArray encoded = QFile::encodeName(path);
+    if (!QDir().mkpath(path) || ::chown(encoded.constData(), owner, owner) != 0
+        || ::chmod(encoded.constData(), mode_t(mode)) != 0)
+        qWarning("cannot prepare %s", encoded.constData());
+    return path;
+}
+
+// Links an administrator made in his own directories: relative, chained, up.
+// In a sticky directory the planted link or file may be swapped for another
+// while root writes: it is refused as for every file.
+void TestSafeFileWriter::ownerOnlyKeepsOpenDirectoryRules()
+{
+    const QString open = subdirectory("open", 01777);
+    const QString victim = dir->filePath(QStringLiteral("victim"));
+    QVERIFY(TestFiles::writeAll(victim, Old));
+    const QString link = QDir(open).filePath(QStringLiteral("link.json"));
+    const QString file = QDir(open).filePath(QStringLiteral("file.json"));
+    QVERIFY(QFile::link(victim, link));
+    QCOMPARE(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+    QVERIFY(TestFiles::writeAll(file, Old));
+    QCOMPARE(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+    for (const QString &planted : {link, file}) {
+        SafeFileWriter writer(planted);
+        writer.setOwnerOnly(true);
+        QVERIFY(!writer.write(New));
+        QVERIFY2(writer.errorString().contains(planted), qPrintable(writer.errorString()));
+        QCOMPARE(statOf(planted).st_uid, uid_t(65534));
+    }
+    QCOMPARE(TestFiles::readAll(victim), Old);
+    QCOMPARE(TestFiles::readAll(file), Old);
+}
+
+void TestSafeFileWriter::followsAdministratorsLinks_data()
+{
+    QTest::addColumn<QStringList>("links"); // name, target pairs, made in order
+    QTest::newRow("relative") << QStringList{"dhcpd.conf", "real.conf"};
+    QTest::newRow("chain") << QStringList{"middle.conf", "real.conf", "dhcpd.conf", "middle.conf"};
+    QTest::newRow("directory") << QStringList{"here", ".", "dhcpd.conf", "here/here/real.conf"};
+    // %n: the name of the test's directory.
+    QTest::newRow("up") << QStringList{"dhcpd.conf", "../%n/real.conf"};
+}
+
+void TestSafeFileWriter::followsAdministratorsLinks()
+{
+    QFETCH(QStringList, links);
+    const QString real = dir->filePath(QStringLiteral("real.conf"));
+    QVERIFY(QFile::rename(path(), real));
+    for (int i = 0; i + 1 < links.size(); i += 2)
+        QCOMPARE(::symlink(QFile::encodeName(QString(links.at(i + 1)).replace("%n", QDir(dir->path()).dirName())).constData(),
+                           QFile::encodeName(dir->filePath(links.at(i))).constData()),
+                 0);
+    SafeFileWriter writer(path());
+    QVERIFY2(writer.write(New), qPrintable(writer.errorString()));
+    QVERIFY(S_ISLNK(statOf(path()).st_mode));
+    QCOMPARE(TestFiles::readAll(real), New);
+}
+
+void TestSafeFileWriter::refusesLink_data()
+{
+    QTest::addColumn<int>("linkOwner");
+    QTest::addColumn<int>("directoryMode");
+    QTest::addColumn<int>("directoryOwner");
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("another user's link") << 65534 << 0755 << 0 << false;
+    QTest::newRow("another user's dangling link") << 65534 << 0755 << 0 << true;
+    QTest::newRow("root's link in a sticky directory") << 0 << 01777 << 0 << false;
+    QTest::newRow("root's dangling link in a sticky directory") << 0 << 01777 << 0 << true;
+    QTest::newRow("root's link in a group-writable directory") << 0 << 0775 << 0 << false;
+    QTest::newRow("root's link in another user's directory") << 0 << 0755 << 65534 << false;
+}
+
+// The link's target, a secret of root's, is neither changed nor made.
+void TestSafeFileWriter::refusesLink()
+{
+    QFETCH(int, linkOwner);
+    QFETCH(int, directoryMode);
+    QFETCH(int, directoryOwner);
+    QFETCH(bool, dangling);
+    const QString secrets = subdirectory("secrets", 0700);
+    const QString target = QDir(secrets).filePath(QStringLiteral("target"));
+    if (!dangling) {
+        QVERIFY(TestFiles::writeAll(target, Old));
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+    }
+    const QString link = QDir(subdirectory("links", directoryMode, uid_t(directoryOwner))).filePath(QStringLiteral("kea.json"));
+    QVERIFY(QFile::link(target, link));
+    QCOMPARE(::lchown(QFile::encodeName(link).constData(), uid_t(linkOwner), gid_t(linkOwner)), 0);
+
+    SafeFileWriter writer(link);
+    QVERIFY(!writer.write(New));
+    QVERIFY2(writer.errorString().contains(QLatin1Char('\'') + link + QLatin1Char('\'')), qPrintable(writer.errorString()));
+    QCOMPARE(QFile::exists(target), !dangling);
+    if (!dangling) {
+        QCOMPARE(TestFiles::readAll(target), Old);
+        QCOMPARE(statOf(target).st_mode & 07777, mode_t(0600));
+    }
+    QVERIFY(S_ISLNK(statOf(link).st_mode));
+}
+
+// Not only the last name: a planted link to a directory leads as far.
+void TestSafeFileWriter::refusesLinkedDirectory()
+{
+    const QString secrets = subdirectory("secrets", 0700);
+    const QString link = QDir(subdirectory("sticky", 01777)).filePath(QStringLiteral("etc"));
+    QVERIFY(QFile::link(secrets, link));
+    QCOMPARE(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+    SafeFileWriter writer(link + QStringLiteral("/dhcpd.conf"));
+    QVERIFY(!writer.write(New));
+    QVERIFY2(writer.errorString().contains(link), qPrintable(writer.errorString()));
+    QVERIFY(QDir(secrets).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+void TestSafeFileWriter::refusesFileInOpenDirectory_data()
+{
+    QTest::addColumn<int>("directoryMode");
+    QTest::addColumn<int>("directoryOwner");
+    QTest::addColumn<int>("fileOwner");
+    QTest::newRow("sticky, another user's file") << 01777 << 0 << 65534;
+    QTest::newRow("sticky, root's file") << 01777 << 0 << 0;
+    QTest::newRow("group-writable") << 0775 << 0 << 0;
+    QTest::newRow("world-writable, not sticky") << 0777 << 0 << 65534;
+    QTest::newRow("another user's directory") << 0755 << 65534 << 0;
+}
+
+// Someone else may have made the file, 0666, to change it after root wrote it.
+void TestSafeFileWriter::refusesFileInOpenDirectory()
+{
+    QFETCH(int, directoryMode);
+    QFETCH(int, directoryOwner);
+    QFETCH(int, fileOwner);
+    const QString file = QDir(subdirectory("open", directoryMode, uid_t(directoryOwner))).filePath(QStringLiteral("kea.json"));
+    QVERIFY(TestFiles::writeAll(file, Old));
+    QCOMPARE(::chown(QFile::encodeName(file).constData(), uid_t(fileOwner), gid_t(fileOwner)), 0);
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+    SafeFileWriter writer(file);
+    QVERIFY(!writer.write(New));
+    QVERIFY2(writer.errorString().contains(file), qPrintable(writer.errorString()));
+    const struct stat st = statOf(file);
+    QCOMPARE(TestFiles::readAll(file), Old);
+    QCOMPARE(st.st_mode & 07777, mode_t(0666));
+    QCOMPARE(st.st_uid, uid_t(fileOwner));
+    QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kea.json"});
+}
+
+void TestSafeFileWriter::createsAloneInOpenDirectory_data()
+{
+    refusesFileInOpenDirectory_data();
+}
+
+void TestSafeFileWriter::createsAloneInOpenDirectory()
+{
+    QFETCH(int, directoryMode);
+    QFETCH(int, directoryOwner);
+    const QString open = subdirectory("open", directoryMode, uid_t(directoryOwner));
+    const QString file = QDir(open).filePath(QStringLiteral("kea.json"));
+    SafeFileWriter writer(file);
+    QVERIFY2(writer.write(New), qPrintable(writer.errorString()));
+    const struct stat st = statOf(file);
+    QCOMPARE(TestFiles::readAll(file), New);
+    QCOMPARE(st.st_mode & 07777, mode_t(0600));
+    QCOMPARE(st.st_uid, uid_t(0));
+    QCOMPARE(QDir(open).entryList(QDir::Files | QDir::Hidden), QStringList{"kea.json"});
+    // Once made, it is a file already there.
+    QVERIFY(!writer.write(Old));
+    QCOMPARE(TestFiles::readAll(file), New);
+}
+
+// Kea's lease file in Kea's directory: only Kea and root can write there.
+void TestSafeFileWriter::replacesInOwnersDirectory()
+{
+    const QString file = QDir(subdirectory("kea", 0750, 1234)).filePath(QStringLiteral("kea-leases4.csv"));
+    QVERIFY(TestFiles::writeAll(file, Old));
+    QCOMPARE(::chown(QFile::encodeName(file).constData(), 1234, 1234), 0);
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    SafeFileWriter writer(file);
+    writer.setNewFileGroup(QStringLiteral("nogroup"));
+    QVERIFY2(writer.write(New), qPrintable(writer.errorString()));
+    const struct stat st = statOf(file);
+    QCOMPARE(TestFiles::readAll(file), New);
+    QCOMPARE(st.st_uid, uid_t(1234));
+    QCOMPARE(st.st_gid, gid_t(1234));
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+}
+
+void TestSafeFileWriter::newFileGroup_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<bool>("replacing");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("gid");
+    QTest::newRow("new, for a reader's group") << "nogroup" << false << 0640 << 65534;
+    QTest::newRow("new, no such group") << "orvo-no-such-group" << false << 0600 << 0;
+    QTest::newRow("replacing keeps the file's own") << "nogroup" << true << 0644 << 0;
+}
+
+void TestSafeFileWriter::newFileGroup()
+{
+    QFETCH(QString, group);
+    QFETCH(bool, replacing);
+    QFETCH(int, mode);
+    QFETCH(int, gid);
+    if (!replacing)
+        QVERIFY(QFile::remove(path()));
+    else
+        QCOMPARE(::chmod(QFile::encodeName(path()).constData(), 0644), 0);
+    SafeFileWriter writer(path());
+    writer.setNewFileGroup(group);
+    QVERIFY2(writer.write(New), qPrintable(writer.errorString()));
+    const struct stat st = statOf(path());
+    QCOMPARE(int(st.st_mode & 07777), mode);
+    QCOMPARE(int(st.st_gid), gid);
+    QCOMPARE(st.st_uid, uid_t(0));
+}
+
+void TestSafeFileWriter::refusesWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("directory") << "directory";
+}
+
+// A FIFO would hang the save; neither is replaced by a file.
+void TestSafeFileWriter::refusesWhatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QVERIFY(QFile::remove(path()));
+    const QByteArray name = QFile::encodeName(path());
+    QCOMPARE(kind == "fifo" ? ::mkfifo(name.constData(), 0600) : ::mkdir(name.constData(), 0700), 0);
+    SafeFileWriter writer(path());
+    writer.setBackupDirectory(backups());
+    QVERIFY(!writer.write(New));
+    QVERIFY2(writer.errorString().contains(QStringLiteral("not a regular file")), qPrintable(writer.errorString()));
+    QCOMPARE(kind == "fifo" ? S_ISFIFO(statOf(path()).st_mode) : S_ISDIR(statOf(path()).st_mode), true);
+    QVERIFY(!QFile::exists(backups()));
+}
+
+// The copies of a secret would land where the link says.
+void TestSafeFileWriter::refusesLinkedBackupDirectory()
+{
+    const QString elsewhere = subdirectory("elsewhere", 0755);
+    QVERIFY(QFile::link(elsewhere, backups()));
+    SafeFileWriter writer(path());
+    writer.setBackupDirectory(backups());
+    QVERIFY(!writer.write(New));
+    QVERIFY2(writer.errorString().contains(backups()), qPrintable(writer.errorString()));
+    QCOMPARE(TestFiles::readAll(path()), Old);
+    QVERIFY(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    QCOMPARE(statOf(elsewhere).st_mode & 07777, mode_t(0755));
 }
 
 void TestSafeFileWriter::keepsBackupBeforeReplacing()

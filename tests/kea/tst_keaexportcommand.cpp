@@ -1,5 +1,6 @@
 // `orvo-admin-dhcp --export-kea` as an administrator runs it: no display, no
-// window, exit code 0 / 1 / 2, what was not carried on stderr with its line.
+// window, exit code 0 / 1 / 2, what was not carried on stderr with its line;
+// and as root where another local user prepared the ground.
 #include "kea/kealeaseexporter.h"
 #include "testfiles.h"
 
@@ -10,6 +11,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+#include <sys/stat.h>
 
 class TestKeaExportCommand : public QObject
 {
@@ -25,6 +31,12 @@ private slots:
     void includedFilesMigrate();
     void exportsLeases();
     void refusesToOverwriteItsInput();
+    void refusesPlantedLink_data();
+    void refusesPlantedLink();
+    void refusesPlantedFile();
+    void createsAloneInSharedDirectory();
+    void keepsKeaOwnership();
+    void refusedUnderPkexec();
 
 private:
     struct Result
@@ -33,7 +45,7 @@ private:
         QByteArray out;
         QByteArray err;
     };
-    Result run(const QStringList &arguments);
+    Result run(const QStringList &arguments, const QStringList &variables = {});
     // The export of a fixture to a fresh directory, which `dir` holds.
     Result exportFixture(const char *relative, QTemporaryDir &dir);
 };
@@ -45,9 +57,58 @@ QString data(const char *relative)
     return QStringLiteral(TEST_DATA_DIR "/") + QLatin1String(relative);
 }
 
+// One active lease whose host name a client chose to be run by a shell.
+const QByteArray HostileLease = "lease 10.213.7.120 {\n  starts 5 2026/12/18 12:42:22;\n  ends 3 2099/12/30 12:00:00;\n"
+                                "  binding state active;\n  hardware ethernet 02:00:5e:10:00:02;\n"
+                                "  client-hostname \"$(id>/tmp/orvo-pwned)\";\n}\n";
+
+struct stat statOf(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        qWarning("stat %s failed", qPrintable(path));
+    return st;
+}
+
+// What the real tools show: getfacl and getfattr.
+QByteArray toolOutput(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished();
+    return process.readAllStandardOutput();
+}
+
+QByteArray aclOf(const QString &path)
+{
+    return toolOutput(QStringLiteral("/usr/bin/getfacl"), {QStringLiteral("--omit-header"), QStringLiteral("--numeric"), path});
+}
+
+QByteArray attributesOf(const QString &path)
+{
+    return toolOutput(QStringLiteral("/usr/bin/getfattr"), {QStringLiteral("--dump"), QStringLiteral("--absolute-names"), path});
+}
+
+// A directory as a local attacker finds it: the test's own one traversable,
+// then "shared" (1777, like /tmp) and "root-only" (0700) beside each other.
+struct AttackGround {
+    QTemporaryDir base;
+    QString shared;
+    QString rootOnly;
+
+    bool prepare()
+    {
+        shared = base.filePath(QStringLiteral("shared"));
+        rootOnly = base.filePath(QStringLiteral("root-only"));
+        return base.isValid() && ::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0
+            && QDir().mkdir(shared) && ::chmod(QFile::encodeName(shared).constData(), 01777) == 0
+            && QDir().mkdir(rootOnly) && ::chmod(QFile::encodeName(rootOnly).constData(), 0700) == 0;
+    }
+};
+
 } // namespace
 
-TestKeaExportCommand::Result TestKeaExportCommand::run(const QStringList &arguments)
+TestKeaExportCommand::Result TestKeaExportCommand::run(const QStringList &arguments, const QStringList &variables)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -55,6 +116,8 @@ TestKeaExportCommand::Result TestKeaExportCommand::run(const QStringList &argume
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QLatin1String(name));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    for (const QString &variable : variables)
+        environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(PROGRAM), arguments);
     Result result;
@@ -271,6 +334,161 @@ void TestKeaExportCommand::refusesToOverwriteItsInput()
     const Result usage = run({"--export-kea", dir.filePath("k.json"), "--leases", config});
     QCOMPARE(usage.exitCode, 2);
     QVERIFY2(usage.err.contains("'--leases' needs '--leases-output'"), usage.err.constData());
+}
+
+void TestKeaExportCommand::refusesPlantedLink_data()
+{
+    QTest::addColumn<QString>("planted"); // json or csv
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("configuration to a root-only file") << "json" << false;
+    QTest::newRow("configuration dangling into a root-only directory") << "json" << true;
+    QTest::newRow("leases to a file root sources") << "csv" << false;
+    QTest::newRow("leases dangling into a root-only directory") << "csv" << true;
+}
+
+// Another user links the output name in a sticky directory to where root
+// keeps a secret, or to a file root sources: root writes neither.
+void TestKeaExportCommand::refusesPlantedLink()
+{
+    QFETCH(QString, planted);
+    QFETCH(bool, dangling);
+    AttackGround ground;
+    QVERIFY(ground.prepare());
+    const QString target = QDir(ground.rootOnly).filePath(QStringLiteral("target"));
+    const QByteArray secret = "#!/bin/sh\nroot's own\n";
+    if (!dangling) {
+        QVERIFY(TestFiles::writeAll(target, secret));
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+    }
+    const QString leases = QDir(ground.rootOnly).filePath(QStringLiteral("dhcpd.leases"));
+    QVERIFY(TestFiles::writeAll(leases, HostileLease));
+    const QString json = planted == "json" ? QDir(ground.shared).filePath(QStringLiteral("kea.json"))
+                                           : QDir(ground.rootOnly).filePath(QStringLiteral("kea.json"));
+    const QString csv = planted == "csv" ? QDir(ground.shared).filePath(QStringLiteral("kea-leases4.csv"))
+                                         : QDir(ground.rootOnly).filePath(QStringLiteral("kea-leases4.csv"));
+    const QString link = planted == "json" ? json : csv;
+    QVERIFY(TestFiles::runAsNobody({"/bin/ln", "-s", target, link}));
+    QCOMPARE(statOf(link).st_uid, uid_t(65534));
+
+    const Result result = run({"--export-kea", json, "--config", data("config/dhcpd.conf.simple"), "--leases",
+                               leases, "--leases-output", csv});
+    QVERIFY2(result.exitCode == 2, result.err.constData());
+    QVERIFY2(result.err.contains(QFile::encodeName("'" + link + "' is a symbolic link")), result.err.constData());
+    QCOMPARE(QFile::exists(target), !dangling);
+    if (!dangling) {
+        QCOMPARE(TestFiles::readAll(target), secret);
+        QCOMPARE(statOf(target).st_mode & 07777, mode_t(0600));
+        QCOMPARE(statOf(target).st_uid, uid_t(0));
+    }
+    QVERIFY(S_ISLNK(statOf(link).st_mode));
+}
+
+// Made 0666 beforehand so that its maker can add a hook library line after
+// root's export: root leaves it as it was.
+void TestKeaExportCommand::refusesPlantedFile()
+{
+    AttackGround ground;
+    QVERIFY(ground.prepare());
+    const QString json = QDir(ground.shared).filePath(QStringLiteral("kea.json"));
+    QVERIFY(TestFiles::runAsNobody({"/bin/sh", "-c", "umask 0; printf '{}' >\"$0\"", json}));
+    QCOMPARE(statOf(json).st_mode & 07777, mode_t(0666));
+
+    const Result result = run({"--export-kea", json, "--config", data("kea/routes.conf")});
+    QVERIFY2(result.exitCode == 2, result.err.constData());
+    QVERIFY2(result.err.contains(QFile::encodeName("'" + json + "'")), result.err.constData());
+    const struct stat st = statOf(json);
+    QCOMPARE(TestFiles::readAll(json), QByteArray("{}"));
+    QCOMPARE(st.st_mode & 07777, mode_t(0666));
+    QCOMPARE(st.st_uid, uid_t(65534));
+}
+
+// A name nobody took yet is root's, 0640 for Kea's group, and no one else
+// can change it afterwards.
+void TestKeaExportCommand::createsAloneInSharedDirectory()
+{
+    AttackGround ground;
+    QVERIFY(ground.prepare());
+    const struct group *kea = ::getgrnam("_kea");
+    QVERIFY2(kea, "needs the group _kea of kea-dhcp4-server");
+    const QString json = QDir(ground.shared).filePath(QStringLiteral("kea.json"));
+    const Result result = run({"--export-kea", json, "--config", data("kea/routes.conf")});
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+    const struct stat st = statOf(json);
+    QCOMPARE(st.st_uid, uid_t(0));
+    QCOMPARE(st.st_gid, kea->gr_gid);
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+    const QByteArray written = TestFiles::readAll(json);
+    QVERIFY(QJsonDocument::fromJson(written).object().contains(QStringLiteral("Dhcp4")));
+    QVERIFY(!TestFiles::runAsNobody({"/bin/sh", "-c", "echo '\"hooks-libraries\"' >>\"$0\"", json}));
+    QCOMPARE(TestFiles::readAll(json), written);
+}
+
+// Over Kea's own files (_kea's lease file in _kea's directory, root's
+// configuration for the group _kea), each with an ACL and an attribute: all
+// of it stays, so Kea can still read its configuration and write its leases.
+void TestKeaExportCommand::keepsKeaOwnership()
+{
+    const struct passwd *kea = ::getpwnam("_kea");
+    QVERIFY2(kea, "needs the user _kea of kea-dhcp4-server");
+    AttackGround ground;
+    QVERIFY(ground.prepare());
+    const QString keaHome = ground.base.filePath(QStringLiteral("lib-kea"));
+    const QString keaEtc = ground.base.filePath(QStringLiteral("etc-kea"));
+    QVERIFY(QDir().mkdir(keaHome) && QDir().mkdir(keaEtc));
+    QCOMPARE(::chown(QFile::encodeName(keaHome).constData(), kea->pw_uid, kea->pw_gid), 0);
+    QCOMPARE(::chmod(QFile::encodeName(keaHome).constData(), 0750), 0);
+    const QString csv = QDir(keaHome).filePath(QStringLiteral("kea-leases4.csv"));
+    const QString json = QDir(keaEtc).filePath(QStringLiteral("kea-dhcp4.conf"));
+    struct Owned {
+        QString path;
+        uid_t uid;
+        const char *acl;
+    };
+    for (const Owned &file : {Owned{csv, kea->pw_uid, "u:65534:r--"}, Owned{json, 0, "g:65534:---,u:65534:r--"}}) {
+        QVERIFY(TestFiles::writeAll(file.path, "old\n"));
+        const QByteArray name = QFile::encodeName(file.path);
+        QCOMPARE(::chown(name.constData(), file.uid, kea->pw_gid), 0);
+        QCOMPARE(::chmod(name.constData(), 0640), 0);
+        QCOMPARE(QProcess::execute("/usr/bin/setfacl", {"-m", QString::fromLatin1(file.acl), file.path}), 0);
+        QCOMPARE(QProcess::execute("/usr/bin/setfattr", {"-n", "user.origin", "-v", "kea-migration", file.path}), 0);
+    }
+    const QString leases = ground.base.filePath(QStringLiteral("dhcpd.leases"));
+    QVERIFY(TestFiles::writeAll(leases, HostileLease));
+    QMap<QString, QByteArray> acls, attributes;
+    for (const QString &path : {csv, json}) {
+        acls[path] = aclOf(path);
+        attributes[path] = attributesOf(path);
+        QVERIFY2(acls[path].contains("mask::"), acls[path].constData());
+        QVERIFY2(attributes[path].contains("user.origin=\"kea-migration\""), attributes[path].constData());
+    }
+
+    const Result result = run({"--export-kea", json, "--config", data("config/dhcpd.conf.simple"), "--leases",
+                               leases, "--leases-output", csv});
+    QVERIFY2(result.exitCode == 1, result.err.constData()); // the "set" statement
+    QVERIFY2(TestFiles::readAll(csv).contains(",$(id>/tmp/orvo-pwned),"), TestFiles::readAll(csv).constData());
+    QVERIFY(TestFiles::readAll(json).contains("\"Dhcp4\""));
+    for (const QString &path : {csv, json}) {
+        const struct stat st = statOf(path);
+        QCOMPARE(st.st_uid, path == csv ? kea->pw_uid : uid_t(0));
+        QCOMPARE(st.st_gid, kea->pw_gid);
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        QCOMPARE(aclOf(path), acls[path]);
+        QCOMPARE(attributesOf(path), attributes[path]);
+    }
+}
+
+// pkexec passes any caller's arguments on to root; the export needs no root.
+void TestKeaExportCommand::refusedUnderPkexec()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString json = dir.filePath(QStringLiteral("kea.json"));
+    const Result result = run({"--export-kea", json, "--config", data("kea/routes.conf")}, {"PKEXEC_UID=1000"});
+    QCOMPARE(result.exitCode, 2);
+    QCOMPARE(result.err, QByteArray("orvo-admin-dhcp: run the export as yourself\n"));
+    QVERIFY(!QFile::exists(json));
+    // Without it the same export runs.
+    QCOMPARE(run({"--export-kea", json, "--config", data("kea/routes.conf")}).exitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(TestKeaExportCommand)

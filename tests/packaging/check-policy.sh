@@ -92,9 +92,9 @@ done
 cat "$work/action"
 
 expect() { grep -qxF "  $1" "$work/action" || fail "pkaction does not show '$1'"; }
-expect "implicit any:      auth_admin_keep"
-expect "implicit inactive: auth_admin_keep"
-expect "implicit active:   auth_admin_keep"
+expect "implicit any:      no"
+expect "implicit inactive: no"
+expect "implicit active:   auth_admin"
 expect "annotation:        org.freedesktop.policykit.exec.path -> $program"
 expect "annotation:        org.freedesktop.policykit.exec.allow_gui -> true"
 

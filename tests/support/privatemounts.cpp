@@ -50,7 +50,9 @@ bool mountTinyTmpfs(const QString &target, qint64 bytes)
         qWarning() << "refusing to mount over" << target << "outside a private mount namespace";
         return false;
     }
-    const QByteArray options = "size=" + QByteArray::number(bytes);
+    // 0755 as a system directory is, not tmpfs's own 1777: where others may
+    // write, files are only ever created new.
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
     return check(mount("tmpfs", QFile::encodeName(target).constData(), "tmpfs", 0, options.constData()),
                  "tmpfs", target);
 }

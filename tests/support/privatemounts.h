@@ -14,7 +14,8 @@ bool isPrivate();
 // Fails the calling test (returns false with a warning) outside a private namespace.
 bool bind(const QString &source, const QString &target);
 
-// Mounts a tmpfs of `bytes` size over `target` (for write-failure tests).
+// Mounts a tmpfs of `bytes` size, root's and 0755, over `target` (for
+// write-failure tests).
 bool mountTinyTmpfs(const QString &target, qint64 bytes);
 
 // Remounts an existing bind mount read-only.

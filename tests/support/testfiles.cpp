@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 namespace TestFiles {
 
@@ -24,6 +25,12 @@ bool writeAll(const QString &path, const QByteArray &content)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return file.write(content) == content.size() && file.flush();
+}
+
+bool runAsNobody(const QStringList &command)
+{
+    const QStringList arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--"} + command;
+    return QProcess::execute("/usr/bin/setpriv", arguments) == 0;
 }
 
 } // namespace TestFiles

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace TestFiles {
 
@@ -13,5 +14,9 @@ QByteArray readAll(const QString &path);
 
 // Writes `content` to `path`, creating or truncating it; false on any failure.
 bool writeAll(const QString &path, const QByteArray &content);
+
+// Runs `command` as "nobody" (65534, no groups) the way an unprivileged
+// local user would; true when it exits 0.
+bool runAsNobody(const QStringList &command);
 
 } // namespace TestFiles
