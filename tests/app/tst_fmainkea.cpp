@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestFMainKea : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,7 @@ private slots:
     void exportsLeasesWhenAsked();
     void cancelWritesNothing();
     void refusesTheConfigurationItself();
+    void refusesAnotherUsersLink();
 
 private:
     struct Report
@@ -180,6 +183,36 @@ void TestFMainKea::refusesTheConfigurationItself()
     WindowFixture::action(window.get(), "aExportKea")->trigger();
     QVERIFY2(error.contains(QStringLiteral("is a file the export reads")), qPrintable(error));
     QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), before);
+}
+
+// The window writes as the headless export does: another user's link in a
+// sticky directory is not followed to root's file.
+void TestFMainKea::refusesAnotherUsersLink()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    const QString secret = dir.filePath(QStringLiteral("secret"));
+    QVERIFY(QDir().mkdir(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    QVERIFY(TestFiles::writeAll(secret, "root's own\n"));
+    QCOMPARE(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QString link = QDir(shared).filePath(QStringLiteral("kea-dhcp4.conf"));
+    QVERIFY(TestFiles::runAsNobody({"/bin/ln", "-s", secret, link}));
+
+    auto window = fixture.makeWindow();
+    QString error;
+    answerFileDialog(link, [&error] {
+        ModalHelper::answerMessageBox(QMessageBox::Yes, [&error](QMessageBox *) {
+            ModalHelper::answerMessageBox(
+                QMessageBox::No, [&error](QMessageBox *) { ModalHelper::answerMessageBox(QMessageBox::Ok, &error); });
+        });
+    });
+    WindowFixture::action(window.get(), "aExportKea")->trigger();
+    QVERIFY2(error.contains(QStringLiteral("'%1' is a symbolic link").arg(link)), qPrintable(error));
+    QCOMPARE(TestFiles::readAll(secret), QByteArray("root's own\n"));
+    QVERIFY(QFileInfo(link).isSymLink());
 }
 
 QTEST_MAIN(TestFMainKea)
