@@ -80,9 +80,13 @@ Change that line by hand, for example to INTERFACESv4=&quot;eth0 eth1&quot;.</so
         <source>The server refused the file (exit code %1).</source>
         <translation>Der Server hat die Datei abgelehnt (Exit-Code %1).</translation>
     </message>
+    <message>
+        <source>the check was cancelled</source>
+        <translation>die Prüfung wurde abgebrochen</translation>
+    </message>
 </context>
 <context>
-    <name>DhcpdCheckRunner</name>
+    <name>DhcpdCheckRun</name>
     <message>
         <source>%1 is not installed</source>
         <translation>%1 ist nicht installiert</translation>
@@ -602,6 +606,10 @@ Change that line by hand, for example to INTERFACESv4=&quot;eth0 eth1&quot;.</so
     <message>
         <source>%1 is not an absolute path</source>
         <translation>%1 ist kein absoluter Pfad</translation>
+    </message>
+    <message>
+        <source>%1 could not be set up on %2: %3</source>
+        <translation>%1 konnte auf %2 nicht vorbereitet werden: %3</translation>
     </message>
 </context>
 <context>
@@ -1156,6 +1164,24 @@ Die Option für statische Routen entfernen?</translation>
             <numerusform>%n Anweisung wurde mit einem Unterschied übernommen (siehe Details).</numerusform>
             <numerusform>%n Anweisungen wurden mit einem Unterschied übernommen (siehe Details).</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The DHCP server is checking the configuration...</source>
+        <translation>Der DHCP-Server prüft die Konfiguration...</translation>
+    </message>
+    <message>
+        <source>The check was cancelled; nothing was saved.</source>
+        <translation>Die Prüfung wurde abgebrochen; nichts wurde gespeichert.</translation>
+    </message>
+    <message>
+        <source>The DHCP server did not finish checking the configuration: %1
+Nothing was saved.</source>
+        <translation>Der DHCP-Server hat die Prüfung der Konfiguration nicht beendet: %1
+Nichts wurde gespeichert.</translation>
+    </message>
+    <message>
+        <source>The DHCP server did not finish checking %1 (%2), so the server was neither stopped nor started.</source>
+        <translation>Der DHCP-Server hat die Prüfung von %1 nicht beendet (%2), daher wurde der Server weder gestoppt noch gestartet.</translation>
     </message>
 </context>
 <context>

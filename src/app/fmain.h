@@ -19,8 +19,10 @@ class QDialog;
 class QFileSystemWatcher;
 class QLabel;
 class QMenu;
+class QProgressDialog;
 class QSortFilterProxyModel;
 class DhcpdCheckReport;
+class DhcpdConfigCheck;
 class DhcpdConfigModel;
 class DhcpdConfigStatement;
 class FileChangeBar;
@@ -116,9 +118,11 @@ private:
 
     // The server's verdict on the tree as a save would write it (fmaincheck.cpp).
     bool checkBeforeSave(std::optional<QByteArray> *checked);
-    DhcpdCheckReport checkTree(bool *rendered, QByteArray *bytes = nullptr) const;
+    DhcpdCheckReport checkTree(bool *rendered, QByteArray *bytes = nullptr);
+    QStringList listeningInterfaces() const;
+    QProgressDialog *announceCheck(DhcpdConfigCheck *check);
     void showReportedNode(const DhcpdCheckReport &report);
-    bool checkBeforeStart();
+    void checkBeforeStart(const std::function<void(bool)> &proceed);
     void showStartRefused(const DhcpdCheckReport &report);
     void showServiceFailure(const QString &message, const QString &log);
     void showWhenSettled(const std::function<void()> &report);
@@ -211,6 +215,10 @@ private:
     QMenu *leaseMenu = nullptr;
     QLabel *statusLabel = nullptr;
     DhcpdConfigModel *configModel = nullptr;
+    // The save's and Check configuration's check of the tree; the check of
+    // the saved files before a start, which may run beside it.
+    DhcpdConfigCheck *configCheck = nullptr;
+    DhcpdConfigCheck *startCheck = nullptr;
     QFileSystemWatcher *confFileWatcher = nullptr;
     QFileSystemWatcher *confDirWatcher = nullptr;
     QFileSystemWatcher *leasesFileWatcher = nullptr;

@@ -4,25 +4,29 @@
 #include "ui_fmain.h"
 
 #include "check/dhcpdcheckrunner.h"
-#include "check/dhcpdconfigrefusals.h"
-#include "config/dhcpdconfigdeclaration.h"
+#include "check/dhcpdconfigcheck.h"
 #include "config/dhcpdconfigmodel.h"
-#include "config/dhcpdconfigreader.h"
 #include "config/dhcpdconfigstatement.h"
-#include "check/dhcpdconfigwarnings.h"
 #include "paths/paths.h"
 #include "service/defaultsfile.h"
-#include "network/interfaceaddresses.h"
 
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeView>
+
+#include <optional>
 
 namespace {
 
 // Long enough to be read after the save question has closed.
 const int StatusMessageTime = 20000;
+// A check usually ends well before this; only a longer one offers a cancel.
+const int ProgressDelay = 1000;
 
 QString listHtml(const QVector<DhcpdCheckReport::Warning> &warnings)
 {
@@ -59,10 +63,51 @@ void fillReportBox(QMessageBox *box, const QString &text, const DhcpdCheckReport
 
 void FMain::setUpConfigCheck()
 {
+    // Left over by a run of the program that was killed during a check.
+    DhcpdCheckRunner::removeLeftovers(Dhcp::ConfigDir);
+    configCheck = new DhcpdConfigCheck(this);
+    configCheck->setObjectName(QStringLiteral("configCheck"));
+    startCheck = new DhcpdConfigCheck(this);
+    startCheck->setObjectName(QStringLiteral("startCheck"));
     connect(form->actionCheckConfiguration, &QAction::triggered, this, &FMain::checkConfiguration);
 }
 
-DhcpdCheckReport FMain::checkTree(bool *rendered, QByteArray *renderedBytes) const
+// What the server will be started with, not what the dialog showed last.
+QStringList FMain::listeningInterfaces() const
+{
+    return DefaultsFile::listeningNames(Dhcp::DefaultsFile);
+}
+
+// Says at once that the server checks; a check that takes longer gets a
+// dialog that can cancel it. Both go when the check ends.
+QProgressDialog *FMain::announceCheck(DhcpdConfigCheck *check)
+{
+    const QString text = tr("The DHCP server is checking the configuration...");
+    form->statusBar->showMessage(text);
+    auto *progress = new QProgressDialog(this);
+    progress->setObjectName(QStringLiteral("checkProgress"));
+    progress->setWindowTitle(tr("Check configuration"));
+    progress->setLabelText(text);
+    progress->setRange(0, 0);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(ProgressDelay);
+    progress->hide();
+    connect(progress, &QProgressDialog::canceled, check, &DhcpdConfigCheck::cancel);
+    connect(check, &DhcpdConfigCheck::finished, progress, [this, progress] {
+        form->statusBar->clearMessage();
+        progress->deleteLater();
+    });
+    QTimer::singleShot(ProgressDelay, progress, [progress] {
+        if (!progress->isVisible())
+            progress->show();
+    });
+    return progress;
+}
+
+// The window keeps painting while the server reads, but takes no input
+// until the progress dialog shows: the tree must stay as the server was
+// shown it, since the report points into it.
+DhcpdCheckReport FMain::checkTree(bool *rendered, QByteArray *renderedBytes)
 {
     QByteArray own;
     QByteArray &bytes = renderedBytes ? *renderedBytes : own;
@@ -70,24 +115,25 @@ DhcpdCheckReport FMain::checkTree(bool *rendered, QByteArray *renderedBytes) con
     *rendered = configModel->render(&bytes, &reason);
     if (!*rendered)
         return DhcpdCheckReport::notChecked(reason);
-    // The warnings are looked for while the server reads the file.
-    QVector<DhcpdCheckReport::Warning> warnings;
-    QVector<DhcpdCheckReport::Warning> refusals;
-    bool warned = false;
-    const auto findWarnings = [&] {
-        // What the server will be started with, not what the dialog showed last.
-        const QStringList listening = DefaultsFile::listeningNames(Dhcp::DefaultsFile);
-        warnings = DhcpdConfigWarnings(InterfaceAddresses::current(), listening)
-                       .find(configModel->statement(QModelIndex()));
-        refusals = DhcpdConfigRefusals::find(configModel->statement(QModelIndex()));
-        warned = true;
-    };
-    DhcpdCheckReport report = DhcpdCheckRunner().checkBytes(bytes, Dhcp::ConfigFile, findWarnings);
-    if (!warned)
-        findWarnings();
-    report.addWarnings(warnings);
-    report.addRefusals(refusals);
-    return report;
+    Q_ASSERT(!configCheck->isRunning());
+
+    std::optional<DhcpdCheckReport> report;
+    QEventLoop loop;
+    connect(configCheck, &DhcpdConfigCheck::finished, &loop, [&](const DhcpdCheckReport &answer) {
+        report = answer;
+        loop.quit();
+    });
+    const QPointer<QProgressDialog> progress = announceCheck(configCheck);
+    configCheck->checkTree(configModel->statement(QModelIndex()), Dhcp::ConfigFile, {{Dhcp::ConfigFile, bytes}},
+                           listeningInterfaces());
+    QTimer::singleShot(ProgressDelay, &loop, &QEventLoop::quit);
+    if (!report)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!report && progress && !progress->isVisible())
+        progress->show();
+    while (!report)
+        loop.exec();
+    return *report;
 }
 
 // Runs before the file is written: false keeps the file as it is. The bytes
@@ -100,6 +146,19 @@ bool FMain::checkBeforeSave(std::optional<QByteArray> *checked)
     if (!rendered)
         return true; // the write reports why it cannot write this tree
     *checked = bytes;
+    if (report.isCancelled()) {
+        form->statusBar->showMessage(tr("The check was cancelled; nothing was saved."), StatusMessageTime);
+        return false;
+    }
+    if (report.isUnfinished()) {
+        QMessageBox box(QMessageBox::Critical, tr("Error"),
+                        tr("The DHCP server did not finish checking the configuration: %1\nNothing was saved.")
+                            .arg(report.reason()),
+                        QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return false;
+    }
     switch (report.outcome()) {
     case DhcpdCheckReport::NotChecked:
         form->statusBar->showMessage(tr("The DHCP server could not check the file: %1").arg(report.reason()),
@@ -143,6 +202,8 @@ void FMain::checkConfiguration()
         QMessageBox::critical(this, tr("Error"), report.reason(), QMessageBox::Ok);
         return;
     }
+    if (report.isCancelled())
+        return;
     showReportedNode(report);
 
     QMessageBox box(QMessageBox::Information, tr("Check configuration"), QString(), QMessageBox::Ok, this);
@@ -190,38 +251,49 @@ void FMain::showReportedNode(const DhcpdCheckReport &report)
 }
 
 // Asked by the service manager before it starts or restarts the server: a
-// file the server refuses would take a working server down.
-bool FMain::checkBeforeStart()
+// file the server refuses would take a working server down. The window
+// goes on meanwhile; the manager waits for `proceed`.
+void FMain::checkBeforeStart(const std::function<void(bool)> &proceed)
 {
-    DhcpdCheckReport report = DhcpdCheckRunner().checkFile(Dhcp::ConfigFile);
-    // What the server refuses for what it lacks is known without it; on some
-    // of it (a key without its secret) dhcpd crashes instead of answering.
-    QString readError;
-    const std::unique_ptr<DhcpdConfigDeclaration> saved = DhcpdConfigReader::readFile(Dhcp::ConfigFile, &readError);
-    QVector<DhcpdCheckReport::Warning> refusals;
-    if (saved)
-        refusals = DhcpdConfigRefusals::find(saved.get());
-    for (DhcpdCheckReport::Warning &refusal : refusals)
-        refusal.node = nullptr; // of a tree that is gone when the report is shown
-    report.addRefusals(refusals);
-    if (report.outcome() != DhcpdCheckReport::Refused)
-        return true; // unchecked: systemctl's own answer tells
-    // Shown once the manager has settled its state.
-    QMetaObject::invokeMethod(this, [this, report] { showStartRefused(report); }, Qt::QueuedConnection);
-    return false;
+    if (startCheck->isRunning()) {
+        proceed(false);
+        return;
+    }
+    auto *answered = new QObject(this);
+    connect(startCheck, &DhcpdConfigCheck::finished, answered, [this, proceed, answered](const DhcpdCheckReport &report) {
+        answered->deleteLater();
+        const bool refused = report.outcome() == DhcpdCheckReport::Refused || report.isUnfinished();
+        // Unchecked: systemctl's own answer tells.
+        proceed(!refused);
+        // Shown once the manager has settled its state.
+        if (refused && !report.isCancelled())
+            QMetaObject::invokeMethod(this, [this, report] { showStartRefused(report); }, Qt::QueuedConnection);
+    });
+    announceCheck(startCheck);
+    startCheck->checkSaved(Dhcp::ConfigFile);
 }
 
 void FMain::showStartRefused(const DhcpdCheckReport &report)
 {
-    // The file's line numbers are not the tree's (the writer lays it out
-    // anew): the tree's own check finds the node to fix.
-    bool rendered = false;
-    const DhcpdCheckReport treeReport = checkTree(&rendered);
-    if (rendered && treeReport.outcome() == DhcpdCheckReport::Refused)
-        showReportedNode(treeReport);
-
     QMessageBox box(QMessageBox::Critical, tr("Error"), QString(), QMessageBox::Ok, this);
     box.setDefaultButton(QMessageBox::Ok);
+    if (report.isUnfinished()) {
+        box.setText(tr("The DHCP server did not finish checking %1 (%2), so the server was neither stopped nor "
+                       "started.")
+                        .arg(Dhcp::ConfigFile, report.reason()));
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return;
+    }
+    // The file's line numbers are not the tree's (the writer lays it out
+    // anew): the tree's own check finds the node to fix, unless another
+    // check of the tree is under way.
+    if (!configCheck->isRunning()) {
+        bool rendered = false;
+        const DhcpdCheckReport treeReport = checkTree(&rendered);
+        if (rendered && treeReport.outcome() == DhcpdCheckReport::Refused)
+            showReportedNode(treeReport);
+    }
     fillReportBox(&box,
                   tr("The DHCP server refuses %1, so the server was neither stopped nor started.")
                       .arg(Dhcp::ConfigFile),

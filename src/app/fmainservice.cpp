@@ -31,7 +31,7 @@ void FMain::setUpServerManager()
             [this](const QString &message, const QString &log) {
                 showWhenSettled([this, message, log] { showServiceFailure(message, log); });
             });
-    serverManager->setStartCheck([this] { return checkBeforeStart(); });
+    serverManager->setStartCheck([this](const std::function<void(bool)> &proceed) { checkBeforeStart(proceed); });
     connect(serverManager.get(), &DhcpServerManager::serverStateChanged, this, &FMain::handleServerStateChanged);
     connect(form->actionRestart, &QAction::triggered, serverManager.get(), &DhcpServerManager::restartServer);
     // Busy until systemctl answers; the window does not wait for it.

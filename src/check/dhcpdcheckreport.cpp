@@ -45,6 +45,20 @@ DhcpdCheckReport DhcpdCheckReport::notChecked(const QString &reason)
     return report;
 }
 
+DhcpdCheckReport DhcpdCheckReport::timedOut(const QString &reason)
+{
+    DhcpdCheckReport report = notChecked(reason);
+    report.ending = TimedOut;
+    return report;
+}
+
+DhcpdCheckReport DhcpdCheckReport::cancelled()
+{
+    DhcpdCheckReport report = notChecked(tr("the check was cancelled"));
+    report.ending = Cancelled;
+    return report;
+}
+
 DhcpdCheckReport DhcpdCheckReport::fromServerOutput(int exitCode, const QString &output, const QString &checkedPath,
                                                     const QString &shownPath)
 {
@@ -69,8 +83,10 @@ DhcpdCheckReport DhcpdCheckReport::fromServerOutput(int exitCode, const QString 
         error.message = line;
         const QRegularExpressionMatch match = located.match(line);
         if (match.hasMatch()) {
-            if (match.captured(1) == shownPath)
-                error.line = match.captured(2).toInt();
+            error.file = match.captured(1);
+            error.fileLine = match.captured(2).toInt();
+            if (error.file == shownPath)
+                error.line = error.fileLine;
             // dhcpd quotes the line it stopped in and marks the place.
             if (i + 1 < lines.size() && !isCaret(lines.at(i + 1)))
                 error.excerpt << lines.at(++i);
@@ -115,6 +131,15 @@ int DhcpdCheckReport::firstErrorLine() const
             return error.line;
     }
     return 0;
+}
+
+const DhcpdCheckReport::ServerError *DhcpdCheckReport::firstLocatedError() const
+{
+    for (const ServerError &error : serverErrors) {
+        if (error.fileLine > 0)
+            return &error;
+    }
+    return nullptr;
 }
 
 QString DhcpdCheckReport::errorText() const

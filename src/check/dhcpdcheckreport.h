@@ -22,9 +22,12 @@ public:
     };
 
     // One error dhcpd reported. `line` is 0 when the message names no line
-    // of the checked file (an included file, a missing file).
+    // of the checked file (an included file, a missing file); `file` and
+    // `fileLine` are the file and line the message names, whichever it is.
     struct ServerError {
         int line = 0;
+        QString file;
+        int fileLine = 0;
         QString message;
         QStringList excerpt; // the offending line and dhcpd's caret under it
     };
@@ -35,6 +38,10 @@ public:
     };
 
     static DhcpdCheckReport notChecked(const QString &reason);
+    // The server did not answer: it ran past its time or the check was
+    // cancelled. Nothing may follow from such a report.
+    static DhcpdCheckReport timedOut(const QString &reason);
+    static DhcpdCheckReport cancelled();
     // Reads dhcpd's output. `checkedPath` is the file dhcpd read, `shownPath`
     // the name the user knows it by.
     static DhcpdCheckReport fromServerOutput(int exitCode, const QString &output, const QString &checkedPath,
@@ -42,6 +49,8 @@ public:
 
     Outcome outcome() const { return result; }
     QString reason() const { return notCheckedReason; }
+    bool isUnfinished() const { return ending != Answered; }
+    bool isCancelled() const { return ending == Cancelled; }
     const QVector<ServerError> &errors() const { return serverErrors; }
     const QVector<Warning> &warnings() const { return warningList; }
     QString serverOutput() const { return output; }
@@ -56,12 +65,17 @@ public:
 
     // The first line of the checked file the server complained about, or 0.
     int firstErrorLine() const;
+    // The first error that names a file and line, of whichever file.
+    const ServerError *firstLocatedError() const;
     // The server's errors as the user reads them: each message with the
     // file's name and line, then its excerpt.
     QString errorText() const;
 
 private:
+    enum Ending { Answered, TimedOut, Cancelled };
+
     Outcome result = NotChecked;
+    Ending ending = Answered;
     QString notCheckedReason;
     QString output;
     QVector<ServerError> serverErrors;

@@ -1,14 +1,21 @@
 #pragma once
 
 #include "check/dhcpdcheckreport.h"
-#include "process/externalcommand.h"
 #include "paths/paths.h"
+#include "process/externalcommand.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QMap>
+#include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTemporaryFile;
 
 // Asks the installed server whether it would accept a configuration:
 // `dhcpd -t -cf FILE`, run directly (no shell), with a clean environment and
@@ -22,7 +29,9 @@ public:
 
     // False when the server is not installed: nothing can be checked.
     bool isAvailable() const;
-    void setTimeout(int msecs) { timeout = msecs; }
+    QString program() const { return path; }
+    int timeout() const { return msecs; }
+    void setTimeout(int timeoutMsecs) { msecs = timeoutMsecs; }
 
     // The verdict on `bytes` as the content of `target`. They are written to
     // a private file beside it, since the server's AppArmor profile lets it
@@ -30,13 +39,58 @@ public:
     // `whileRunning`, when given, is called while the server reads them.
     DhcpdCheckReport checkBytes(const QByteArray &bytes, const QString &target = Dhcp::ConfigFile,
                                 const std::function<void()> &whileRunning = {}) const;
+    // The verdict on `mainFile` and the files it includes, as DhcpdCheckRun
+    // reads them.
+    DhcpdCheckReport checkFiles(const QString &mainFile, const QMap<QString, QByteArray> &candidates,
+                                const std::function<void()> &whileRunning = {}) const;
     // The verdict on a file as it is on disk.
     DhcpdCheckReport checkFile(const QString &path = Dhcp::ConfigFile) const;
 
-private:
-    DhcpdCheckReport run(const QString &checkedPath, const QString &shownPath,
-                         const std::function<void()> &whileRunning = {}) const;
+    // Removes the files of checks that never ended, the program killed
+    // during them: root's own regular files named as candidates.
+    static void removeLeftovers(const QString &directory = Dhcp::ConfigDir);
 
-    QString program;
-    int timeout = 10000;
+private:
+    QString path;
+    int msecs = 10000;
+};
+
+// One run of `dhcpd -t` on `mainFile` with each file of `candidates` (real
+// path -> the bytes it will hold) read in place of the one on disk. The
+// main file's candidate is handed to dhcpd by name; every other one is bound
+// over its real path in a mount namespace of dhcpd's own, so that the
+// include statements read it as written. The candidates are private files
+// beside the main file and live only as long as the run.
+class DhcpdCheckRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    DhcpdCheckRun(const DhcpdCheckRunner &runner, const QString &mainFile,
+                  const QMap<QString, QByteArray> &candidates, QObject *parent = nullptr);
+    ~DhcpdCheckRun() override;
+
+    // Returns at once; finished() follows exactly once, unless cancelled.
+    void start();
+    // Blocks until dhcpd has answered or its time is up.
+    DhcpdCheckReport run(const std::function<void()> &whileRunning = {});
+    // Kills dhcpd and removes the candidates; finished() does not follow.
+    void cancel();
+    bool isRunning() const;
+
+signals:
+    void finished(const DhcpdCheckReport &report);
+
+private:
+    // The report when nothing can be run; the candidates are written.
+    std::optional<DhcpdCheckReport> prepare();
+    DhcpdCheckReport reportOf(const ExternalCommand::Result &result) const;
+    void removeCandidates();
+
+    DhcpdCheckRunner runner;
+    QString mainFile;
+    QMap<QString, QByteArray> candidates;
+    QString checkedPath;
+    std::vector<std::unique_ptr<QTemporaryFile>> files;
+    ExternalCommand *command = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -13,7 +14,8 @@ class QTimer;
 // One run of an outside program, as root: by absolute path, without a shell,
 // with a minimal environment of its own (nothing of the starting user's
 // environment reaches it) and bounded in time. Either synchronous (run()) or
-// asynchronous (start(), then finished() exactly once).
+// asynchronous (start(), then finished() exactly once, unless cancelled).
+// The program is killed when this process dies, however it dies.
 class ExternalCommand : public QObject
 {
     Q_OBJECT
@@ -52,6 +54,15 @@ public:
     QString program() const { return path; }
     QStringList arguments() const { return args; }
 
+    // Runs the program in a mount namespace of its own in which each file
+    // `source` is bound over the file `target` (both must exist): it reads
+    // the sources under the targets' names, and nobody else sees them.
+    struct Bind {
+        QString source;
+        QString target;
+    };
+    void setBinds(const QVector<Bind> &files) { binds = files; }
+
     // Runs the command to its end or its time-out; blocks the calling thread.
     // `whileRunning`, when given, is called once the program has started,
     // before the wait for its end.
@@ -62,6 +73,8 @@ public:
     // also when the program cannot be started.
     void start();
     bool isRunning() const;
+    // Kills a started program; finished() does not follow.
+    void cancel();
 
     // PATH=/usr/sbin:/usr/bin:/sbin:/bin and LC_ALL=C (the output is read by us).
     static QStringList environment();
@@ -70,12 +83,15 @@ signals:
     void finished(const ExternalCommand::Result &result);
 
 private:
+    class ChildProcess;
+
     QProcess *makeProcess();
     Result collect(bool timedOut) const;
     void complete(const Result &result);
 
     QString path;
     QStringList args;
+    QVector<Bind> binds;
     int msecs = DefaultTimeout;
     QProcess *process = nullptr;
     QTimer *timer = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -226,14 +227,25 @@ void DhcpServerManager::continueOperation(Answer answer, const QString &problem)
     case Operation::None:
         break;
     }
-    // A file the server refuses would stop a working server and start nothing.
-    if (startCheckHook && !startCheckHook()) {
-        finish(stateBeforeCommand);
+    // Restarting a stopped service starts it.
+    const QString verb = operation == Operation::Restart && answer == Answer::Running ? QStringLiteral("restart")
+                                                                                      : QStringLiteral("start");
+    if (!startCheckHook) {
+        sendCommand(verb);
         return;
     }
-    // Restarting a stopped service starts it.
-    sendCommand(operation == Operation::Restart && answer == Answer::Running ? QStringLiteral("restart")
-                                                                             : QStringLiteral("start"));
+    // A file the server refuses would stop a working server and start nothing.
+    step = Step::CheckingFile;
+    const QPointer<DhcpServerManager> self(this);
+    startCheckHook([self, verb](bool accepted) {
+        if (!self || self->step != Step::CheckingFile)
+            return;
+        self->step = Step::None;
+        if (accepted)
+            self->sendCommand(verb);
+        else
+            self->finish(self->stateBeforeCommand);
+    });
 }
 
 void DhcpServerManager::sendCommand(const QString &verb)

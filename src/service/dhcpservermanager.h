@@ -35,6 +35,8 @@ class QTimer;
 //   request while a plain check runs  -> kept, carried out on that check's answer
 //   request while an operation runs   -> refused: "Some operation with DHCP-server already executes"
 //   checkRunning() while a step runs  -> nothing more, the answer is coming
+// A start or restart asks the start check (setStartCheck) between the first
+// check and the command; meanwhile nothing else runs.
 // A service that is changing (activating, deactivating, reloading) is asked
 // again every `retryInterval` ms, up to `retryLimit` times, before its state
 // counts as unknown.
@@ -71,9 +73,11 @@ public:
     void setStatusTimeout(int msecs) { statusWait = msecs; }
     // How a changing service is asked again.
     void setStatusRetry(int intervalMsecs, int limit);
-    // Asked right before a start or restart is sent; false sends nothing and
-    // leaves the state as the check found it (the caller says why).
-    void setStartCheck(const std::function<bool()> &check) { startCheckHook = check; }
+    // Asked right before a start or restart is sent; it answers through
+    // `proceed`, at once or later, while the state stays busy. false sends
+    // nothing and leaves the state as the check found it (the caller says why).
+    using StartCheck = std::function<void(const std::function<void(bool)> &proceed)>;
+    void setStartCheck(const StartCheck &check) { startCheckHook = check; }
 
 signals:
     void information(const QString &message);
@@ -95,7 +99,7 @@ private slots:
     void writeDHCPServerConfig();
 
 private:
-    enum class Step { None, Checking, Commanding };
+    enum class Step { None, Checking, CheckingFile, Commanding };
     enum class Operation { None, Start, Stop, Restart };
     // What one status check saw.
     enum class Answer { Running, Stopped, Failed, Changing, Unknown };
@@ -130,7 +134,7 @@ private:
     DefaultsFile defaults;
     QMap<QString, bool> interfaceMap;
     QString backupDirectory;
-    std::function<bool()> startCheckHook;
+    StartCheck startCheckHook;
 
     // How long start, stop and restart may take.
     static constexpr int CommandWait = 180000; // ms
