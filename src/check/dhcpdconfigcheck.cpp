@@ -20,6 +20,10 @@ void DhcpdConfigCheck::checkTree(const DhcpdConfigStatement *tree, const QString
                                  const QMap<QString, QByteArray> &files, const QStringList &listening)
 {
     run(mainFile, files);
+    warnings.clear();
+    refusals.clear();
+    if (!tree)
+        return;
     // Looked for while the server reads the files.
     warnings = DhcpdConfigWarnings(InterfaceAddresses::current(), listening).find(tree);
     refusals = DhcpdConfigRefusals::find(tree);

@@ -33,8 +33,9 @@ public:
     // The configuration as a save will write it. `files` maps the real path
     // of each file the save writes to its new bytes; dhcpd reads `mainFile`
     // and its includes with each of them in place of the one on disk.
-    // `tree` is the main file's statement tree; the report's nodes are its
-    // nodes, so it must stay as it is until finished(). `listening` names the
+    // `tree` is the main file's statement tree (none: the server's verdict
+    // only); the report's nodes are its nodes, so it must stay as it is
+    // until finished(). `listening` names the
     // interfaces the server listens on.
     void checkTree(const DhcpdConfigStatement *tree, const QString &mainFile, const QMap<QString, QByteArray> &files,
                    const QStringList &listening);
