@@ -1,8 +1,10 @@
+#include "loopgap.h"
 #include "modalhelper.h"
 #include "standins.h"
 #include "testfiles.h"
 #include "windowfixture.h"
 
+#include "check/dhcpdconfigcheck.h"
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigstatement.h"
 #include "app/fmain.h"
@@ -13,10 +15,14 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -101,6 +107,11 @@ int renderedLine(FMain *window, const QByteArray &text)
     return bytes.split('\n').indexOf(text) + 1;
 }
 
+// dhcpd.conf including a FIFO nobody writes: the real dhcpd waits in its
+// open() until it is killed.
+const QByteArray Blocked = Office + "include \"/etc/dhcp/blocked\";\n";
+const char *const BlockingFifo = "/etc/dhcp/blocked";
+
 } // namespace
 
 // The server's check of saves and of Server -> Check configuration, judged by
@@ -127,6 +138,9 @@ private slots:
     void startChecksTheSavedFile_data();
     void startChecksTheSavedFile();
     void failedServiceShowsItsLog();
+    void blockedSaveKeepsTheWindowAnswering_data();
+    void blockedSaveKeepsTheWindowAnswering();
+    void blockedStartKeepsTheWindowAnswering();
 
 private:
     QString serviceState(FMain *window) const;
@@ -499,6 +513,93 @@ void TestFMainCheck::failedServiceShowsItsLog()
              QByteArray("-u isc-dhcp-server -n 20 --no-pager\n"));
     QTRY_COMPARE(serviceState(window.get()), QStringLiteral("DHCP-server has failed"));
     QVERIFY(fixture.serviceCalls().contains(QLatin1String("2 [start] [isc-dhcp-server]")));
+}
+
+void TestFMainCheck::blockedSaveKeepsTheWindowAnswering_data()
+{
+    QTest::addColumn<int>("limit"); // ms
+    QTest::addColumn<bool>("cancel"); // from the progress dialog
+    QTest::addColumn<QString>("said"); // in the error box or the status bar
+
+    // Ends before the progress dialog would show.
+    QTest::newRow("past its time") << 600 << false
+                                   << "The DHCP server did not finish checking the configuration: /usr/sbin/dhcpd "
+                                      "did not finish within 1 seconds\nNothing was saved.";
+    QTest::newRow("cancelled") << 60000 << true << "The check was cancelled; nothing was saved.";
+}
+
+// The window paints and runs its timers while dhcpd waits; a check that
+// does not end writes nothing.
+void TestFMainCheck::blockedSaveKeepsTheWindowAnswering()
+{
+    QFETCH(int, limit);
+    QFETCH(bool, cancel);
+    QFETCH(QString, said);
+
+    QCOMPARE(::mkfifo(BlockingFifo, 0600), 0);
+    const auto removeFifo = qScopeGuard([] { QFile::remove(QLatin1String(BlockingFifo)); });
+    auto window = openOffice(Blocked);
+    window->findChild<DhcpdConfigCheck *>(QStringLiteral("configCheck"))->runner().setTimeout(limit);
+    DhcpdConfigModel *model = WindowFixture::model(window.get());
+    QVERIFY(model->addHost(QStringLiteral("scanner"), QStringLiteral("00:11:22:33:44:66"), QStringLiteral("10.0.0.50"),
+                           model->index(0, 0)));
+
+    Seen seen;
+    QString progressText;
+    ModalHelper::answerMessageBox(QMessageBox::Save, [&](QMessageBox *) {
+        if (!cancel)
+            return answerReport(window.get(), &seen, QStringLiteral("OK"));
+        ModalHelper::onNextModal([&](QWidget *modal) {
+            auto *progress = qobject_cast<QProgressDialog *>(modal);
+            if (!progress) {
+                modal->close();
+                return;
+            }
+            progressText = progress->labelText();
+            progress->findChild<QPushButton *>()->click();
+        });
+    });
+    QElapsedTimer took;
+    took.start();
+    const LoopGap gap;
+    QVERIFY(!window->save());
+    QVERIFY2(gap.worst() <= 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(gap.worst())));
+    QVERIFY2(took.elapsed() < 10000, qPrintable(QString::number(took.elapsed())));
+    if (cancel) {
+        QCOMPARE(progressText, QStringLiteral("The DHCP server is checking the configuration..."));
+        QCOMPARE(statusMessage(window.get()), said);
+    } else {
+        QCOMPARE(seen.title, QStringLiteral("Error"));
+        QCOMPARE(seen.text, said);
+    }
+    QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), Blocked);
+    QVERIFY(model->isModified());
+    QCOMPARE(configDirEntries(), QStringList{QStringLiteral("dhcpd.conf")});
+}
+
+void TestFMainCheck::blockedStartKeepsTheWindowAnswering()
+{
+    QCOMPARE(::mkfifo(BlockingFifo, 0600), 0);
+    const auto removeFifo = qScopeGuard([] { QFile::remove(QLatin1String(BlockingFifo)); });
+    QVERIFY(fixture.setServiceState(QStringLiteral("dead")));
+    auto window = openOffice(Blocked);
+    window->findChild<DhcpdConfigCheck *>(QStringLiteral("startCheck"))->runner().setTimeout(600);
+    QTRY_COMPARE(serviceState(window.get()), QStringLiteral("DHCP-server is stopped"));
+
+    Seen seen;
+    answerReport(window.get(), &seen, QStringLiteral("OK"));
+    const LoopGap gap;
+    WindowFixture::action(window.get(), "actionStartStopServer")->trigger();
+    QTRY_COMPARE(statusMessage(window.get()), QStringLiteral("The DHCP server is checking the configuration..."));
+    QTRY_VERIFY_WITH_TIMEOUT(!seen.text.isEmpty(), 10000);
+    QVERIFY2(gap.worst() <= 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(gap.worst())));
+    QCOMPARE(seen.text, QStringLiteral("The DHCP server did not finish checking /etc/dhcp/dhcpd.conf (/usr/sbin/dhcpd "
+                                       "did not finish within 1 seconds), so the server was neither stopped nor "
+                                       "started."));
+    QTRY_COMPARE(serviceState(window.get()), QStringLiteral("DHCP-server is stopped"));
+    for (const QString &call : fixture.serviceCalls().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        QCOMPARE(call, QStringLiteral("2 [status] [isc-dhcp-server]"));
+    QCOMPARE(configDirEntries(), QStringList{QStringLiteral("dhcpd.conf")});
 }
 
 QTEST_MAIN(TestFMainCheck)

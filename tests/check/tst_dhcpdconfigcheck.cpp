@@ -2,6 +2,7 @@
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigreader.h"
 #include "config/dhcpdconfigstatement.h"
+#include "loopgap.h"
 #include "paths/paths.h"
 #include "privatemounts.h"
 #include "testfiles.h"
@@ -41,26 +42,6 @@ const QByteArray BadHosts = "host printer {\n"
                             "    hardware ethernet 00:11:22:33:44:55;\n"
                             "    option foo 1;\n"
                             "}\n";
-
-// The longest time the event loop went without running, while it is measured.
-class LoopGap : public QObject
-{
-public:
-    LoopGap()
-    {
-        ticks.setInterval(5);
-        connect(&ticks, &QTimer::timeout, this, [this] {
-            worst = qMax(worst, sinceLast.restart());
-        });
-        sinceLast.start();
-        ticks.start();
-    }
-    qint64 worst = 0;
-
-private:
-    QTimer ticks;
-    QElapsedTimer sinceLast;
-};
 
 // The one report a check gives, waited for on the event loop.
 DhcpdCheckReport waitForReport(DhcpdConfigCheck *check, QSignalSpy *spy, int msecs = 20000)
@@ -401,7 +382,7 @@ void TestDhcpdConfigCheck::fifoIncludeTimesOutWhileTheLoopRuns()
     check.checkTree(tree.get(), Dhcp::ConfigFile, {{Dhcp::ConfigFile, config}}, {});
     QVERIFY(spy.wait(10000));
     const qint64 elapsed = took.elapsed();
-    QVERIFY2(gap.worst <= 100, qPrintable(QStringLiteral("the loop stood still for %1 ms").arg(gap.worst)));
+    QVERIFY2(gap.worst() <= 100, qPrintable(QStringLiteral("the loop stood still for %1 ms").arg(gap.worst())));
     const DhcpdCheckReport report = waitForReport(&check, &spy);
     QVERIFY(report.isUnfinished());
     QVERIFY(!report.isCancelled());
