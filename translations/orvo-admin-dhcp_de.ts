@@ -422,6 +422,10 @@ Change that line by hand, for example to INTERFACESv4=&quot;eth0 eth1&quot;.</so
         <source>Unable to open file &apos;%1&apos; for read</source>
         <translation>Datei &apos;%1&apos; kann nicht zum Lesen geöffnet werden</translation>
     </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine gewöhnliche Datei</translation>
+    </message>
 </context>
 <context>
     <name>DhcpdConfigRefusals</name>

@@ -21,6 +21,7 @@ class QLabel;
 class QMenu;
 class QProgressDialog;
 class QSortFilterProxyModel;
+class ConfigFileSet;
 class DhcpdCheckReport;
 class DhcpdConfigCheck;
 class DhcpdConfigModel;
@@ -117,11 +118,12 @@ private:
     void setUpConfigCheck();
 
     // The server's verdict on the tree as a save would write it (fmaincheck.cpp).
-    bool checkBeforeSave(std::optional<QByteArray> *checked);
-    DhcpdCheckReport checkTree(bool *rendered, QByteArray *bytes = nullptr);
+    bool checkBeforeSave(std::optional<ConfigFileSet> *checked);
+    DhcpdCheckReport checkTree(bool *rendered, ConfigFileSet *files = nullptr);
     QStringList listeningInterfaces() const;
     QProgressDialog *announceCheck(DhcpdConfigCheck *check);
     void showReportedNode(const DhcpdCheckReport &report);
+    const DhcpdConfigStatement *statementAt(const QString &file, int line) const;
     void checkBeforeStart(const std::function<void(bool)> &proceed);
     void showStartRefused(const DhcpdCheckReport &report);
     void showServiceFailure(const QString &message, const QString &log);
@@ -147,7 +149,7 @@ private:
     int askToSave();
     bool refuseUnwritableTree();
     bool confirmReplacingWithEmpty();
-    bool writeConfiguration(const std::optional<QByteArray> &checked);
+    bool writeConfiguration(const std::optional<ConfigFileSet> &checked);
     void restoreEarlierVersion();
     // Undo and redo (fmainundo.cpp).
     void setUpUndo(const QByteArray &startText);

@@ -5,7 +5,10 @@
 
 #include "check/dhcpdcheckrunner.h"
 #include "check/dhcpdconfigcheck.h"
+#include "config/configfileset.h"
+#include "config/dhcpdconfiginclude.h"
 #include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigrenderer.h"
 #include "config/dhcpdconfigstatement.h"
 #include "paths/paths.h"
 #include "service/defaultsfile.h"
@@ -107,14 +110,19 @@ QProgressDialog *FMain::announceCheck(DhcpdConfigCheck *check)
 // The window keeps painting while the server reads, but takes no input
 // until the progress dialog shows: the tree must stay as the server was
 // shown it, since the report points into it.
-DhcpdCheckReport FMain::checkTree(bool *rendered, QByteArray *renderedBytes)
+DhcpdCheckReport FMain::checkTree(bool *rendered, ConfigFileSet *renderedFiles)
 {
-    QByteArray own;
-    QByteArray &bytes = renderedBytes ? *renderedBytes : own;
+    ConfigFileSet own;
+    ConfigFileSet &files = renderedFiles ? *renderedFiles : own;
     QString reason;
-    *rendered = configModel->render(&bytes, &reason);
+    *rendered = configModel->renderFiles(&files, &reason);
     if (!*rendered)
         return DhcpdCheckReport::notChecked(reason);
+    // Every file in place, also those the save leaves as they are: the
+    // server is shown exactly what it will read.
+    QMap<QString, QByteArray> candidates;
+    for (const ConfigFileSet::File &file : files.files())
+        candidates.insert(file.path, file.bytes);
     Q_ASSERT(!configCheck->isRunning());
 
     std::optional<DhcpdCheckReport> report;
@@ -124,7 +132,7 @@ DhcpdCheckReport FMain::checkTree(bool *rendered, QByteArray *renderedBytes)
         loop.quit();
     });
     const QPointer<QProgressDialog> progress = announceCheck(configCheck);
-    configCheck->checkTree(configModel->statement(QModelIndex()), Dhcp::ConfigFile, {{Dhcp::ConfigFile, bytes}},
+    configCheck->checkTree(configModel->statement(QModelIndex()), files.main().path, candidates,
                            listeningInterfaces());
     QTimer::singleShot(ProgressDelay, &loop, &QEventLoop::quit);
     if (!report)
@@ -136,16 +144,16 @@ DhcpdCheckReport FMain::checkTree(bool *rendered, QByteArray *renderedBytes)
     return *report;
 }
 
-// Runs before the file is written: false keeps the file as it is. The bytes
-// the server was shown are handed back, so that exactly they are written.
-bool FMain::checkBeforeSave(std::optional<QByteArray> *checked)
+// Runs before the files are written: false keeps them as they are. The
+// files the server was shown are handed back, so that exactly they are written.
+bool FMain::checkBeforeSave(std::optional<ConfigFileSet> *checked)
 {
     bool rendered = false;
-    QByteArray bytes;
-    const DhcpdCheckReport report = checkTree(&rendered, &bytes);
+    ConfigFileSet files;
+    const DhcpdCheckReport report = checkTree(&rendered, &files);
     if (!rendered)
         return true; // the write reports why it cannot write this tree
-    *checked = bytes;
+    *checked = files;
     if (report.isCancelled()) {
         form->statusBar->showMessage(tr("The check was cancelled; nothing was saved."), StatusMessageTime);
         return false;
@@ -235,6 +243,9 @@ void FMain::checkConfiguration()
 void FMain::showReportedNode(const DhcpdCheckReport &report)
 {
     const DhcpdConfigStatement *node = report.refusals().isEmpty() ? nullptr : report.refusals().first().node;
+    const DhcpdCheckReport::ServerError *located = report.firstLocatedError();
+    if (!node && located)
+        node = statementAt(located->file, located->fileLine);
     const int line = report.firstErrorLine();
     QVector<const DhcpdConfigStatement *> lineOwners;
     QByteArray text;
@@ -248,6 +259,23 @@ void FMain::showReportedNode(const DhcpdCheckReport &report)
     form->mainTabWidget->setCurrentWidget(form->topologyTab);
     form->topologyTree->setCurrentIndex(index);
     form->topologyTree->scrollTo(index);
+}
+
+// The statement of an included file that the server's line was written
+// from; the main file's lines are left to showReportedNode().
+const DhcpdConfigStatement *FMain::statementAt(const QString &file, int line) const
+{
+    const DhcpdConfigStatement *root = configModel->statement(QModelIndex());
+    for (int row = 0; row < root->childCount(); ++row) {
+        for (const DhcpdConfigInclude *include : DhcpdConfigInclude::includesBelow(root->child(row))) {
+            if (!include->isRead() || include->filePath() != file)
+                continue;
+            QVector<const DhcpdConfigStatement *> lineOwners;
+            DhcpdConfigRenderer(&lineOwners).render(include);
+            return line >= 1 && line <= lineOwners.size() ? lineOwners.at(line - 1) : include;
+        }
+    }
+    return nullptr;
 }
 
 // Asked by the service manager before it starts or restarts the server: a

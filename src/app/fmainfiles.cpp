@@ -5,6 +5,7 @@
 #include "ui_fmain.h"
 
 #include "config/configundo.h"
+#include "config/configfileset.h"
 #include "config/dhcpdconfigmodel.h"
 #include "app/filechangebar.h"
 #include "paths/paths.h"
@@ -167,7 +168,7 @@ bool FMain::save()
     }
     if (!refuseUnwritableTree() || !confirmReplacingWithEmpty())
         return false;
-    std::optional<QByteArray> checked;
+    std::optional<ConfigFileSet> checked;
     serverVerdict.reset();
     if (!checkBeforeSave(&checked))
         return false;
@@ -230,9 +231,9 @@ bool FMain::confirmReplacingWithEmpty()
     return question.exec() == QMessageBox::Save;
 }
 
-bool FMain::writeConfiguration(const std::optional<QByteArray> &checked)
+bool FMain::writeConfiguration(const std::optional<ConfigFileSet> &checked)
 {
-    if (!(checked ? configModel->write(Dhcp::ConfigFile, *checked) : configModel->write(Dhcp::ConfigFile)))
+    if (!(checked ? configModel->write(*checked) : configModel->write(Dhcp::ConfigFile)))
         return false;
     // The file now holds what the server was shown: what it said stays in sight.
     if (serverVerdict) {

@@ -67,11 +67,10 @@ void DhcpdConfigInclude::setProblem(Status status, const QString &reason)
 
 bool DhcpdConfigInclude::readFromDisk(const QString &path, QByteArray *bytes, bool *missing, QString *reason)
 {
-    QFile file(path);
+    QFile file;
     *missing = false;
-    if (!file.open(QIODevice::ReadOnly)) {
-        *missing = !file.exists();
-        *reason = file.errorString();
+    if (!DhcpdConfigReader::openRegularFile(&file, path, reason)) {
+        *missing = !QFile::exists(path);
         return false;
     }
     *bytes = file.readAll();

@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 bool holdsOneLineKeyword(const QStringList &words)
@@ -208,13 +212,36 @@ QStringList DhcpdConfigReader::topNodeWords()
     return {tr("All network"), QString()};
 }
 
+bool DhcpdConfigReader::openRegularFile(QFile *file, const QString &path, QString *reason)
+{
+    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        file->setFileName(path);
+        file->open(QIODevice::ReadOnly); // for its error string
+        *reason = file->errorString();
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *reason = tr("not a regular file");
+        return false;
+    }
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *reason = file->errorString();
+        return false;
+    }
+    return true;
+}
+
 bool DhcpdConfigReader::readText(const QString &path, QString *text, QString *error)
 {
-    QFile file(path);
-    QByteArray bytes;
+    QFile file;
+    QString reason;
     // A read that broke off halfway must not become a tree that a save writes.
-    if (file.open(QIODevice::ReadOnly)) {
-        bytes = file.readAll();
+    if (openRegularFile(&file, path, &reason)) {
+        const QByteArray bytes = file.readAll();
         if (file.error() == QFileDevice::NoError) {
             *text = DhcpdConfigCodec::decode(bytes);
             return true;

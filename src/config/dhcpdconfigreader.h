@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class QFile;
+
 class DhcpdConfigDeclaration;
 
 // Reads configuration-file text into a statement tree the way the server
@@ -30,6 +32,10 @@ public:
     // The whole file at `path` as text (see DhcpdConfigCodec); false, with
     // the message to show in `error`, when it cannot be read to its end.
     static bool readText(const QString &path, QString *text, QString *error);
+    // Opens `path` to be read whole, without waiting: refuses what is not a
+    // regular file, since a FIFO or a device would hold the window in open()
+    // or read(). `reason` says why it failed.
+    static bool openRegularFile(QFile *file, const QString &path, QString *reason);
     // The statements of the file at `path` and of the files it includes
     // under one top node, below a root without words: the tree a model
     // shows, for whoever only needs to read it. Null, with the message to

@@ -145,6 +145,7 @@ private slots:
 private:
     QString serviceState(FMain *window) const;
     std::unique_ptr<FMain> openOffice(const QByteArray &config = Office);
+    std::unique_ptr<FMain> openBlocked();
     QString statusMessage(FMain *window) const;
 
     WindowFixture fixture;
@@ -176,6 +177,19 @@ std::unique_ptr<FMain> TestFMainCheck::openOffice(const QByteArray &config)
     if (!TestFiles::writeAll(Dhcp::ConfigFile, config))
         return nullptr;
     return fixture.makeWindow();
+}
+
+// The window does not read the FIFO either: it says so, once, and opens.
+std::unique_ptr<FMain> TestFMainCheck::openBlocked()
+{
+    QString said;
+    ModalHelper::answerMessageBox(QMessageBox::Ok, &said);
+    auto window = openOffice(Blocked);
+    if (!said.contains(QLatin1String("/etc/dhcp/blocked"))) {
+        qWarning("no message about the FIFO: %s", qPrintable(said));
+        return nullptr;
+    }
+    return window;
 }
 
 QString TestFMainCheck::statusMessage(FMain *window) const
@@ -538,7 +552,8 @@ void TestFMainCheck::blockedSaveKeepsTheWindowAnswering()
 
     QCOMPARE(::mkfifo(BlockingFifo, 0600), 0);
     const auto removeFifo = qScopeGuard([] { QFile::remove(QLatin1String(BlockingFifo)); });
-    auto window = openOffice(Blocked);
+    auto window = openBlocked();
+    QVERIFY(window);
     window->findChild<DhcpdConfigCheck *>(QStringLiteral("configCheck"))->runner().setTimeout(limit);
     DhcpdConfigModel *model = WindowFixture::model(window.get());
     QVERIFY(model->addHost(QStringLiteral("scanner"), QStringLiteral("00:11:22:33:44:66"), QStringLiteral("10.0.0.50"),
@@ -582,7 +597,8 @@ void TestFMainCheck::blockedStartKeepsTheWindowAnswering()
     QCOMPARE(::mkfifo(BlockingFifo, 0600), 0);
     const auto removeFifo = qScopeGuard([] { QFile::remove(QLatin1String(BlockingFifo)); });
     QVERIFY(fixture.setServiceState(QStringLiteral("dead")));
-    auto window = openOffice(Blocked);
+    auto window = openBlocked();
+    QVERIFY(window);
     window->findChild<DhcpdConfigCheck *>(QStringLiteral("startCheck"))->runner().setTimeout(600);
     QTRY_COMPARE(serviceState(window.get()), QStringLiteral("DHCP-server is stopped"));
 
