@@ -1,7 +1,7 @@
 #include "fuzzchecks.h"
 
-#include "dns/bindzones.h"
 #include "config/dhcpdconfigmodel.h"
+#include "dns/bindzones.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -14,7 +14,6 @@ namespace {
 
 const QStringList Headers{QStringLiteral("Name"), QStringLiteral("Value")};
 
-
 QString describe(const DhcpdConfigStatement *node)
 {
     return QStringLiteral("level %1, words [%2]").arg(node->level()).arg(node->words().join(QLatin1Char('|')));

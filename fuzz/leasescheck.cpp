@@ -31,8 +31,8 @@ QString describe(const DhcpdLeasesParser::Lease &lease)
 
 bool same(const DhcpdLeasesParser::Lease &a, const DhcpdLeasesParser::Lease &b)
 {
-    return a.key == b.key && a.mac == b.mac && a.hostName == b.hostName && a.state == b.state
-        && a.starts == b.starts && a.ends == b.ends && a.uid == b.uid;
+    return a.key == b.key && a.mac == b.mac && a.hostName == b.hostName && a.state == b.state && a.starts == b.starts
+        && a.ends == b.ends && a.uid == b.uid;
 }
 
 // The model reads the file in pieces of its own size; here the cuts fall

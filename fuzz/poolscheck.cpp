@@ -62,7 +62,8 @@ QString checkRange(const DhcpdPoolsModel &pools, const QModelIndex &row, const D
         backup += leases.leaseBinding(i) == DhcpdLeasesModel::Backup;
     }
     const qint64 size = qint64(last) - first + 1;
-    if (cell(pools, row, DhcpdPoolsModel::SizeColumn) != size || cell(pools, row, DhcpdPoolsModel::ActiveColumn) != active
+    if (cell(pools, row, DhcpdPoolsModel::SizeColumn) != size
+        || cell(pools, row, DhcpdPoolsModel::ActiveColumn) != active
         || cell(pools, row, DhcpdPoolsModel::BackupColumn) != backup)
         return QStringLiteral("range %1 counted %2/%3/%4, by hand %5/%6/%7")
             .arg(row.data().toString())

@@ -8,9 +8,9 @@
 //   bench_config --generate HOSTS FILE   (writes the file of HOSTS hosts only)
 
 #include "check/dhcpdcheckrunner.h"
+#include "check/dhcpdconfigwarnings.h"
 #include "config/confighistory.h"
 #include "config/dhcpdconfigmodel.h"
-#include "check/dhcpdconfigwarnings.h"
 #include "config/dhcpdconfigstatement.h"
 #include "hostsconfigfile.h"
 
@@ -95,36 +95,43 @@ void measure(const QString &label, const QString &path, const QString &copy, QTe
     }
     double server = serverTimer.nsecsElapsed() / 1e9;
     if (server < 5)
-        server = timeIt([] {}, [&] {
-            QProcess process;
-            process.start(dhcpd(), {"-t", "-q", "-cf", path});
-            process.waitForFinished(-1);
-        });
-    const double bytes = timeIt([] {}, [&] {
-        QFile in(path);
-        in.open(QIODevice::ReadOnly);
-        in.readAll();
-    });
+        server = timeIt([] {},
+                        [&] {
+                            QProcess process;
+                            process.start(dhcpd(), {"-t", "-q", "-cf", path});
+                            process.waitForFinished(-1);
+                        });
+    const double bytes = timeIt([] {},
+                                [&] {
+                                    QFile in(path);
+                                    in.open(QIODevice::ReadOnly);
+                                    in.readAll();
+                                });
 
     QScopedPointer<DhcpdConfigModel> model;
-    const double read = timeIt([&] { model.reset(new DhcpdConfigModel({"Topology", "Value"})); },
-                               [&] { model->read(path); });
+    const double read = timeIt(
+        [&] {
+            model.reset(new DhcpdConfigModel({"Topology", "Value"}));
+        },
+        [&] { model->read(path); });
 
     QScopedPointer<QTreeView> view;
-    const double show = timeIt([&] { view.reset(new QTreeView); }, [&] {
-        view->setModel(model.data());
-        view->expandAll();
-        view->header()->resizeSections(QHeaderView::ResizeToContents);
-        view->resize(1000, 700);
-        view->show();
-        QApplication::processEvents();
-    });
-    const double reload = timeIt([] {}, [&] {
-        model->reload(path);
-        view->expandAll();
-        view->header()->resizeSections(QHeaderView::ResizeToContents);
-        QApplication::processEvents();
-    });
+    const double show = timeIt([&] { view.reset(new QTreeView); },
+                               [&] {
+                                   view->setModel(model.data());
+                                   view->expandAll();
+                                   view->header()->resizeSections(QHeaderView::ResizeToContents);
+                                   view->resize(1000, 700);
+                                   view->show();
+                                   QApplication::processEvents();
+                               });
+    const double reload = timeIt([] {},
+                                 [&] {
+                                     model->reload(path);
+                                     view->expandAll();
+                                     view->header()->resizeSections(QHeaderView::ResizeToContents);
+                                     QApplication::processEvents();
+                                 });
     view.reset();
 
     // What every edit costs for its undo step: the text a save would write
@@ -133,17 +140,19 @@ void measure(const QString &label, const QString &path, const QString &copy, QTe
     QByteArray before;
     if (!model->render(&before, nullptr))
         qFatal("render failed");
-    const double snapshot = timeIt([&] { history.reset(before); }, [&] {
-        QByteArray after;
-        if (!model->render(&after, nullptr))
-            qFatal("render failed");
-        history.record(after.left(after.size() / 2) + after.mid(after.size() / 2 + 60));
-    });
+    const double snapshot = timeIt([&] { history.reset(before); },
+                                   [&] {
+                                       QByteArray after;
+                                       if (!model->render(&after, nullptr))
+                                           qFatal("render failed");
+                                       history.record(after.left(after.size() / 2) + after.mid(after.size() / 2 + 60));
+                                   });
 
-    const double write = timeIt([] {}, [&] {
-        if (!model->write(copy))
-            qFatal("write failed");
-    });
+    const double write = timeIt([] {},
+                                [&] {
+                                    if (!model->write(copy))
+                                        qFatal("write failed");
+                                });
 
     // What a save does before it writes: the exact bytes, dhcpd's verdict
     // on them and the warnings; then the write itself. Only where the
@@ -167,12 +176,13 @@ void measure(const QString &label, const QString &path, const QString &copy, QTe
             report.addWarnings(warnings);
         };
         checked = timeIt([] {}, check);
-        checkedSave = timeIt([] {}, [&] {
-            check();
-            // As the window does: the checked bytes are written, not rendered again.
-            if (!model->write(copy, rendered))
-                qFatal("write failed");
-        });
+        checkedSave = timeIt([] {},
+                             [&] {
+                                 check();
+                                 // As the window does: the checked bytes are written, not rendered again.
+                                 if (!model->write(copy, rendered))
+                                     qFatal("write failed");
+                             });
     }
 
     auto line = [&](const char *step, double seconds) {

@@ -23,8 +23,7 @@ namespace {
 const int Rounds = 5;
 
 // Median seconds of `Rounds` runs of `step`; false from the step stops it.
-template<typename Step>
-double medianSeconds(Step step)
+template<typename Step> double medianSeconds(Step step)
 {
     std::vector<double> times;
     for (int round = 0; round < Rounds; ++round) {

@@ -29,9 +29,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
-#include <unistd.h>
 #include <numeric>
 #include <random>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -460,10 +460,10 @@ int main(int argc, char *argv[])
         // What a user waits for: whole processes, the file read cold each time.
         const QString self = app.applicationFilePath();
         const std::vector<std::vector<double>> turns = coldTurns(
-            leases,
-            {{self, "--reload-only", leases}, {"dhcpd-pools", "-c", config, "-l", leases}, {"cat", leases}}, 7);
+            leases, {{self, "--reload-only", leases}, {"dhcpd-pools", "-c", config, "-l", leases}, {"cat", leases}}, 7);
         if (turns.empty()) {
-            std::printf("whole processes, cold             not measured (dhcpd-pools missing or the cache not dropped)\n");
+            std::printf(
+                "whole processes, cold             not measured (dhcpd-pools missing or the cache not dropped)\n");
             met = false;
         } else {
             const Spread ours = spreadOf(turns[0]);
@@ -473,13 +473,14 @@ int main(int argc, char *argv[])
             const Spread toCat = ratioOf(turns[0], turns[2]);
             const bool ok = toPools.median <= 0.5 && toCat.median <= 4;
             met = met && ok;
-            std::printf("whole processes, the lease file cold, 7 turns, median (min-max):\n"
-                        "  bench_leases --reload-only   %.3f s (%.3f-%.3f)\n"
-                        "  dhcpd-pools                  %.3f s (%.3f-%.3f)   ours/its %.2f (%.2f-%.2f), target <= 0.5\n"
-                        "  cat                          %.3f s (%.3f-%.3f)   ours/its %.2f (%.2f-%.2f), target <= 4   %s\n",
-                        ours.median, ours.low, ours.high, theirs.median, theirs.low, theirs.high, toPools.median,
-                        toPools.low, toPools.high, plain.median, plain.low, plain.high, toCat.median, toCat.low,
-                        toCat.high, ok ? "met" : "MISSED");
+            std::printf(
+                "whole processes, the lease file cold, 7 turns, median (min-max):\n"
+                "  bench_leases --reload-only   %.3f s (%.3f-%.3f)\n"
+                "  dhcpd-pools                  %.3f s (%.3f-%.3f)   ours/its %.2f (%.2f-%.2f), target <= 0.5\n"
+                "  cat                          %.3f s (%.3f-%.3f)   ours/its %.2f (%.2f-%.2f), target <= 4   %s\n",
+                ours.median, ours.low, ours.high, theirs.median, theirs.low, theirs.high, toPools.median, toPools.low,
+                toPools.high, plain.median, plain.low, plain.high, toCat.median, toCat.low, toCat.high,
+                ok ? "met" : "MISSED");
         }
     }
 

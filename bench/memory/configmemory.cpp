@@ -35,9 +35,9 @@ bool generate(qint64 megabytes, const QString &path)
             text += "subnet " + net + ".0 netmask 255.255.255.0 {\n  range " + net + ".10 " + net
                 + ".20;\n  option routers " + net + ".1;\n";
         }
-        text += "  host h" + QByteArray::number(host) + " {\n    hardware ethernet 02:00:"
-            + QByteArray::number(host >> 24 & 0xff, 16).rightJustified(2, '0') + ':'
-            + QByteArray::number(host >> 16 & 0xff, 16).rightJustified(2, '0') + ':'
+        text += "  host h" + QByteArray::number(host)
+            + " {\n    hardware ethernet 02:00:" + QByteArray::number(host >> 24 & 0xff, 16).rightJustified(2, '0')
+            + ':' + QByteArray::number(host >> 16 & 0xff, 16).rightJustified(2, '0') + ':'
             + QByteArray::number(host >> 8 & 0xff, 16).rightJustified(2, '0') + ':'
             + QByteArray::number(host & 0xff, 16).rightJustified(2, '0') + ";\n    fixed-address 172."
             + QByteArray::number(16 + (host >> 16 & 0x0f)) + '.' + QByteArray::number(host >> 8 & 0xff) + '.'

@@ -37,8 +37,9 @@ bool generate(qint64 megabytes, int addresses, const QString &path)
         const QByteArray text = "lease " + address + " {\n  starts epoch " + QByteArray::number(start)
             + ";\n  ends epoch " + QByteArray::number(start + 600) + ";\n  cltt epoch " + QByteArray::number(start)
             + ";\n  binding state active;\n  next binding state free;\n  rewind binding state free;\n"
-              "  hardware ethernet " + mac + ";\n  uid \"\\001\\002\\000" + QByteArray::number(host)
-            + "\";\n  client-hostname \"host-" + QByteArray::number(host) + "\";\n}\n";
+              "  hardware ethernet "
+            + mac + ";\n  uid \"\\001\\002\\000" + QByteArray::number(host) + "\";\n  client-hostname \"host-"
+            + QByteArray::number(host) + "\";\n}\n";
         if (file.write(text) != text.size())
             return false;
     }

@@ -12,30 +12,30 @@
 #include "standins.h"
 #include "testfiles.h"
 
-#include "leases/dhcpdleasesmodel.h"
 #include "app/fmain.h"
+#include "leases/dhcpdleasesmodel.h"
 #include "paths/paths.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <vector>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 static double medianOf(std::vector<double> values)
 {

@@ -26,7 +26,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         if (line.given.at(option))
             return line.refuse(QStringLiteral("'%1' given twice").arg(argument));
         // A value that looks like an option is a slip; "./-x" names such a file.
-        if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty() || arguments.at(i + 1).startsWith(QLatin1Char('-')))
+        if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty()
+            || arguments.at(i + 1).startsWith(QLatin1Char('-')))
             return line.refuse(QStringLiteral("'%1' needs a file name").arg(argument));
         line.given[option] = true;
         line.values[option] = arguments.at(++i);

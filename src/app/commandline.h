@@ -15,9 +15,9 @@ class CommandLine
 public:
     enum Action {
         ShowWindow, // no arguments: the window
-        Refuse,     // anything not understood: usage on stderr, UsageExitCode
-        ExportKea,  // --export-kea: the export without a window
-        ShowUsage,  // --help alone: usage on stdout, exit code 0
+        Refuse, // anything not understood: usage on stderr, UsageExitCode
+        ExportKea, // --export-kea: the export without a window
+        ShowUsage, // --help alone: usage on stdout, exit code 0
     };
 
     // Exit code of a refused command line.

@@ -1,13 +1,13 @@
 #include "app/fmain.h"
 #include "ui_fmain.h"
 
+#include "app/orvohelpmenu.h"
+#include "app/packagemanager.h"
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigstatement.h"
 #include "leases/dhcpdleasesmodel.h"
 #include "leases/leasefiltermodel.h"
 #include "paths/paths.h"
-#include "app/orvohelpmenu.h"
-#include "app/packagemanager.h"
 
 #include <QFileSystemWatcher>
 #include <QHeaderView>
@@ -54,9 +54,8 @@ FMain::FMain(QWidget *parent)
 
     configModel = new DhcpdConfigModel(QStringList{tr("Topology"), tr("Value")}, this);
     configModel->setBackupDirectory(Dhcp::BackupDir);
-    connect(configModel, &DhcpdConfigModel::error, this, [this](const QString &message) {
-        QMessageBox::critical(this, tr("Error"), message, QMessageBox::Ok);
-    });
+    connect(configModel, &DhcpdConfigModel::error, this,
+            [this](const QString &message) { QMessageBox::critical(this, tr("Error"), message, QMessageBox::Ok); });
     connect(configModel, &DhcpdConfigModel::modifiedChanged, form->aSave, &QAction::setEnabled);
     connect(configModel, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &parent, int first, int last) {
@@ -91,10 +90,11 @@ FMain::FMain(QWidget *parent)
 
     // The package database answers in tens of milliseconds: the window does not wait for it.
     form->aAddDHCPDynamicUpdate->setEnabled(false);
-    OrvoAdmin::PackageManager::queryInstalledVersions(QStringLiteral("bind9"), this, [this](const QStringList &versions) {
-        bind9Versions = versions;
-        form->aAddDHCPDynamicUpdate->setEnabled(!bind9Versions.isEmpty());
-    });
+    OrvoAdmin::PackageManager::queryInstalledVersions(
+        QStringLiteral("bind9"), this, [this](const QStringList &versions) {
+            bind9Versions = versions;
+            form->aAddDHCPDynamicUpdate->setEnabled(!bind9Versions.isEmpty());
+        });
 
     configChangedOnDisk = false;
     setUpFileSafety();
@@ -106,8 +106,7 @@ FMain::FMain(QWidget *parent)
     createMenus();
     setUpConfigCheck();
 
-    connect(form->topologyTree, &QTreeView::customContextMenuRequested, this,
-            &FMain::handleTreeContextMenuRequested);
+    connect(form->topologyTree, &QTreeView::customContextMenuRequested, this, &FMain::handleTreeContextMenuRequested);
     connect(form->topologyTree, &QTreeView::doubleClicked, this, &FMain::handleTreeDoubleClicked);
 
     setUpLeaseSearch();
@@ -177,7 +176,8 @@ void FMain::expandInserted()
     const QList<QPersistentModelIndex> nodes = std::exchange(insertedNodes, {});
     // New rows may carry a longer label than the first column was sized for.
     if (!nodes.isEmpty())
-        QMetaObject::invokeMethod(tree, [tree] { tree->resizeColumnToContents(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            tree, [tree] { tree->resizeColumnToContents(0); }, Qt::QueuedConnection);
     for (const QPersistentModelIndex &node : nodes) {
         if (!node.isValid())
             continue;

@@ -178,8 +178,8 @@ private:
     void addArbitrary(const QString &title, const QString &label, AddWordsOperation operation,
                       const QModelIndex &index);
     // A field of an editor: what of the statement it shows, and how.
-    template<typename Dialog>
-    struct EditField {
+    template<typename Dialog> struct EditField
+    {
         QString (DhcpdConfigStatement::*read)() const;
         void (Dialog::*show)(const QString &);
         QString (Dialog::*typed)() const;
@@ -233,7 +233,8 @@ private:
     QList<QPersistentModelIndex> insertedNodes;
     quint32 matchPosition = 0;
     // The current node of a tree being replaced, kept for the new one.
-    struct Place {
+    struct Place
+    {
         int row;
         QString name;
         QString value;

@@ -2,8 +2,8 @@
 #include "app/fmain.h"
 #include "ui_fmain.h"
 
-#include "dns/bindzones.h"
 #include "config/dhcpdconfigmodel.h"
+#include "dns/bindzones.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -132,8 +132,7 @@ DhcpdCheckReport FMain::checkTree(bool *rendered, ConfigFileSet *renderedFiles)
         loop.quit();
     });
     const QPointer<QProgressDialog> progress = announceCheck(configCheck);
-    configCheck->checkTree(configModel->statement(QModelIndex()), files.main().path, candidates,
-                           listeningInterfaces());
+    configCheck->checkTree(configModel->statement(QModelIndex()), files.main().path, candidates, listeningInterfaces());
     QTimer::singleShot(ProgressDelay, &loop, &QEventLoop::quit);
     if (!report)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -197,7 +196,7 @@ bool FMain::checkBeforeSave(std::optional<ConfigFileSet> *checked)
     if (box.clickedButton() != saveAnyway)
         return false;
     serverVerdict = !report.refusals().isEmpty() ? report.refusals().first().text
-        : !report.errors().isEmpty()            ? report.errors().first().message
+        : !report.errors().isEmpty()             ? report.errors().first().message
                                                  : report.serverOutput().trimmed().section(QLatin1Char('\n'), 0, 0);
     return true;
 }
@@ -223,8 +222,7 @@ void FMain::checkConfiguration()
         break;
     case DhcpdCheckReport::NotChecked:
         box.setIcon(QMessageBox::Warning);
-        fillReportBox(&box, tr("The DHCP server could not check the configuration: %1").arg(report.reason()),
-                      report);
+        fillReportBox(&box, tr("The DHCP server could not check the configuration: %1").arg(report.reason()), report);
         break;
     case DhcpdCheckReport::Accepted:
         if (!report.warnings().isEmpty())
@@ -288,15 +286,17 @@ void FMain::checkBeforeStart(const std::function<void(bool)> &proceed)
         return;
     }
     auto *answered = new QObject(this);
-    connect(startCheck, &DhcpdConfigCheck::finished, answered, [this, proceed, answered](const DhcpdCheckReport &report) {
-        answered->deleteLater();
-        const bool refused = report.outcome() == DhcpdCheckReport::Refused || report.isUnfinished();
-        // Unchecked: systemctl's own answer tells.
-        proceed(!refused);
-        // Shown once the manager has settled its state.
-        if (refused && !report.isCancelled())
-            QMetaObject::invokeMethod(this, [this, report] { showStartRefused(report); }, Qt::QueuedConnection);
-    });
+    connect(startCheck, &DhcpdConfigCheck::finished, answered,
+            [this, proceed, answered](const DhcpdCheckReport &report) {
+                answered->deleteLater();
+                const bool refused = report.outcome() == DhcpdCheckReport::Refused || report.isUnfinished();
+                // Unchecked: systemctl's own answer tells.
+                proceed(!refused);
+                // Shown once the manager has settled its state.
+                if (refused && !report.isCancelled())
+                    QMetaObject::invokeMethod(
+                        this, [this, report] { showStartRefused(report); }, Qt::QueuedConnection);
+            });
     announceCheck(startCheck);
     startCheck->checkSaved(Dhcp::ConfigFile);
 }
@@ -322,10 +322,9 @@ void FMain::showStartRefused(const DhcpdCheckReport &report)
         if (rendered && treeReport.outcome() == DhcpdCheckReport::Refused)
             showReportedNode(treeReport);
     }
-    fillReportBox(&box,
-                  tr("The DHCP server refuses %1, so the server was neither stopped nor started.")
-                      .arg(Dhcp::ConfigFile),
-                  report);
+    fillReportBox(
+        &box, tr("The DHCP server refuses %1, so the server was neither stopped nor started.").arg(Dhcp::ConfigFile),
+        report);
     box.exec();
 }
 

@@ -4,10 +4,10 @@
 #include "app/fmain.h"
 #include "ui_fmain.h"
 
-#include "config/configundo.h"
-#include "config/configfileset.h"
-#include "config/dhcpdconfigmodel.h"
 #include "app/filechangebar.h"
+#include "config/configfileset.h"
+#include "config/configundo.h"
+#include "config/dhcpdconfigmodel.h"
 #include "paths/paths.h"
 
 #include <QCloseEvent>

@@ -19,9 +19,9 @@ const int ShownNotes = 12;
 // the files the administrator picks.
 void FMain::exportForKea()
 {
-    const QString output = QFileDialog::getSaveFileName(
-        this, tr("Export for Kea"), QDir::home().filePath(QStringLiteral("kea-dhcp4.conf")),
-        tr("Kea configuration (*.conf *.json);;All files (*)"));
+    const QString output = QFileDialog::getSaveFileName(this, tr("Export for Kea"),
+                                                        QDir::home().filePath(QStringLiteral("kea-dhcp4.conf")),
+                                                        tr("Kea configuration (*.conf *.json);;All files (*)"));
     if (output.isEmpty())
         return;
 
@@ -47,7 +47,8 @@ void FMain::exportForKea()
     QString text = tr("The configuration was exported to '%1'.").arg(output);
     if (!exporter.leasesOutput.isEmpty())
         text += QLatin1Char('\n')
-            + tr("%n active lease(s) were exported to '%1'.", nullptr, exporter.leaseCount()).arg(exporter.leasesOutput);
+            + tr("%n active lease(s) were exported to '%1'.", nullptr, exporter.leaseCount())
+                  .arg(exporter.leasesOutput);
     QMessageBox box(result == KeaExport::Carried ? QMessageBox::Information : QMessageBox::Warning,
                     tr("Export for Kea"), text, QMessageBox::Ok, this);
     QStringList shown;
@@ -67,8 +68,8 @@ void FMain::exportForKea()
         report = tr("%n statement(s) could not be carried over:", nullptr, notCarried.size()) + QLatin1Char('\n')
             + shown.join(QLatin1Char('\n'));
         if (notCarried.size() > shown.size())
-            report += QLatin1Char('\n')
-                + tr("… and %n more (see the details).", nullptr, notCarried.size() - shown.size());
+            report +=
+                QLatin1Char('\n') + tr("… and %n more (see the details).", nullptr, notCarried.size() - shown.size());
         if (configModel->isModified())
             report += QLatin1String("\n\n") + tr("The lines are those of the configuration as it would be saved.");
     }

@@ -4,10 +4,10 @@
 
 #include "config/configtext.h"
 #include "config/dhcpdconfigmodel.h"
-#include "leases/dhcpdleasesmodel.h"
-#include "paths/paths.h"
 #include "dialogs/hostinputdialog.h"
+#include "leases/dhcpdleasesmodel.h"
 #include "leases/leasefiltermodel.h"
+#include "paths/paths.h"
 
 #include <QFile>
 #include <QFileSystemWatcher>
@@ -70,7 +70,7 @@ void FMain::setUpLeaseSearch()
     form->dhcpdLeaseTable->sortByColumn(DhcpdLeasesModel::AddressColumn, Qt::AscendingOrder);
 
     const QList<QPair<QString, int>> states{
-        {tr("All"), LeaseFilterModel::AllBindings},  {tr("Active"), DhcpdLeasesModel::Active},
+        {tr("All"), LeaseFilterModel::AllBindings}, {tr("Active"), DhcpdLeasesModel::Active},
         {tr("Expired"), DhcpdLeasesModel::Expired}, {tr("Free"), DhcpdLeasesModel::Free},
         {tr("Backup"), DhcpdLeasesModel::Backup},   {tr("Abandoned"), DhcpdLeasesModel::Abandoned},
     };
@@ -183,8 +183,8 @@ void FMain::handleReserveIp(QModelIndex index)
         return;
     const QPersistentModelIndex host = lastAnnounced;
 
-    QMessageBox question(QMessageBox::Information, tr("Information"), tr("The IP address is reserved.\nGo to topology?"),
-                         QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox question(QMessageBox::Information, tr("Information"),
+                         tr("The IP address is reserved.\nGo to topology?"), QMessageBox::Yes | QMessageBox::No, this);
     if (question.exec() != QMessageBox::Yes)
         return;
     form->mainTabWidget->setCurrentWidget(form->topologyTab);

@@ -3,10 +3,10 @@
 #include "app/fmain.h"
 #include "ui_fmain.h"
 
+#include "app/poolusagedelegate.h"
 #include "config/dhcpdconfigmodel.h"
 #include "leases/dhcpdleasesmodel.h"
 #include "pools/dhcpdpoolsmodel.h"
-#include "app/poolusagedelegate.h"
 
 #include <QDateTime>
 #include <QHeaderView>

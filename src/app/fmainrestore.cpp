@@ -6,9 +6,9 @@
 
 #include "config/configundo.h"
 #include "config/dhcpdconfigmodel.h"
+#include "dialogs/restoreversiondialog.h"
 #include "files/filebackups.h"
 #include "paths/paths.h"
-#include "dialogs/restoreversiondialog.h"
 
 #include <QFileInfo>
 
@@ -17,8 +17,8 @@ void FMain::restoreEarlierVersion()
     undoController->flush();
     QByteArray current;
     configModel->render(&current, nullptr);
-    RestoreVersionDialog dialog(FileBackups(Dhcp::BackupDir, QFileInfo(Dhcp::ConfigFile).fileName()).entries(),
-                                current, this);
+    RestoreVersionDialog dialog(FileBackups(Dhcp::BackupDir, QFileInfo(Dhcp::ConfigFile).fileName()).entries(), current,
+                                this);
     if (dialog.exec() != QDialog::Accepted || !dialog.hasChoice())
         return;
     configModel->restore(dialog.chosenText(), true);

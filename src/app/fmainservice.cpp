@@ -2,8 +2,8 @@
 #include "app/fmain.h"
 #include "ui_fmain.h"
 
-#include "paths/paths.h"
 #include "dialogs/interfacesdialog.h"
+#include "paths/paths.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -54,10 +54,13 @@ void FMain::handleServerStateChanged(DhcpServerManager::ServerStates state)
 {
     statusLabel->setText(serverManager->serverStateText());
     if (state != DhcpServerManager::ServerBusy && !serviceReports.isEmpty())
-        QMetaObject::invokeMethod(this, [this] {
-            for (const std::function<void()> &report : std::exchange(serviceReports, {}))
-                report();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (const std::function<void()> &report : std::exchange(serviceReports, {}))
+                    report();
+            },
+            Qt::QueuedConnection);
     QAction *action = form->actionStartStopServer;
     const auto offer = [action](const char *icon, const QString &text) {
         action->setEnabled(true);

@@ -97,7 +97,8 @@ void FMain::createMenus()
 
 void FMain::connectActions()
 {
-    const struct {
+    const struct
+    {
         QAction *action;
         const char *icon;
     } icons[] = {
@@ -124,7 +125,8 @@ void FMain::connectActions()
         entry.action->setIcon(QIcon::fromTheme(QLatin1String(entry.icon)));
 
     using Handler = void (FMain::*)(QModelIndex);
-    const struct {
+    const struct
+    {
         QAction *action;
         Handler handler;
     } adds[] = {
@@ -259,7 +261,8 @@ void FMain::handleEdit(QModelIndex index)
 void FMain::openEditor(const QModelIndex &index)
 {
     using KindTest = bool (DhcpdConfigStatement::*)() const;
-    struct Editor {
+    struct Editor
+    {
         KindTest kind;
         void (FMain::*open)(QModelIndex);
     };
@@ -596,7 +599,7 @@ void FMain::handleEditLeaseTime(QModelIndex index)
         return;
     const DhcpdConfigStatement *node = configModel->statement(index);
     TimeInputDialog dialog(this);
-    dialog.setWindowTitle(node->isDefaultLeaseTime() ? tr("Edit default lease time")
+    dialog.setWindowTitle(node->isDefaultLeaseTime()   ? tr("Edit default lease time")
                               : node->isMaxLeaseTime() ? tr("Edit max lease time")
                                                        : tr("Edit time"));
     dialog.setTimeInSeconds(configModel->statement(index)->seconds());

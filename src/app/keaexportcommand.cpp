@@ -29,9 +29,9 @@ int run(const CommandLine &commandLine)
     }
     if (!exporter.sourceRefusalText().isEmpty())
         fprintf(stderr, "%s\n%s\n",
-                qPrintable(QCoreApplication::translate("KeaExportCommand",
-                                                       "dhcpd refuses '%1'; it was exported as it reads:")
-                               .arg(exporter.configFile)),
+                qPrintable(
+                    QCoreApplication::translate("KeaExportCommand", "dhcpd refuses '%1'; it was exported as it reads:")
+                        .arg(exporter.configFile)),
                 qPrintable(exporter.sourceRefusalText()));
     int notCarried = 0;
     for (bool warnings : {false, true}) {
@@ -45,9 +45,8 @@ int run(const CommandLine &commandLine)
                                            [](const KeaExportNote &note) { return !note.warning; }));
         if (!warnings && notCarried > 0)
             fprintf(stderr, "%s\n",
-                    qPrintable(QCoreApplication::translate("KeaExportCommand",
-                                                           "%n statement(s) could not be carried over.", nullptr,
-                                                           notCarried)));
+                    qPrintable(QCoreApplication::translate(
+                        "KeaExportCommand", "%n statement(s) could not be carried over.", nullptr, notCarried)));
     }
     return result;
 }

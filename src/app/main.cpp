@@ -55,8 +55,7 @@ int main(int argc, char *argv[])
     installTranslations(app);
 
     if (getuid() != 0) {
-        QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), QObject::tr("Must be superuser"),
-                        QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), QObject::tr("Must be superuser"), QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::NoButton);
         box.exec();
         return 1;

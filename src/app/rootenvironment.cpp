@@ -18,7 +18,9 @@ QByteArray RootEnvironment::rootHome()
 // A runtime directory is only ours when root owns it and nobody else may enter.
 static bool isPrivateRootDirectory(const QByteArray &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return path.startsWith('/') && lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == 0
         && (info.st_mode & 0077) == 0;
 }

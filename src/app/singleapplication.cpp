@@ -35,10 +35,10 @@ void SingleApplication::init(const QString &dir)
 {
     runtimeDir = dir;
     // Two starts of the same installed program share the identifier.
-    const QByteArray id =
-        QCryptographicHash::hash(QFileInfo(applicationFilePath()).canonicalFilePath().toUtf8(), QCryptographicHash::Sha1)
-            .toHex()
-            .left(16);
+    const QByteArray id = QCryptographicHash::hash(QFileInfo(applicationFilePath()).canonicalFilePath().toUtf8(),
+                                                   QCryptographicHash::Sha1)
+                              .toHex()
+                              .left(16);
     serverName = QDir(runtimeDir).filePath(QStringLiteral("instance-") + QString::fromLatin1(id));
 }
 
@@ -48,7 +48,9 @@ bool SingleApplication::prepareRuntimeDir() const
 {
     const QByteArray path = QFile::encodeName(runtimeDir);
     mkdir(path.constData(), 0700);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return false;
     if (info.st_uid != geteuid() || (info.st_mode & 0077) != 0)
@@ -89,7 +91,9 @@ void SingleApplication::startListening()
 
 static bool peerIsOwnUser(QLocalSocket *socket)
 {
-    struct ucred credentials {};
+    struct ucred credentials
+    {
+    };
     socklen_t length = sizeof credentials;
     if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;

@@ -8,8 +8,14 @@ namespace {
 bool isChatter(const QString &line)
 {
     static const char *const prefixes[] = {
-        "Internet Systems Consortium DHCP Server", "Copyright ", "All rights reserved.",
-        "For info, please visit", "Config file:", "Database file:", "PID file:", "exiting.",
+        "Internet Systems Consortium DHCP Server",
+        "Copyright ",
+        "All rights reserved.",
+        "For info, please visit",
+        "Config file:",
+        "Database file:",
+        "PID file:",
+        "exiting.",
     };
     for (const char *prefix : prefixes) {
         if (line.startsWith(QLatin1String(prefix)))

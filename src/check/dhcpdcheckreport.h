@@ -16,15 +16,16 @@ class DhcpdCheckReport
 
 public:
     enum Outcome {
-        Accepted,   // dhcpd -t accepted the file
-        Refused,    // dhcpd -t refused it, or refusals() knows it would; errors() says why
+        Accepted, // dhcpd -t accepted the file
+        Refused, // dhcpd -t refused it, or refusals() knows it would; errors() says why
         NotChecked, // the server could not be asked; reason() says why
     };
 
     // One error dhcpd reported. `line` is 0 when the message names no line
     // of the checked file (an included file, a missing file); `file` and
     // `fileLine` are the file and line the message names, whichever it is.
-    struct ServerError {
+    struct ServerError
+    {
         int line = 0;
         QString file;
         int fileLine = 0;
@@ -32,7 +33,8 @@ public:
         QStringList excerpt; // the offending line and dhcpd's caret under it
     };
 
-    struct Warning {
+    struct Warning
+    {
         QString text;
         const DhcpdConfigStatement *node = nullptr; // where to look, when known
     };

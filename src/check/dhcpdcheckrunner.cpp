@@ -13,8 +13,7 @@ namespace {
 // `.dhcpd.conf.check-XXXXXX` for dhcpd.conf; QTemporaryFile fills in the Xs.
 QString candidateTemplate(const QString &directory, const QString &target)
 {
-    return QDir(directory).filePath(QLatin1Char('.') + QFileInfo(target).fileName()
-                                    + QLatin1String(".check-XXXXXX"));
+    return QDir(directory).filePath(QLatin1Char('.') + QFileInfo(target).fileName() + QLatin1String(".check-XXXXXX"));
 }
 
 } // namespace
@@ -107,7 +106,8 @@ void DhcpdCheckRun::start()
     if (const std::optional<DhcpdCheckReport> early = prepare()) {
         removeCandidates();
         const DhcpdCheckReport report = *early;
-        QMetaObject::invokeMethod(this, [this, report] { emit finished(report); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, report] { emit finished(report); }, Qt::QueuedConnection);
         return;
     }
     connect(command, &ExternalCommand::finished, this, [this](const ExternalCommand::Result &result) {

@@ -66,8 +66,8 @@ class DhcpdCheckRun : public QObject
     Q_OBJECT
 
 public:
-    DhcpdCheckRun(const DhcpdCheckRunner &runner, const QString &mainFile,
-                  const QMap<QString, QByteArray> &candidates, QObject *parent = nullptr);
+    DhcpdCheckRun(const DhcpdCheckRunner &runner, const QString &mainFile, const QMap<QString, QByteArray> &candidates,
+                  QObject *parent = nullptr);
     ~DhcpdCheckRun() override;
 
     // Returns at once; finished() follows exactly once, unless cancelled.

@@ -61,7 +61,8 @@ QVector<DhcpdCheckReport::Warning> DhcpdConfigWarnings::find(const DhcpdConfigSt
 // Without recursion: a hostile file may nest deeper than the stack allows.
 void DhcpdConfigWarnings::collect(const DhcpdConfigStatement *root)
 {
-    struct Pending {
+    struct Pending
+    {
         const DhcpdConfigStatement *node;
         const DhcpdConfigStatement *sharedNetwork;
         Host host;
@@ -79,7 +80,8 @@ void DhcpdConfigWarnings::collect(const DhcpdConfigStatement *root)
         if (node->isParam()) {
             if (item.host.node && is("hardware"))
                 addHostMac(item.host, node);
-            else if (is("ddns-update-style") && !DhcpdConfigStatement::sameKeyword(node->word(1), QLatin1String("none")))
+            else if (is("ddns-update-style")
+                     && !DhcpdConfigStatement::sameKeyword(node->word(1), QLatin1String("none")))
                 dynamicUpdates = true;
             continue;
         }

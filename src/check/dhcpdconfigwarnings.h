@@ -27,16 +27,19 @@ public:
     QVector<DhcpdCheckReport::Warning> find(const DhcpdConfigStatement *root);
 
 private:
-    struct Host {
+    struct Host
+    {
         const DhcpdConfigStatement *node;
         QString name() const;
     };
-    struct Range {
+    struct Range
+    {
         const DhcpdConfigStatement *node;
         quint32 first;
         quint32 last;
     };
-    struct Subnet {
+    struct Subnet
+    {
         const DhcpdConfigStatement *node;
         const DhcpdConfigStatement *segment; // its shared network, or the subnet itself
         quint32 network;

@@ -9,7 +9,8 @@
 class ConfigFileSet
 {
 public:
-    struct File {
+    struct File
+    {
         QString path;
         QByteArray bytes;
     };

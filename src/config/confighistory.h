@@ -38,7 +38,8 @@ public:
 private:
     // Replacing `length` bytes at `offset` of the current text by `bytes`
     // gives the neighbouring state `state`.
-    struct Step {
+    struct Step
+    {
         int offset;
         int length;
         QByteArray bytes;

@@ -26,8 +26,7 @@ DhcpdConfigDeclaration::~DhcpdConfigDeclaration()
     }
 }
 
-template<typename T>
-int DhcpdConfigDeclaration::positionOf(const QVector<T *> &list, const DhcpdConfigStatement *node)
+template<typename T> int DhcpdConfigDeclaration::positionOf(const QVector<T *> &list, const DhcpdConfigStatement *node)
 {
     const int cached = node->position;
     if (cached >= 0 && cached < list.size() && list.at(cached) == node)
@@ -35,15 +34,13 @@ int DhcpdConfigDeclaration::positionOf(const QVector<T *> &list, const DhcpdConf
     return list.indexOf(static_cast<T *>(const_cast<DhcpdConfigStatement *>(node)));
 }
 
-template<typename T>
-void DhcpdConfigDeclaration::renumber(QVector<T *> &list, int from)
+template<typename T> void DhcpdConfigDeclaration::renumber(QVector<T *> &list, int from)
 {
     for (int i = from; i < list.size(); ++i)
         list.at(i)->position = i;
 }
 
-template<typename T>
-bool DhcpdConfigDeclaration::takeFrom(QVector<T *> &list, const DhcpdConfigStatement *child)
+template<typename T> bool DhcpdConfigDeclaration::takeFrom(QVector<T *> &list, const DhcpdConfigStatement *child)
 {
     const int at = positionOf(list, child);
     if (at < 0)

@@ -69,7 +69,8 @@ public:
     // the brace (-1 when the file ended first) and the rest of its line. For
     // the top node: what follows the last statement of the file. A block the
     // file left open may also hold braces without words left open.
-    struct Closing {
+    struct Closing
+    {
         int leading = -1;
         int brace = -1;
         int end = -1;
@@ -88,13 +89,10 @@ public:
     bool sourceEndsInQuote() const { return endsInQuote; }
 
 private:
-    template<typename T>
-    static int positionOf(const QVector<T *> &list, const DhcpdConfigStatement *node);
-    template<typename T>
-    static void renumber(QVector<T *> &list, int from);
+    template<typename T> static int positionOf(const QVector<T *> &list, const DhcpdConfigStatement *node);
+    template<typename T> static void renumber(QVector<T *> &list, int from);
     // Takes `child` out of `list`; false when it is not there.
-    template<typename T>
-    static bool takeFrom(QVector<T *> &list, const DhcpdConfigStatement *child);
+    template<typename T> static bool takeFrom(QVector<T *> &list, const DhcpdConfigStatement *child);
     // Inserts into the written order after the last child of the same kind,
     // or before the first declaration for a param of a scope without one.
     void placeInOrder(DhcpdConfigStatement *child);

@@ -86,7 +86,8 @@ bool DhcpdConfigInclude::readFromDisk(const QString &path, QByteArray *bytes, bo
 // own chain makes a loop (the same file included twice is no loop).
 void DhcpdConfigInclude::follow(DhcpdConfigDeclaration *top, const QString &topPath, const Source &source)
 {
-    struct Pending {
+    struct Pending
+    {
         DhcpdConfigStatement *node;
         QVector<QString> chain;
     };
@@ -130,7 +131,8 @@ QVector<const DhcpdConfigInclude *> DhcpdConfigInclude::includesBelow(const Dhcp
             found.append(node->asInclude());
         if (!node->isDeclaration())
             continue;
-        const QVector<DhcpdConfigStatement *> &children = static_cast<const DhcpdConfigDeclaration *>(node)->writtenOrder();
+        const QVector<DhcpdConfigStatement *> &children =
+            static_cast<const DhcpdConfigDeclaration *>(node)->writtenOrder();
         for (int i = children.size() - 1; i >= 0; --i)
             pending.append(children.at(i));
     }

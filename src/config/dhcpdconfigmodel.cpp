@@ -7,8 +7,8 @@
 #include "config/dhcpdconfigparam.h"
 #include "config/dhcpdconfigreader.h"
 #include "config/dhcpdconfigrenderer.h"
-#include "paths/paths.h"
 #include "files/safefilewriter.h"
+#include "paths/paths.h"
 
 #include <QFile>
 #include <QIcon>
@@ -88,7 +88,8 @@ QVariant DhcpdConfigModel::data(const QModelIndex &index, int role) const
         if (node->isTopNode())
             return QIcon::fromTheme(QStringLiteral("network"));
         if (const DhcpdConfigInclude *include = node->asInclude())
-            return QIcon::fromTheme(include->isRead() ? QStringLiteral("text-x-generic") : QStringLiteral("dialog-error"));
+            return QIcon::fromTheme(include->isRead() ? QStringLiteral("text-x-generic")
+                                                      : QStringLiteral("dialog-error"));
         if (node->isParam())
             return QIcon::fromTheme(QStringLiteral("configure"));
         if (!node->isDeclaration())

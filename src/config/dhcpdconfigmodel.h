@@ -57,8 +57,7 @@ public:
     // as shown). With `lineOwners`, element i is the statement line i + 1
     // was written from: a block for its closing line, the statement that
     // follows for a comment line.
-    bool render(QByteArray *bytes, QString *reason,
-                QVector<const DhcpdConfigStatement *> *lineOwners = nullptr) const;
+    bool render(QByteArray *bytes, QString *reason, QVector<const DhcpdConfigStatement *> *lineOwners = nullptr) const;
     // The first new or changed statement (in file order) that keeps render()
     // from writing the tree; null when none does.
     const DhcpdConfigStatement *unwritableStatement() const;

@@ -36,7 +36,10 @@ QStringList pairAt(const QStringList &words, int i)
 class Bind9Scanner
 {
 public:
-    explicit Bind9Scanner(const QStringList &words) : words(words) {}
+    explicit Bind9Scanner(const QStringList &words)
+        : words(words)
+    {
+    }
 
     QVector<Bind9Block> scan()
     {
@@ -81,8 +84,9 @@ private:
             for (const QChar c : word) {
                 if (c == QLatin1Char('"'))
                     quoted = !quoted;
-                else if (!quoted && (c == QLatin1Char('#') || c == QLatin1Char(';') || c == QLatin1Char('{')
-                                     || c == QLatin1Char('}')))
+                else if (!quoted
+                         && (c == QLatin1Char('#') || c == QLatin1Char(';') || c == QLatin1Char('{')
+                             || c == QLatin1Char('}')))
                     return false;
             }
             if (quoted)
@@ -106,8 +110,8 @@ private:
 
     bool isKeyBlock(int i) const
     {
-        if (!has(i + 5) || !is(words.at(i), "key") || words.at(i + 1).isEmpty()
-            || words.at(i + 3).isEmpty() || words.at(i + 5).isEmpty())
+        if (!has(i + 5) || !is(words.at(i), "key") || words.at(i + 1).isEmpty() || words.at(i + 3).isEmpty()
+            || words.at(i + 5).isEmpty())
             return false;
         return (is(words.at(i + 2), "algorithm") && is(words.at(i + 4), "secret"))
             || (is(words.at(i + 2), "secret") && is(words.at(i + 4), "algorithm"));

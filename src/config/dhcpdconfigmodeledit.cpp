@@ -39,7 +39,8 @@ bool isSeconds(const QString &text)
     return digits.match(text).hasMatch() && text.toInt(nullptr, 10) >= 1;
 }
 
-struct Subnet {
+struct Subnet
+{
     QString network;
     QString netmask;
 };
@@ -64,7 +65,8 @@ bool parseSubnetText(const QString &text, Subnet *subnet)
 }
 
 // A network as its address and netmask, host bits of the address kept.
-struct Network {
+struct Network
+{
     quint32 address = 0;
     quint32 netmask = 0;
 
@@ -202,8 +204,7 @@ bool isHost(const DhcpdConfigDeclaration *owner)
 }
 
 // The statements of an included file are read where the include stands.
-template<typename Declaration>
-Declaration *scopeOf(Declaration *owner)
+template<typename Declaration> Declaration *scopeOf(Declaration *owner)
 {
     while (owner && owner->asInclude() && owner->parent())
         owner = owner->parent();
@@ -221,8 +222,7 @@ DhcpdConfigDeclaration *DhcpdConfigModel::declarationAt(const QModelIndex &index
 }
 
 DhcpdConfigDeclaration *DhcpdConfigModel::placeFor(const QModelIndex &parent,
-                                                   bool (*rule)(const DhcpdConfigDeclaration *),
-                                                   const QString &message)
+                                                   bool (*rule)(const DhcpdConfigDeclaration *), const QString &message)
 {
     DhcpdConfigDeclaration *owner = declarationAt(parent);
     // What is added to a file that was not read could never be written.
@@ -266,8 +266,8 @@ bool DhcpdConfigModel::addArbitraryParam(const QStringList &words, const QModelI
 
 bool DhcpdConfigModel::addSharedNetwork(const QString &name, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner = placeFor(
-        parent, takesSharedNetwork, tr("Error adding shared-network. Can not add shared-network to '%1'"));
+    DhcpdConfigDeclaration *owner =
+        placeFor(parent, takesSharedNetwork, tr("Error adding shared-network. Can not add shared-network to '%1'"));
     if (!owner)
         return false;
     if (name.isEmpty() || !ConfigText::isSharedNetworkName(name))
@@ -285,14 +285,15 @@ bool DhcpdConfigModel::addSubnet(const QString &address, const QString &prefix, 
     DhcpdConfigDeclaration *owner =
         placeFor(parent, takesSubnet, tr("Error adding subnet. Can not add subnet to '%1'"));
     return owner
-        && addChild(owner, new DhcpdConfigDeclaration({QStringLiteral("subnet"), subnet.network,
-                                                       QStringLiteral("netmask"), subnet.netmask},
-                                                      owner));
+        && addChild(owner,
+                    new DhcpdConfigDeclaration(
+                        {QStringLiteral("subnet"), subnet.network, QStringLiteral("netmask"), subnet.netmask}, owner));
 }
 
 bool DhcpdConfigModel::addRange(const QString &start, const QString &end, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner = placeFor(parent, takesAnything, tr("Error adding range. Can not add range to '%1'"));
+    DhcpdConfigDeclaration *owner =
+        placeFor(parent, takesAnything, tr("Error adding range. Can not add range to '%1'"));
     if (!owner)
         return false;
     const DhcpdConfigDeclaration *subnet = scopeOf(owner);
@@ -338,8 +339,7 @@ bool DhcpdConfigModel::addHost(const QString &name, const QString &mac, const QS
 
 bool DhcpdConfigModel::addFixedAddress(const QString &ip, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner =
-        placeFor(parent, isHost, tr("Error adding fixed address. Can not add to '%1'"));
+    DhcpdConfigDeclaration *owner = placeFor(parent, isHost, tr("Error adding fixed address. Can not add to '%1'"));
     if (!owner)
         return false;
     if (!isUsableAddress(ip))
@@ -353,8 +353,7 @@ bool DhcpdConfigModel::addFixedAddress(const QString &ip, const QModelIndex &par
 
 bool DhcpdConfigModel::addMacAddress(const QString &mac, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner =
-        placeFor(parent, isHost, tr("Error adding fixed MAC address. Can not add to '%1'"));
+    DhcpdConfigDeclaration *owner = placeFor(parent, isHost, tr("Error adding fixed MAC address. Can not add to '%1'"));
     if (!owner)
         return false;
     if (!ConfigText::isMacAddress(mac))
@@ -423,8 +422,8 @@ bool DhcpdConfigModel::addStaticRoute(const QStringList &routes, bool ms, const 
         // Spelled as the program always has; kept on purpose.
         return refuse(tr("Error adding static route. Static route parametrs can not be empty."));
     const QString name = ms ? QStringLiteral("ms-classless-static-routes") : QStringLiteral("classless-static-routes");
-    const QString definition =
-        ms ? QStringLiteral("code 249 = array of unsigned integer 8") : QStringLiteral("code 121 = array of unsigned integer 8");
+    const QString definition = ms ? QStringLiteral("code 249 = array of unsigned integer 8")
+                                  : QStringLiteral("code 121 = array of unsigned integer 8");
     auto holdsVariant = [ms](const DhcpdConfigDeclaration *scope) {
         return scope && (ms ? scope->findMsClasslessStaticRoutes() : scope->findClasslessStaticRoutes());
     };
@@ -459,8 +458,7 @@ void DhcpdConfigModel::removeStatement(const QModelIndex &index)
     markModified();
 }
 
-bool DhcpdConfigModel::editHost(const QModelIndex &index, const QString &name, const QString &mac,
-                                const QString &ip)
+bool DhcpdConfigModel::editHost(const QModelIndex &index, const QString &name, const QString &mac, const QString &ip)
 {
     const DhcpdConfigStatement *node = statement(index);
     if (!index.isValid() || !node->isHost())
@@ -529,8 +527,8 @@ bool DhcpdConfigModel::editParam(DhcpdConfigStatement *node, const QVariant &val
     if (!node->isOption()) {
         if (node->isLeaseTime() && !isSeconds(text))
 
-        // The message has always lacked its closing quote; kept as users know it.
-        return refuse(tr("Invalid time in seconds '%1").arg(text));
+            // The message has always lacked its closing quote; kept as users know it.
+            return refuse(tr("Invalid time in seconds '%1").arg(text));
         replaceValue(node, 1, text);
         return true;
     }
@@ -555,7 +553,7 @@ bool DhcpdConfigModel::editDeclaration(DhcpdConfigStatement *node, const QVarian
         return editFixedAddress(node, text);
     if (node->isHost()) {
         if (!ConfigText::isHostName(text))
-        return refuse(tr("Error editing host. Invalid host name '%1'").arg(text));
+            return refuse(tr("Error editing host. Invalid host name '%1'").arg(text));
         const DhcpdConfigStatement *named = findHost(text);
         if (named && named != node)
             return refuse(tr("Error editing host. Host '%1' already exists").arg(text));
@@ -584,7 +582,7 @@ bool DhcpdConfigModel::editSubnet(DhcpdConfigStatement *node, const QString &tex
     ConfigText::parseIpv4Address(subnet.netmask, &network.netmask);
     if (const DhcpdConfigStatement *outside = statementOutside(node, network))
         return refuse(tr("Error editing subnet. '%1' would lie outside subnet '%2'")
-                       .arg(outside->joinedWords(), subnet.network + QLatin1Char('/') + subnet.netmask));
+                          .arg(outside->joinedWords(), subnet.network + QLatin1Char('/') + subnet.netmask));
     replaceWords(node, {node->keyword(), subnet.network, QStringLiteral("netmask"), subnet.netmask});
     return true;
 }
@@ -599,8 +597,8 @@ bool DhcpdConfigModel::editRange(DhcpdConfigStatement *node, const QString &text
     else if (grandOwner && grandOwner->isSubnet())
         subnet = grandOwner;
     if (!subnet)
-        return refuse(tr("Error editing range. Can not edit range in '%1'")
-                          .arg(grandOwner ? grandOwner->keyword() : QString()));
+        return refuse(
+            tr("Error editing range. Can not edit range in '%1'").arg(grandOwner ? grandOwner->keyword() : QString()));
     if (subnet->wordCount() <= 2)
         return refuse(tr("Error editing range. Invalid attributes of parent subnet"));
     const QStringList parts = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);

@@ -2,8 +2,8 @@
 
 #include "config/configfileset.h"
 #include "config/dhcpdconfigcodec.h"
-#include "config/dhcpdconfiginclude.h"
 #include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfiginclude.h"
 
 // The bytes go through the same decoding as read() gives a file, so a text
 // rendered from the tree (bytes that are not UTF-8 included) comes back as

@@ -7,9 +7,7 @@ DhcpdConfigParam::DhcpdConfigParam(const QStringList &words, DhcpdConfigDeclarat
 {
 }
 
-void DhcpdConfigParam::removeChild(DhcpdConfigStatement *)
-{
-}
+void DhcpdConfigParam::removeChild(DhcpdConfigStatement *) { }
 
 bool DhcpdConfigParam::removeChildren(int, int)
 {

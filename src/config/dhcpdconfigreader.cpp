@@ -27,7 +27,8 @@ bool holdsOneLineKeyword(const QStringList &words)
 
 // The statement or closing brace whose line is still open: it takes what
 // follows up to the line end, unless another statement starts first.
-struct OpenLine {
+struct OpenLine
+{
     DhcpdConfigStatement *statement = nullptr;
     DhcpdConfigDeclaration *closed = nullptr;
     int from = 0;
@@ -85,12 +86,13 @@ void DhcpdConfigReader::read(const QString &text, DhcpdConfigDeclaration *top)
     const QChar *chars = text.constData();
     const int size = text.size();
     const int firstLineEnd = text.indexOf(QLatin1Char('\n'));
-    top->setSource(text, firstLineEnd > 0 && chars[firstLineEnd - 1] == QLatin1Char('\r') ? QStringLiteral("\r\n")
-                                                                                           : QStringLiteral("\n"));
+    top->setSource(text,
+                   firstLineEnd > 0 && chars[firstLineEnd - 1] == QLatin1Char('\r') ? QStringLiteral("\r\n")
+                                                                                    : QStringLiteral("\n"));
 
     DhcpdConfigDeclaration *current = top;
     QStringList words;
-    int gap = 0;        // where the text before the next statement starts
+    int gap = 0; // where the text before the next statement starts
     int firstWord = -1; // start of the pending statement's words
     // Braces opened without words are plain text, closed by the next "}"
     // inside the same block; the count of each enclosing block waits here.

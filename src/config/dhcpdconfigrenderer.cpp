@@ -73,7 +73,8 @@ bool DhcpdConfigRenderer::lineIndentation(const DhcpdConfigStatement *node, QStr
         return false;
     const DhcpdConfigStatement::Span &span = node->span();
     int from = span.words;
-    while (from > span.leading && (source->at(from - 1) == QLatin1Char(' ') || source->at(from - 1) == QLatin1Char('\t')))
+    while (from > span.leading
+           && (source->at(from - 1) == QLatin1Char(' ') || source->at(from - 1) == QLatin1Char('\t')))
         --from;
     if (from > 0 && source->at(from - 1) != QLatin1Char('\n'))
         return false;
@@ -109,7 +110,8 @@ bool DhcpdConfigRenderer::putStatement(const DhcpdConfigStatement *node)
         return false;
     const bool block = node->isDeclaration() && !static_cast<const DhcpdConfigDeclaration *>(node)->isOneLine();
     if (!node->fromFile() || !source) {
-        putFreshLine(freshIndentation(node), node->joinedWords() + (block ? QLatin1String(" {") : QLatin1String(";")), node);
+        putFreshLine(freshIndentation(node), node->joinedWords() + (block ? QLatin1String(" {") : QLatin1String(";")),
+                     node);
         return block;
     }
     const DhcpdConfigStatement::Span &span = node->span();
@@ -215,7 +217,8 @@ QString DhcpdConfigRenderer::render(const DhcpdConfigStatement *node)
     // What was read is most of what is written.
     if (source)
         out.reserve(source->size() + source->size() / 16 + 1024);
-    struct Frame {
+    struct Frame
+    {
         const DhcpdConfigDeclaration *declaration;
         int next;
         bool followed; // something is written after the block

@@ -117,8 +117,7 @@ ushort foldAscii(ushort c)
     return c >= 'A' && c <= 'Z' ? ushort(c + ('a' - 'A')) : c;
 }
 
-template<typename Keyword>
-bool equalIgnoringAsciiCase(const QString &word, const Keyword &keyword)
+template<typename Keyword> bool equalIgnoringAsciiCase(const QString &word, const Keyword &keyword)
 {
     if (word.size() != keyword.size())
         return false;
@@ -141,14 +140,26 @@ bool DhcpdConfigStatement::sameKeyword(const QString &word, const QString &keywo
     return equalIgnoringAsciiCase(word, keyword);
 }
 
-bool DhcpdConfigStatement::isOption() const { return sameKeyword(word(0), QLatin1String("option")); }
-bool DhcpdConfigStatement::isRouters() const { return isOption() && sameKeyword(word(1), QLatin1String("routers")); }
+bool DhcpdConfigStatement::isOption() const
+{
+    return sameKeyword(word(0), QLatin1String("option"));
+}
+bool DhcpdConfigStatement::isRouters() const
+{
+    return isOption() && sameKeyword(word(1), QLatin1String("routers"));
+}
 bool DhcpdConfigStatement::isDomainNameServers() const
 {
     return isOption() && sameKeyword(word(1), QLatin1String("domain-name-servers"));
 }
-bool DhcpdConfigStatement::isNtpServers() const { return isOption() && sameKeyword(word(1), QLatin1String("ntp-servers")); }
-bool DhcpdConfigStatement::isDomainName() const { return isOption() && sameKeyword(word(1), QLatin1String("domain-name")); }
+bool DhcpdConfigStatement::isNtpServers() const
+{
+    return isOption() && sameKeyword(word(1), QLatin1String("ntp-servers"));
+}
+bool DhcpdConfigStatement::isDomainName() const
+{
+    return isOption() && sameKeyword(word(1), QLatin1String("domain-name"));
+}
 bool DhcpdConfigStatement::isMsClasslessStaticRoutes() const
 {
     return isOption() && sameKeyword(word(1), QLatin1String("ms-classless-static-routes"));
@@ -178,20 +189,62 @@ bool DhcpdConfigStatement::isLeaseTime() const
     return false;
 }
 
-bool DhcpdConfigStatement::isDefaultLeaseTime() const { return sameKeyword(word(0), QLatin1String("default-lease-time")); }
-bool DhcpdConfigStatement::isMaxLeaseTime() const { return sameKeyword(word(0), QLatin1String("max-lease-time")); }
-bool DhcpdConfigStatement::isKey() const { return sameKeyword(word(0), QLatin1String("key")); }
-bool DhcpdConfigStatement::isAlgorithm() const { return sameKeyword(word(0), QLatin1String("algorithm")); }
-bool DhcpdConfigStatement::isSecret() const { return sameKeyword(word(0), QLatin1String("secret")); }
-bool DhcpdConfigStatement::isPrimary() const { return sameKeyword(word(0), QLatin1String("primary")); }
-bool DhcpdConfigStatement::isSubnet() const { return sameKeyword(word(0), QLatin1String("subnet")); }
-bool DhcpdConfigStatement::isSharedNetwork() const { return sameKeyword(word(0), QLatin1String("shared-network")); }
-bool DhcpdConfigStatement::isRange() const { return sameKeyword(word(0), QLatin1String("range")); }
-bool DhcpdConfigStatement::isFixedAddress() const { return sameKeyword(word(0), QLatin1String("fixed-address")); }
-bool DhcpdConfigStatement::isSubclass() const { return sameKeyword(word(0), QLatin1String("subclass")); }
-bool DhcpdConfigStatement::isHost() const { return sameKeyword(word(0), QLatin1String("host")); }
-bool DhcpdConfigStatement::isZone() const { return sameKeyword(word(0), QLatin1String("zone")); }
-bool DhcpdConfigStatement::isGroup() const { return sameKeyword(word(0), QLatin1String("group")); }
+bool DhcpdConfigStatement::isDefaultLeaseTime() const
+{
+    return sameKeyword(word(0), QLatin1String("default-lease-time"));
+}
+bool DhcpdConfigStatement::isMaxLeaseTime() const
+{
+    return sameKeyword(word(0), QLatin1String("max-lease-time"));
+}
+bool DhcpdConfigStatement::isKey() const
+{
+    return sameKeyword(word(0), QLatin1String("key"));
+}
+bool DhcpdConfigStatement::isAlgorithm() const
+{
+    return sameKeyword(word(0), QLatin1String("algorithm"));
+}
+bool DhcpdConfigStatement::isSecret() const
+{
+    return sameKeyword(word(0), QLatin1String("secret"));
+}
+bool DhcpdConfigStatement::isPrimary() const
+{
+    return sameKeyword(word(0), QLatin1String("primary"));
+}
+bool DhcpdConfigStatement::isSubnet() const
+{
+    return sameKeyword(word(0), QLatin1String("subnet"));
+}
+bool DhcpdConfigStatement::isSharedNetwork() const
+{
+    return sameKeyword(word(0), QLatin1String("shared-network"));
+}
+bool DhcpdConfigStatement::isRange() const
+{
+    return sameKeyword(word(0), QLatin1String("range"));
+}
+bool DhcpdConfigStatement::isFixedAddress() const
+{
+    return sameKeyword(word(0), QLatin1String("fixed-address"));
+}
+bool DhcpdConfigStatement::isSubclass() const
+{
+    return sameKeyword(word(0), QLatin1String("subclass"));
+}
+bool DhcpdConfigStatement::isHost() const
+{
+    return sameKeyword(word(0), QLatin1String("host"));
+}
+bool DhcpdConfigStatement::isZone() const
+{
+    return sameKeyword(word(0), QLatin1String("zone"));
+}
+bool DhcpdConfigStatement::isGroup() const
+{
+    return sameKeyword(word(0), QLatin1String("group"));
+}
 
 QString DhcpdConfigStatement::name() const
 {

@@ -112,7 +112,8 @@ public:
     // the blank lines and comments before it, its words, its terminator (";"
     // or "{") and the rest of that line up to and including the line end.
     // All -1 for a statement made by an edit.
-    struct Span {
+    struct Span
+    {
         int leading = -1;
         int words = -1;
         int terminator = -1;
@@ -140,13 +141,13 @@ protected:
 
     // A label the tree shows for a kind of statement; `text` is marked for
     // translation in the context of the class that shows it.
-    struct KindLabel {
+    struct KindLabel
+    {
         bool (DhcpdConfigStatement::*kind)() const;
         const char *text;
     };
     // The translated label of the first kind the statement is; null for none.
-    template<int N>
-    QString labelOf(const KindLabel (&labels)[N], const char *context) const
+    template<int N> QString labelOf(const KindLabel (&labels)[N], const char *context) const
     {
         for (const KindLabel &label : labels) {
             if ((this->*label.kind)())

@@ -150,8 +150,8 @@ int readOldRoute(const QVector<Piece> &list, int at, QStringList *cells)
 {
     quint32 mask = 0;
     quint32 destination = 0;
-    if (at + 2 >= list.size() || !readOldAddress(list.at(at), &mask)
-        || !readOldAddress(list.at(at + 1), &destination) || !holds(list, at + 2, 4))
+    if (at + 2 >= list.size() || !readOldAddress(list.at(at), &mask) || !readOldAddress(list.at(at + 1), &destination)
+        || !holds(list, at + 2, 4))
         return 0;
     cells->append(dotted(mask));
     cells->append(dotted(destination));

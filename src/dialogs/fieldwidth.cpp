@@ -15,14 +15,15 @@ void FieldWidth::reserve(QLineEdit *field, const QString &longestValue)
     constexpr int cursorWidth = 1;
     QStyleOptionFrame option;
     option.initFrom(field);
-    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    option.lineWidth =
+        field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
     option.midLineWidth = 0;
     option.state |= QStyle::State_Sunken;
     option.features = QStyleOptionFrame::None;
     const QMargins text = field->textMargins();
     const QMargins contents = field->contentsMargins();
-    const int width = field->fontMetrics().horizontalAdvance(longestValue) + 2 * innerMargin + cursorWidth
-        + text.left() + text.right() + contents.left() + contents.right();
+    const int width = field->fontMetrics().horizontalAdvance(longestValue) + 2 * innerMargin + cursorWidth + text.left()
+        + text.right() + contents.left() + contents.right();
     const QSize size(width, field->sizeHint().height());
     field->setMinimumWidth(field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, size, field).width());
 }

@@ -12,7 +12,7 @@ class FieldWidth
 public:
     static void reserve(QLineEdit *field, const QString &longestValue);
 
-    static const QString Address;          // 255.255.255.255
+    static const QString Address; // 255.255.255.255
     static const QString AddressWithPrefix; // 255.255.255.255/32
-    static const QString MacAddress;       // six pairs of the widest hex digit
+    static const QString MacAddress; // six pairs of the widest hex digit
 };

@@ -15,8 +15,7 @@ InterfacesDialog::InterfacesDialog(const QMap<QString, bool> &interfaces, QWidge
     connect(form->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     if (interfaces.isEmpty()) {
-        form->interfacesLayout->addWidget(
-            new QLabel(tr("Available interfaces are not found!"), form->groupBox));
+        form->interfacesLayout->addWidget(new QLabel(tr("Available interfaces are not found!"), form->groupBox));
         return;
     }
     for (auto it = interfaces.cbegin(); it != interfaces.cend(); ++it) {

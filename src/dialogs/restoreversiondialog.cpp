@@ -51,8 +51,8 @@ void RestoreVersionDialog::showVersion(int row)
     }
     chosen = file.readAll();
     chosenReadable = true;
-    const QString diff = UnifiedDiff::between(current, chosen, tr("configuration shown"),
-                                              QFileInfo(versions.at(row).path).fileName());
+    const QString diff =
+        UnifiedDiff::between(current, chosen, tr("configuration shown"), QFileInfo(versions.at(row).path).fileName());
     form->diffView->setPlainText(diff.isEmpty() ? tr("This version is the same as the configuration shown.") : diff);
     form->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(true);
 }

@@ -3,9 +3,9 @@
 
 #include "config/configtext.h"
 
+#include "config/routevaluecodec.h"
 #include "dialogs/fieldwidth.h"
 #include "dialogs/routemodel.h"
-#include "config/routevaluecodec.h"
 
 #include <QHeaderView>
 #include <QIcon>

@@ -8,7 +8,7 @@ constexpr int SecondsPerMinute = 60;
 constexpr int SecondsPerHour = 60 * SecondsPerMinute;
 constexpr int SecondsPerDay = 24 * SecondsPerHour;
 constexpr int SecondsPerMonth = 30 * SecondsPerDay;
-}
+} // namespace
 
 TimeInputDialog::TimeInputDialog(QWidget *parent)
     : QDialog(parent)
@@ -36,7 +36,6 @@ void TimeInputDialog::setTimeInSeconds(int seconds)
 QString TimeInputDialog::timeInSeconds() const
 {
     const qint64 total = qint64(form->mounth->value()) * SecondsPerMonth + form->days->value() * SecondsPerDay
-        + form->hours->value() * SecondsPerHour + form->minutes->value() * SecondsPerMinute
-        + form->seconds->value();
+        + form->hours->value() * SecondsPerHour + form->minutes->value() * SecondsPerMinute + form->seconds->value();
     return QString::number(total);
 }

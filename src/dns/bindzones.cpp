@@ -15,8 +15,7 @@ bool isTerminator(QChar c)
 
 bool isSeparator(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')
-        || isTerminator(c);
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || isTerminator(c);
 }
 
 // A statement ends at a terminator; `c` is that terminator.
@@ -25,8 +24,7 @@ void endStatement(QStringList &statement, QChar c, QStringList &result)
     while (statement.size() < 2)
         statement.append(QString());
 
-    const bool dropped = statement.contains(QStringLiteral("type"))
-        || statement.contains(QStringLiteral("file"))
+    const bool dropped = statement.contains(QStringLiteral("type")) || statement.contains(QStringLiteral("file"))
         || statement.contains(QStringLiteral("allow-update"));
     if (dropped) {
         // The words inside the braces after allow-update are statements of their

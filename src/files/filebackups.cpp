@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -40,7 +40,8 @@ QVector<FileBackups::Entry> FileBackups::entries() const
 {
     const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(baseName)
                                      + QStringLiteral("\\.(\\d{8}T\\d{6}Z)(?:-(\\d+))?$"));
-    struct Found {
+    struct Found
+    {
         Entry entry;
         int sequence;
     };
@@ -88,7 +89,9 @@ int FileBackups::openDirectory(QString *reason) const
         return -1;
     }
     FileIo::Descriptor fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (!fd.isValid() && (errno == ENOTDIR || errno == ELOOP)) {
         *reason = QCoreApplication::translate("FileBackups", "%1 is not a directory").arg(directory);
         return -1;

@@ -11,7 +11,8 @@
 class FileBackups
 {
 public:
-    struct Entry {
+    struct Entry
+    {
         QString path;
         QDateTime taken; // UTC
     };

@@ -58,7 +58,9 @@ bool copyAttributes(int from, int to, QString *failed)
 bool groupId(const QString &name, gid_t *gid)
 {
     QVarLengthArray<char, 4096> buffer(4096);
-    struct group entry {};
+    struct group entry
+    {
+    };
     struct group *found = nullptr;
     const QByteArray encoded = name.toLocal8Bit();
     while (::getgrnam_r(encoded.constData(), &entry, buffer.data(), size_t(buffer.size()), &found) == ERANGE)
@@ -85,13 +87,18 @@ bool sameFile(const struct stat &a, const struct stat &b)
 } // namespace
 
 // Where the path leads: the directory, held open, and the name in it.
-struct SafeFileWriter::Place {
+struct SafeFileWriter::Place
+{
     Descriptor directory;
-    struct stat directoryStat {};
+    struct stat directoryStat
+    {
+    };
     QByteArray name;
     QString shown; // the file as reached, for messages
     bool exists = false;
-    struct stat file {};
+    struct stat file
+    {
+    };
 };
 
 SafeFileWriter::SafeFileWriter(const QString &path)
@@ -146,7 +153,9 @@ bool SafeFileWriter::resolve(Place *place)
     while (directory.isValid()) {
         const QByteArray name = pending.takeFirst();
         const QString shown = QFile::decodeName(where + '/' + name);
-        struct stat st {};
+        struct stat st
+        {
+        };
         const bool found = ::fstatat(directory.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         if (!found && (errno != ENOENT || !pending.isEmpty()))
             return failWithErrno(shown);
@@ -155,7 +164,8 @@ bool SafeFileWriter::resolve(Place *place)
                 return fail(tr("'%1' is a symbolic link that someone other than root can change; it is not followed.")
                                 .arg(shown));
             QByteArray target(PATH_MAX, Qt::Uninitialized);
-            const ssize_t length = ::readlinkat(directory.get(), name.constData(), target.data(), size_t(target.size()));
+            const ssize_t length =
+                ::readlinkat(directory.get(), name.constData(), target.data(), size_t(target.size()));
             if (length < 0 || ++links > MaxLinks) {
                 if (length >= 0)
                     errno = ELOOP;
@@ -200,7 +210,9 @@ bool SafeFileWriter::resolve(Place *place)
 bool SafeFileWriter::trustedLink(int directoryFd, const struct stat &link) const
 {
     const uid_t me = ::geteuid();
-    struct stat directory {};
+    struct stat directory
+    {
+    };
     if ((link.st_uid != 0 && link.st_uid != me) || ::fstat(directoryFd, &directory) != 0)
         return false;
     return !othersMayWrite(directory, me);
@@ -231,7 +243,9 @@ bool SafeFileWriter::keepBackup(int oldFd)
 // (an ACL sets the group bits), then the mode itself.
 bool SafeFileWriter::prepare(int oldFd, int newFd, bool replacing)
 {
-    struct stat old {}, fresh {};
+    struct stat old
+    {
+    }, fresh{};
     if (::fstat(newFd, &fresh) != 0 || (replacing && ::fstat(oldFd, &old) != 0))
         return failWithErrno(QString());
     mode_t mode = replacing ? (old.st_mode & 07777) : 0600;
@@ -284,7 +298,9 @@ bool SafeFileWriter::replace(const Place &place, const QByteArray &bytes)
     if (place.exists && S_ISREG(place.file.st_mode)) {
         // Not blocking: what was judged a file could be a FIFO by now.
         old.reset(::openat(directory, place.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat opened {};
+        struct stat opened
+        {
+        };
         if (!old.isValid() || ::fstat(old.get(), &opened) != 0)
             return failWithErrno(QString());
         if (!S_ISREG(opened.st_mode) || !sameFile(opened, place.file))
@@ -328,14 +344,18 @@ bool SafeFileWriter::createAlone(const Place &place, const QByteArray &bytes)
     Descriptor fresh(FileIo::createExclusive(directory, place.name, 0600));
     if (!fresh.isValid())
         return failWithErrno(place.shown);
-    struct stat made {};
+    struct stat made
+    {
+    };
     bool done = ::fstat(fresh.get(), &made) == 0 || failWithErrno(QString());
     done = done && prepare(-1, fresh.get(), false);
     if (done && !(FileIo::writeAll(fresh.get(), bytes) && ::fsync(fresh.get()) == 0))
         done = failWithErrno(QString());
     if (::close(fresh.release()) != 0 && done)
         done = failWithErrno(QString());
-    struct stat named {};
+    struct stat named
+    {
+    };
     // Only the file made here goes: the name may be someone else's by now.
     if (!done && made.st_ino != 0 && ::fstatat(directory, place.name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
         && sameFile(named, made))
@@ -352,11 +372,14 @@ bool SafeFileWriter::replaceInPlace(const Place &place, const QByteArray &bytes)
     const int fd = file.get();
     auto failInPlace = [&](int code) {
         const QString why = tr("Cannot rewrite the file in place: %1.").arg(systemError(code));
-        return fail(backup.isEmpty() ? why : why + QLatin1Char(' ') + tr("The previous version is kept in %1.").arg(backup));
+        return fail(backup.isEmpty() ? why
+                                     : why + QLatin1Char(' ') + tr("The previous version is kept in %1.").arg(backup));
     };
     if (fd < 0)
         return failInPlace(errno);
-    struct stat st {};
+    struct stat st
+    {
+    };
     bool done = ::fstat(fd, &st) == 0;
     if (done && bytes.size() > st.st_size) {
         const int code = ::posix_fallocate(fd, 0, bytes.size());

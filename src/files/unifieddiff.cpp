@@ -16,10 +16,11 @@ constexpr int MaxDepth = 32;
 
 enum class Op { Same, Removed, Added };
 
-struct Line {
+struct Line
+{
     Op op;
     int fromLine; // 0-based, -1 for an added line
-    int toLine;   // 0-based, -1 for a removed line
+    int toLine; // 0-based, -1 for a removed line
 };
 
 QList<QByteArray> linesOf(const QByteArray &text)
@@ -64,7 +65,8 @@ void matchRanges(const QList<QByteArray> &a, const QList<QByteArray> &b, int fro
 void matchByUniqueLines(const QList<QByteArray> &a, const QList<QByteArray> &b, int fromA, int endA, int fromB,
                         int endB, QVector<Line> *script, int depth)
 {
-    struct Seen {
+    struct Seen
+    {
         int countA = 0;
         int countB = 0;
         int lineA = -1;
@@ -89,7 +91,7 @@ void matchByUniqueLines(const QList<QByteArray> &a, const QList<QByteArray> &b, 
             unique.append({i, line.lineB});
     }
     // The longest run of them that is in order in b too (patience sorting).
-    QVector<int> tails;            // index into `unique` of the last of each run length
+    QVector<int> tails; // index into `unique` of the last of each run length
     QVector<int> before(unique.size(), -1);
     for (int k = 0; k < unique.size(); ++k) {
         const auto place = std::lower_bound(tails.begin(), tails.end(), unique.at(k).second,
@@ -209,9 +211,11 @@ QString UnifiedDiff::between(const QByteArray &from, const QByteArray &to, const
         }
         // Where a side has no line in the hunk, its position is the line before it.
         if (fromFirst < 0)
-            fromFirst = std::count_if(script.begin(), script.begin() + begin, [](const Line &l) { return l.op != Op::Added; });
+            fromFirst =
+                std::count_if(script.begin(), script.begin() + begin, [](const Line &l) { return l.op != Op::Added; });
         if (toFirst < 0)
-            toFirst = std::count_if(script.begin(), script.begin() + begin, [](const Line &l) { return l.op != Op::Removed; });
+            toFirst = std::count_if(script.begin(), script.begin() + begin,
+                                    [](const Line &l) { return l.op != Op::Removed; });
         const QString header = QStringLiteral("@@ -") + range(fromFirst, fromCount) + QStringLiteral(" +")
             + range(toFirst, toCount) + QStringLiteral(" @@\n");
         out.append(header).append(body);

@@ -109,8 +109,8 @@ QString clientId(const QString &value)
 QString statementText(const DhcpdConfigStatement *statement)
 {
     QString text = wordsOf(statement).join(QLatin1Char(' '));
-    const auto *declaration = statement->isDeclaration() ? static_cast<const DhcpdConfigDeclaration *>(statement)
-                                                         : nullptr;
+    const auto *declaration =
+        statement->isDeclaration() ? static_cast<const DhcpdConfigDeclaration *>(statement) : nullptr;
     text += declaration && !declaration->isOneLine() ? QStringLiteral(" { \u2026 }") : QStringLiteral(";");
     if (text.size() > NoteTextLimit)
         text = text.left(NoteTextLimit) + QChar(0x2026);
@@ -292,8 +292,7 @@ void KeaConfigExporter::walk(const DhcpdConfigDeclaration *block, ScopeKind kind
     }
 }
 
-void KeaConfigExporter::walkDeclaration(const DhcpdConfigDeclaration *declaration, const Settings &groups,
-                                        int depth)
+void KeaConfigExporter::walkDeclaration(const DhcpdConfigDeclaration *declaration, const Settings &groups, int depth)
 {
     const QString keyword = declaration->keyword();
     if (keyword.isEmpty())
@@ -348,8 +347,9 @@ void KeaConfigExporter::walkDeclaration(const DhcpdConfigDeclaration *declaratio
     } else if (declaration->isKey()) {
         note(declaration, tr("TSIG keys belong to kea-dhcp-ddns: \"tsig-keys\" of its DhcpDdns configuration"));
     } else if (declaration->isZone()) {
-        note(declaration, tr("DNS zones belong to kea-dhcp-ddns: \"forward-ddns\" or \"reverse-ddns\" of its "
-                             "DhcpDdns configuration"));
+        note(declaration,
+             tr("DNS zones belong to kea-dhcp-ddns: \"forward-ddns\" or \"reverse-ddns\" of its "
+                "DhcpDdns configuration"));
     } else if (is(keyword, "class")) {
         addClass(declaration, depth);
     } else if (declaration->isSubclass()) {
@@ -357,8 +357,9 @@ void KeaConfigExporter::walkDeclaration(const DhcpdConfigDeclaration *declaratio
     } else if (is(keyword, "failover")) {
         note(declaration, tr("Kea does high availability with its HA hook between two servers, not failover peers"));
     } else if (is(keyword, "if") || is(keyword, "elsif") || is(keyword, "else")) {
-        note(declaration, tr("a condition here has no Kea counterpart: Kea tests classes of clients, not of "
-                             "reservations"));
+        note(declaration,
+             tr("a condition here has no Kea counterpart: Kea tests classes of clients, not of "
+                "reservations"));
     } else if (is(keyword, "on")) {
         note(declaration, tr("event statements have no Kea counterpart; Kea runs hooks instead"));
     } else if (declaration->isFixedAddress()) {
@@ -649,18 +650,19 @@ void KeaConfigExporter::applyParam(const DhcpdConfigStatement *param, ScopeKind 
             note(param, tr("only a plain quoted text can be carried"));
             return;
         }
-        settings.parameters.insert(is(keyword, "filename") ? QStringLiteral("boot-file-name")
-                                                           : QStringLiteral("server-hostname"),
-                                   text);
+        settings.parameters.insert(
+            is(keyword, "filename") ? QStringLiteral("boot-file-name") : QStringLiteral("server-hostname"), text);
     } else if (is(keyword, "ddns-update-style") && kind == GlobalScope && words.size() == 2) {
         ddnsUpdates = !is(words.at(1), "none") && !is(words.at(1), "ad-hoc");
         if (ddnsUpdates && !carryDdns)
-            warn(param, tr("carried as \"dhcp-ddns\" updates; kea-dhcp-ddns sends them with its own "
-                           "configuration"));
+            warn(param,
+                 tr("carried as \"dhcp-ddns\" updates; kea-dhcp-ddns sends them with its own "
+                    "configuration"));
     } else if (hostless && is(keyword, "ddns-domainname") && words.size() == 2) {
         settings.parameters.insert(QStringLiteral("ddns-qualifying-suffix"), plainText(words.at(1)));
     } else if (hostless && is(keyword, "ddns-updates") && words.size() == 2) {
-        settings.parameters.insert(QStringLiteral("ddns-send-updates"), is(words.at(1), "on") || is(words.at(1), "true"));
+        settings.parameters.insert(QStringLiteral("ddns-send-updates"),
+                                   is(words.at(1), "on") || is(words.at(1), "true"));
     } else if ((kind == SubnetScope || kind == SharedNetworkScope) && is(keyword, "interface") && words.size() == 2) {
         settings.parameters.insert(QStringLiteral("interface"), plainText(words.at(1)));
     } else if (hostless && kind != SubnetScope && kind != SharedNetworkScope && is(keyword, "use-host-decl-names")) {
@@ -679,7 +681,7 @@ void KeaConfigExporter::applyParam(const DhcpdConfigStatement *param, ScopeKind 
 bool KeaConfigExporter::applyLeaseTime(const DhcpdConfigStatement *param, Settings &settings)
 {
     qint64 *target = param->isDefaultLeaseTime() ? &settings.times.defaultTime
-        : param->isMaxLeaseTime()               ? &settings.times.maxTime
+        : param->isMaxLeaseTime()                ? &settings.times.maxTime
         : is(param->keyword(), "min-lease-time") ? &settings.times.minTime
                                                  : nullptr;
     if (!target)
@@ -727,7 +729,8 @@ void KeaConfigExporter::applyOption(const DhcpdConfigStatement *param, ScopeKind
         // Kea sends the options of a space inside the option that encapsulates it.
         const KeaOptionDefinitions::Definition *outer = definitions.encapsulating(defined->space);
         if (outer)
-            addOptionData(settings, QLatin1String("dhcp4.") + outer->name, QJsonObject{{QStringLiteral("name"), outer->name}});
+            addOptionData(settings, QLatin1String("dhcp4.") + outer->name,
+                          QJsonObject{{QStringLiteral("name"), outer->name}});
         else if (defined->space == settings.vendorSpace)
             addOptionData(settings, QStringLiteral("dhcp4.vendor-encapsulated-options"),
                           QJsonObject{{QStringLiteral("name"), QStringLiteral("vendor-encapsulated-options")}});
@@ -798,8 +801,8 @@ QJsonObject KeaConfigExporter::scopeObject(const Settings &settings, const Setti
 QJsonObject KeaConfigExporter::buildGlobal()
 {
     QJsonObject dhcp4 = scopeObject(global, nullptr);
-    const LeaseTimes globalTimes = effectiveTimes(
-        global.times, {DhcpdDefaultLeaseTime, 0, std::max(DhcpdMaxLeaseTime, global.times.defaultTime)});
+    const LeaseTimes globalTimes =
+        effectiveTimes(global.times, {DhcpdDefaultLeaseTime, 0, std::max(DhcpdMaxLeaseTime, global.times.defaultTime)});
     putTimes(dhcp4, globalTimes, LeaseTimes());
 
     dhcp4.insert(QStringLiteral("interfaces-config"),
@@ -830,10 +833,10 @@ QJsonObject KeaConfigExporter::buildGlobal()
     for (int which = 0; which < 2; ++which) {
         if (routeDefinitions[which])
             optionDefs.append(QJsonObject{{QStringLiteral("name"), RouteOptionNames[which]},
-                                           {QStringLiteral("code"), RouteOptionCodes[which]},
-                                           {QStringLiteral("type"), QStringLiteral("uint8")},
-                                           {QStringLiteral("array"), true},
-                                           {QStringLiteral("space"), QStringLiteral("dhcp4")}});
+                                          {QStringLiteral("code"), RouteOptionCodes[which]},
+                                          {QStringLiteral("type"), QStringLiteral("uint8")},
+                                          {QStringLiteral("array"), true},
+                                          {QStringLiteral("space"), QStringLiteral("dhcp4")}});
     }
     if (!optionDefs.isEmpty())
         dhcp4.insert(QStringLiteral("option-def"), optionDefs);

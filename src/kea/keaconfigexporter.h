@@ -152,8 +152,8 @@ private:
     // Classes and conditions (keaconfigclasses.cpp).
     void addClass(const DhcpdConfigDeclaration *declaration, int depth);
     void addSubclass(const DhcpdConfigDeclaration *declaration);
-    int addConditions(const QVector<DhcpdConfigDeclaration *> &siblings, int first, ScopeKind kind,
-                      Settings &settings, const QString &outerTest, int depth);
+    int addConditions(const QVector<DhcpdConfigDeclaration *> &siblings, int first, ScopeKind kind, Settings &settings,
+                      const QString &outerTest, int depth);
     bool applyPermit(const DhcpdConfigStatement *param, ScopeKind kind, Settings &settings);
     QString poolClass(const Settings &settings);
     QString translate(const DhcpdConfigStatement *statement, int from, bool isTest);
@@ -181,14 +181,14 @@ private:
     QJsonArray globalReservations;
     QHash<QString, bool> globalReservedIds;
     QHash<QString, int> routeCodes; // dhcpd option name -> 121 or 249
-    QVector<int> sortedSubnets;     // indexes into subnets by network
+    QVector<int> sortedSubnets; // indexes into subnets by network
     int currentSharedNetwork = -1;
     int currentSubnet = -1;
     KeaOptionDefinitions definitions;
     QVector<ClientClass> classes;
-    QHash<QString, int> classIndex;   // dhcpd class name -> index in classes
-    QStringList dropTests;            // clients dhcpd is told to ignore
-    QString vendorSpace;              // the space option 43 encapsulates
+    QHash<QString, int> classIndex; // dhcpd class name -> index in classes
+    QStringList dropTests; // clients dhcpd is told to ignore
+    QString vendorSpace; // the space option 43 encapsulates
     int conditionCount = 0;
     bool ddnsUpdates = false;
     bool carryDdns = false;

@@ -57,9 +57,8 @@ void KeaDdnsExporter::addKey(const DhcpdConfigDeclaration *key)
         return;
     }
     keyNames.append(name);
-    keys.append(QJsonObject{{QStringLiteral("name"), name},
-                            {QStringLiteral("algorithm"), algorithm},
-                            {QStringLiteral("secret"), secret}});
+    keys.append(QJsonObject{
+        {QStringLiteral("name"), name}, {QStringLiteral("algorithm"), algorithm}, {QStringLiteral("secret"), secret}});
 }
 
 void KeaDdnsExporter::addZone(const DhcpdConfigDeclaration *zone)
@@ -87,7 +86,8 @@ void KeaDdnsExporter::addZone(const DhcpdConfigDeclaration *zone)
         note(zone, tr("kea-dhcp-ddns needs a DNS server with an address for each domain"));
         return;
     }
-    QJsonObject domain{{QStringLiteral("name"), QString(name + QLatin1Char('.'))}, {QStringLiteral("dns-servers"), servers}};
+    QJsonObject domain{{QStringLiteral("name"), QString(name + QLatin1Char('.'))},
+                       {QStringLiteral("dns-servers"), servers}};
     if (!keyName.isEmpty()) {
         if (!keyNames.contains(keyName)) {
             note(zone, tr("its key \"%1\" is not carried").arg(keyName));

@@ -7,10 +7,10 @@
 #include "config/dhcpdconfigreader.h"
 #include "config/dhcpdconfigrenderer.h"
 #include "files/safefilewriter.h"
-#include "leases/dhcpdleasesparser.h"
-#include "service/defaultsfile.h"
 #include "kea/keaconfigexporter.h"
 #include "kea/kealeaseexporter.h"
+#include "leases/dhcpdleasesparser.h"
+#include "service/defaultsfile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -29,7 +29,8 @@ KeaExport::Result KeaExport::run()
     std::thread check;
     if (checkSource)
         check = std::thread([this, &report] { report = DhcpdCheckRunner(dhcpd).checkFile(configFile); });
-    struct Join {
+    struct Join
+    {
         std::thread &thread;
         ~Join()
         {
@@ -58,12 +59,13 @@ KeaExport::Result KeaExport::run()
 
 KeaExport::Result KeaExport::run(const DhcpdConfigModel &model)
 {
-    return run(model.statement(QModelIndex()),
-               [&model](QByteArray *bytes, QVector<const DhcpdConfigStatement *> *lineOwners) {
-                   QString reason;
-                   return model.render(bytes, &reason, lineOwners);
-               },
-               !model.isModified());
+    return run(
+        model.statement(QModelIndex()),
+        [&model](QByteArray *bytes, QVector<const DhcpdConfigStatement *> *lineOwners) {
+            QString reason;
+            return model.render(bytes, &reason, lineOwners);
+        },
+        !model.isModified());
 }
 
 KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render &render, bool asRead)

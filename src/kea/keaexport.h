@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kea/keaexportnote.h"
 #include "paths/paths.h"
 #include "process/externalcommand.h"
-#include "kea/keaexportnote.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -23,9 +23,9 @@ class KeaExport
 
 public:
     enum Result {
-        Carried = 0,       // everything was carried over
+        Carried = 0, // everything was carried over
         NotAllCarried = 1, // written; notes() lists what was not carried, or dhcpd refused the source
-        Failed = 2,        // a file could not be read or written; errorText() says which
+        Failed = 2, // a file could not be read or written; errorText() says which
     };
 
     QString configFile = Dhcp::ConfigFile;
@@ -33,7 +33,7 @@ public:
     QString defaultsFile = Dhcp::DefaultsFile; // INTERFACESv4
     QString output;
     QString leasesOutput; // empty: no lease export
-    QString ddnsOutput;   // kea-dhcp-ddns's configuration, written 0600; empty: none
+    QString ddnsOutput; // kea-dhcp-ddns's configuration, written 0600; empty: none
     // run() first asks this server whether it accepts configFile.
     bool checkSource = false;
     QString dhcpd = ExternalCommand::Dhcpd;

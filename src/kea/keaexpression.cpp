@@ -66,17 +66,20 @@ struct PacketField
     const char *kea;
 };
 const PacketField PacketFields[] = {
-    {1, 1, "substring(pkt4.htype, -1, 1)"}, {2, 1, "substring(pkt4.hlen, -1, 1)"}, {4, 4, "pkt4.transid"},
-    {12, 4, "pkt4.ciaddr"},                 {16, 4, "pkt4.yiaddr"},                {20, 4, "pkt4.siaddr"},
+    {1, 1, "substring(pkt4.htype, -1, 1)"},
+    {2, 1, "substring(pkt4.hlen, -1, 1)"},
+    {4, 4, "pkt4.transid"},
+    {12, 4, "pkt4.ciaddr"},
+    {16, 4, "pkt4.yiaddr"},
+    {20, 4, "pkt4.siaddr"},
     {24, 4, "pkt4.giaddr"},
 };
 
 // dhcpd functions Kea 2.2 has nothing for.
-const char *const Unexpressible[] = {"leased-address", "lease-time", "config-option", "client-state",
-                                     "host-decl-name", "encode-int", "extract-int", "reverse",
-                                     "lcase", "ucase", "gethostname", "v6relay", "null", "encapsulate",
-                                     "static", "defined", "ddns-fwd-name", "ddns-rev-name", "filename",
-                                     "server-name", "option-space"};
+const char *const Unexpressible[] = {
+    "leased-address", "lease-time", "config-option", "client-state",  "host-decl-name", "encode-int",  "extract-int",
+    "reverse",        "lcase",      "ucase",         "gethostname",   "v6relay",        "null",        "encapsulate",
+    "static",         "defined",    "ddns-fwd-name", "ddns-rev-name", "filename",       "server-name", "option-space"};
 
 } // namespace
 

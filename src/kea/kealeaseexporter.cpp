@@ -85,9 +85,8 @@ QByteArray KeaLeaseExporter::run(const std::vector<DhcpdLeasesParser::Lease> &le
         // One row built apart, then appended: += of the built row would reserve
         // exactly and copy the whole output for every lease.
         const QByteArray row = addressText.toLatin1() + ',' + macText(mac) + ',' + clientIdText(lease.uid) + ','
-            + QByteArray::number(lifetime) + ','
-            + QByteArray::number(expire) + ',' + QByteArray::number(subnetId) + ",0,0,"
-            + csvField(latin1(lease.hostName)) + ",0,\n";
+            + QByteArray::number(lifetime) + ',' + QByteArray::number(expire) + ',' + QByteArray::number(subnetId)
+            + ",0,0," + csvField(latin1(lease.hostName)) + ",0,\n";
         out.append(row);
         ++carriedCount;
     }

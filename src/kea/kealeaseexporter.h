@@ -1,7 +1,7 @@
 #pragma once
 
-#include "leases/dhcpdleasesparser.h"
 #include "kea/keaexportnote.h"
+#include "leases/dhcpdleasesparser.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -18,47 +18,129 @@ struct StandardOption
     int code;
 };
 const StandardOption StandardOptions[] = {
-    {"subnet-mask", 1}, {"time-offset", 2}, {"routers", 3}, {"time-servers", 4}, {"ien116-name-servers", 5},
-    {"domain-name-servers", 6}, {"log-servers", 7}, {"cookie-servers", 8}, {"lpr-servers", 9},
-    {"impress-servers", 10}, {"resource-location-servers", 11}, {"host-name", 12}, {"boot-size", 13},
-    {"merit-dump", 14}, {"domain-name", 15}, {"swap-server", 16}, {"root-path", 17}, {"extensions-path", 18},
-    {"ip-forwarding", 19}, {"non-local-source-routing", 20}, {"policy-filter", 21}, {"max-dgram-reassembly", 22},
-    {"default-ip-ttl", 23}, {"path-mtu-aging-timeout", 24}, {"path-mtu-plateau-table", 25},
-    {"interface-mtu", 26}, {"all-subnets-local", 27}, {"broadcast-address", 28}, {"perform-mask-discovery", 29},
-    {"mask-supplier", 30}, {"router-discovery", 31}, {"router-solicitation-address", 32}, {"static-routes", 33},
-    {"trailer-encapsulation", 34}, {"arp-cache-timeout", 35}, {"ieee802-3-encapsulation", 36},
-    {"default-tcp-ttl", 37}, {"tcp-keepalive-interval", 38}, {"tcp-keepalive-garbage", 39}, {"nis-domain", 40},
-    {"nis-servers", 41}, {"ntp-servers", 42}, {"vendor-encapsulated-options", 43}, {"netbios-name-servers", 44},
-    {"netbios-dd-server", 45}, {"netbios-node-type", 46}, {"netbios-scope", 47}, {"font-servers", 48},
-    {"x-display-manager", 49}, {"dhcp-requested-address", 50}, {"dhcp-lease-time", 51},
-    {"dhcp-option-overload", 52}, {"dhcp-message-type", 53}, {"dhcp-server-identifier", 54},
-    {"dhcp-parameter-request-list", 55}, {"dhcp-message", 56}, {"dhcp-max-message-size", 57},
-    {"dhcp-renewal-time", 58}, {"dhcp-rebinding-time", 59}, {"vendor-class-identifier", 60},
-    {"dhcp-client-identifier", 61}, {"nwip-domain", 62}, {"nwip-suboptions", 63}, {"nisplus-domain", 64},
-    {"nisplus-servers", 65}, {"tftp-server-name", 66}, {"bootfile-name", 67}, {"mobile-ip-home-agent", 68},
-    {"smtp-server", 69}, {"pop-server", 70}, {"nntp-server", 71}, {"www-server", 72}, {"finger-server", 73},
-    {"irc-server", 74}, {"streettalk-server", 75}, {"streettalk-directory-assistance-server", 76},
-    {"user-class", 77}, {"slp-directory-agent", 78}, {"slp-service-scope", 79}, {"fqdn", 81},
-    {"relay-agent-information", 82}, {"nds-servers", 85}, {"nds-tree-name", 86}, {"nds-context", 87},
-    {"bcms-controller-names", 88}, {"bcms-controller-address", 89}, {"client-last-transaction-time", 91},
-    {"associated-ip", 92}, {"uap-servers", 98}, {"geoconf-civic", 99}, {"pcode", 100}, {"tcode", 101},
-    {"v6-only-preferred", 108}, {"netinfo-server-address", 112}, {"netinfo-server-tag", 113},
-    {"default-url", 114}, {"auto-config", 116}, {"name-service-search", 117}, {"subnet-selection", 118},
-    {"domain-search", 119}, {"vivco", 124}, {"vivso", 125}, {"pana-agent", 136}, {"v4-lost", 137},
-    {"capwap-ac-v4", 138}, {"sip-ua-cs-domains", 141}, {"rdnss-selection", 146}, {"v4-portparams", 159},
-    {"option-6rd", 212}, {"v4-access-domain", 213}, {"subnet-allocation", 220}, {"vss-info", 221},
+    {"subnet-mask", 1},
+    {"time-offset", 2},
+    {"routers", 3},
+    {"time-servers", 4},
+    {"ien116-name-servers", 5},
+    {"domain-name-servers", 6},
+    {"log-servers", 7},
+    {"cookie-servers", 8},
+    {"lpr-servers", 9},
+    {"impress-servers", 10},
+    {"resource-location-servers", 11},
+    {"host-name", 12},
+    {"boot-size", 13},
+    {"merit-dump", 14},
+    {"domain-name", 15},
+    {"swap-server", 16},
+    {"root-path", 17},
+    {"extensions-path", 18},
+    {"ip-forwarding", 19},
+    {"non-local-source-routing", 20},
+    {"policy-filter", 21},
+    {"max-dgram-reassembly", 22},
+    {"default-ip-ttl", 23},
+    {"path-mtu-aging-timeout", 24},
+    {"path-mtu-plateau-table", 25},
+    {"interface-mtu", 26},
+    {"all-subnets-local", 27},
+    {"broadcast-address", 28},
+    {"perform-mask-discovery", 29},
+    {"mask-supplier", 30},
+    {"router-discovery", 31},
+    {"router-solicitation-address", 32},
+    {"static-routes", 33},
+    {"trailer-encapsulation", 34},
+    {"arp-cache-timeout", 35},
+    {"ieee802-3-encapsulation", 36},
+    {"default-tcp-ttl", 37},
+    {"tcp-keepalive-interval", 38},
+    {"tcp-keepalive-garbage", 39},
+    {"nis-domain", 40},
+    {"nis-servers", 41},
+    {"ntp-servers", 42},
+    {"vendor-encapsulated-options", 43},
+    {"netbios-name-servers", 44},
+    {"netbios-dd-server", 45},
+    {"netbios-node-type", 46},
+    {"netbios-scope", 47},
+    {"font-servers", 48},
+    {"x-display-manager", 49},
+    {"dhcp-requested-address", 50},
+    {"dhcp-lease-time", 51},
+    {"dhcp-option-overload", 52},
+    {"dhcp-message-type", 53},
+    {"dhcp-server-identifier", 54},
+    {"dhcp-parameter-request-list", 55},
+    {"dhcp-message", 56},
+    {"dhcp-max-message-size", 57},
+    {"dhcp-renewal-time", 58},
+    {"dhcp-rebinding-time", 59},
+    {"vendor-class-identifier", 60},
+    {"dhcp-client-identifier", 61},
+    {"nwip-domain", 62},
+    {"nwip-suboptions", 63},
+    {"nisplus-domain", 64},
+    {"nisplus-servers", 65},
+    {"tftp-server-name", 66},
+    {"bootfile-name", 67},
+    {"mobile-ip-home-agent", 68},
+    {"smtp-server", 69},
+    {"pop-server", 70},
+    {"nntp-server", 71},
+    {"www-server", 72},
+    {"finger-server", 73},
+    {"irc-server", 74},
+    {"streettalk-server", 75},
+    {"streettalk-directory-assistance-server", 76},
+    {"user-class", 77},
+    {"slp-directory-agent", 78},
+    {"slp-service-scope", 79},
+    {"fqdn", 81},
+    {"relay-agent-information", 82},
+    {"nds-servers", 85},
+    {"nds-tree-name", 86},
+    {"nds-context", 87},
+    {"bcms-controller-names", 88},
+    {"bcms-controller-address", 89},
+    {"client-last-transaction-time", 91},
+    {"associated-ip", 92},
+    {"uap-servers", 98},
+    {"geoconf-civic", 99},
+    {"pcode", 100},
+    {"tcode", 101},
+    {"v6-only-preferred", 108},
+    {"netinfo-server-address", 112},
+    {"netinfo-server-tag", 113},
+    {"default-url", 114},
+    {"auto-config", 116},
+    {"name-service-search", 117},
+    {"subnet-selection", 118},
+    {"domain-search", 119},
+    {"vivco", 124},
+    {"vivso", 125},
+    {"pana-agent", 136},
+    {"v4-lost", 137},
+    {"capwap-ac-v4", 138},
+    {"sip-ua-cs-domains", 141},
+    {"rdnss-selection", 146},
+    {"v4-portparams", 159},
+    {"option-6rd", 212},
+    {"v4-access-domain", 213},
+    {"subnet-allocation", 220},
+    {"vss-info", 221},
 };
 
 // The sub-options of option 82 by dhcpd's names in its "agent" space.
 const StandardOption AgentOptions[] = {
-    {"circuit-id", 1}, {"remote-id", 2}, {"agent-id", 3}, {"docsis-device-class", 4}, {"link-selection", 5},
-    {"subscriber-id", 6}, {"relay-port", 19},
+    {"circuit-id", 1},     {"remote-id", 2},     {"agent-id", 3},    {"docsis-device-class", 4},
+    {"link-selection", 5}, {"subscriber-id", 6}, {"relay-port", 19},
 };
 
 // The dhcp4 codes Kea 2.2 defines itself and refuses a definition for.
-const int KeaCodeRanges[][2] = {{1, 42},    {44, 79},   {81, 82},   {85, 94},   {97, 101},  {108, 108},
-                                {112, 114}, {116, 119}, {124, 125}, {136, 138}, {141, 141}, {146, 146},
-                                {159, 159}, {212, 213}};
+const int KeaCodeRanges[][2] = {{1, 42},    {44, 79},   {81, 82},   {85, 94},   {97, 101},  {108, 108}, {112, 114},
+                                {116, 119}, {124, 125}, {136, 138}, {141, 141}, {146, 146}, {159, 159}, {212, 213}};
 
 // dhcpd's scalar types as Kea's, with the words they take.
 struct ScalarType
@@ -67,18 +149,27 @@ struct ScalarType
     const char *kea;
 };
 const ScalarType ScalarTypes[] = {
-    {"unsigned integer 8", "uint8"}, {"unsigned integer 16", "uint16"}, {"unsigned integer 32", "uint32"},
-    {"signed integer 8", "int8"},    {"signed integer 16", "int16"},    {"signed integer 32", "int32"},
-    {"integer 8", "int8"},           {"integer 16", "int16"},           {"integer 32", "int32"},
-    {"ip-address", "ipv4-address"},  {"ip6-address", "ipv6-address"},   {"text", "string"},
-    {"string", "binary"},            {"boolean", "boolean"},            {"domain-name", "fqdn"},
+    {"unsigned integer 8", "uint8"},
+    {"unsigned integer 16", "uint16"},
+    {"unsigned integer 32", "uint32"},
+    {"signed integer 8", "int8"},
+    {"signed integer 16", "int16"},
+    {"signed integer 32", "int32"},
+    {"integer 8", "int8"},
+    {"integer 16", "int16"},
+    {"integer 32", "int32"},
+    {"ip-address", "ipv4-address"},
+    {"ip6-address", "ipv6-address"},
+    {"text", "string"},
+    {"string", "binary"},
+    {"boolean", "boolean"},
+    {"domain-name", "fqdn"},
     {"zerolen", "empty"},
 };
 
 bool isVariableLength(const QString &keaType)
 {
-    return keaType == QLatin1String("string") || keaType == QLatin1String("binary")
-        || keaType == QLatin1String("fqdn");
+    return keaType == QLatin1String("string") || keaType == QLatin1String("binary") || keaType == QLatin1String("fqdn");
 }
 
 // One value of a Kea scalar type from a dhcpd value.
@@ -264,8 +355,9 @@ bool KeaOptionDefinitions::parseType(const QString &text, Definition *definition
         *reason = tr("Kea has no option type for \"%1\"").arg(text.simplified());
         return false;
     }
-    if (definition->array && (definition->type == QLatin1String("string") || definition->type == QLatin1String("binary")
-                              || definition->type == QLatin1String("empty"))) {
+    if (definition->array
+        && (definition->type == QLatin1String("string") || definition->type == QLatin1String("binary")
+            || definition->type == QLatin1String("empty"))) {
         *reason = tr("Kea has no array of texts");
         return false;
     }
@@ -328,8 +420,8 @@ bool KeaOptionDefinitions::optionData(const Definition &definition, const QStrin
         *data = option;
         return true;
     }
-    const QStringList fieldTypes = definition.type == QLatin1String("record") ? definition.recordTypes
-                                                                              : QStringList{definition.type};
+    const QStringList fieldTypes =
+        definition.type == QLatin1String("record") ? definition.recordTypes : QStringList{definition.type};
     // Records and arrays list their values apart, by commas or blanks.
     QStringList items;
     for (const QString &item : KeaOptionTable::items(value)) {

@@ -13,11 +13,11 @@ class KeaOptionTable
 public:
     enum Kind {
         Unknown,
-        Address,     // one IPv4 address
+        Address, // one IPv4 address
         AddressList, // comma-separated IPv4 addresses
-        Text,        // one quoted string
-        Fqdn,        // one quoted domain name
-        FqdnList,    // comma-separated quoted domain names
+        Text, // one quoted string
+        Fqdn, // one quoted domain name
+        FqdnList, // comma-separated quoted domain names
         Uint8,
         Uint16,
         Uint16List,

@@ -1,8 +1,8 @@
 #include "leases/dhcpdleasesmodel.h"
 
 #include "leases/dhcpdleasesparser.h"
-#include "paths/paths.h"
 #include "leases/ouiregistry.h"
+#include "paths/paths.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -31,8 +31,7 @@ constexpr int MaxAnnouncedRows = 2000;
 constexpr qint64 MinPieceSize = qint64(4) << 20;
 constexpr unsigned MaxThreads = 8;
 
-template<typename T>
-int compare(T a, T b)
+template<typename T> int compare(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -256,9 +255,9 @@ void DhcpdLeasesModel::setVendorRegistry(const OuiRegistry *vendors)
 DhcpdLeasesModel::Binding DhcpdLeasesModel::bindingOf(const QString &state)
 {
     static const QHash<QString, Binding> known{
-        {QStringLiteral("active"), Active},       {QStringLiteral("free"), Free},
-        {QStringLiteral("backup"), Backup},       {QStringLiteral("expired"), Expired},
-        {QStringLiteral("released"), Released},   {QStringLiteral("abandoned"), Abandoned},
+        {QStringLiteral("active"), Active},     {QStringLiteral("free"), Free},
+        {QStringLiteral("backup"), Backup},     {QStringLiteral("expired"), Expired},
+        {QStringLiteral("released"), Released}, {QStringLiteral("abandoned"), Abandoned},
         {QStringLiteral("reset"), Reset},
     };
     return known.value(state, OtherBinding);
@@ -585,8 +584,8 @@ void DhcpdLeasesModel::updateLease(Lease &&lease)
     }
     store[at] = std::move(lease);
     const int row = rowOf(at);
-    const bool inPlace = (row == 0 || !lessThan(at, rows.at(row - 1)))
-        && (row + 1 == rows.size() || !lessThan(rows.at(row + 1), at));
+    const bool inPlace =
+        (row == 0 || !lessThan(at, rows.at(row - 1))) && (row + 1 == rows.size() || !lessThan(rows.at(row + 1), at));
     if (inPlace) {
         emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
         return;
@@ -715,8 +714,8 @@ const DhcpdLeasesModel::ZoneHour &DhcpdLeasesModel::zoneHour(qint64 seconds) con
     zone.uniform = zone.offset == last.offsetFromUtc() && zoneName == last.timeZoneAbbreviation();
     // The zone ("t") becomes a quoted literal, so formatting needs no zone lookup.
     const QString format = QLocale().timeFormat(QLocale::LongFormat);
-    const QString literal = QLatin1Char('\'') + QString(zoneName).replace(QLatin1Char('\''), QLatin1String("''"))
-        + QLatin1Char('\'');
+    const QString literal =
+        QLatin1Char('\'') + QString(zoneName).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
     bool quoted = false;
     for (const QChar c : format) {
         if (c == QLatin1Char('\''))

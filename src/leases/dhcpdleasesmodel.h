@@ -156,10 +156,10 @@ private:
     QString timeText(qint64 seconds) const;
     const ZoneHour &zoneHour(qint64 seconds) const;
 
-    QVector<Lease> store;    // the first `sortedCount` ascending by signed key
+    QVector<Lease> store; // the first `sortedCount` ascending by signed key
     int sortedCount = 0;
     QHash<int, int> appended; // key to position in `store`, beyond `sortedCount`
-    QVector<int> rows;        // position in `store` of every row
+    QVector<int> rows; // position in `store` of every row
     int sortColumn = -1;
     Qt::SortOrder sortDirection = Qt::AscendingOrder;
     QVector<FailoverPeer> peers;

@@ -14,16 +14,14 @@ constexpr qint64 NeverTime = DhcpdLeasesParser::NeverTime;
 constexpr qint64 UnixEpochJulianDay = 2440588;
 
 // The keywords are literals, so the comparisons below are inlined.
-template<size_t N>
-bool startsWith(Text text, const char (&prefix)[N])
+template<size_t N> bool startsWith(Text text, const char (&prefix)[N])
 {
     return text.size() >= N - 1 && memcmp(text.data(), prefix, N - 1) == 0;
 }
 
 // "  starts 5 …", "  ends;": the keyword after the block's two-blank indentation.
 // `arguments` gets the text after the keyword and its blank.
-template<size_t N>
-bool isStatement(Text line, const char (&keyword)[N], Text *arguments)
+template<size_t N> bool isStatement(Text line, const char (&keyword)[N], Text *arguments)
 {
     constexpr size_t next = 2 + N - 1;
     if (line.size() < next || memcmp(line.data() + 2, keyword, N - 1) != 0)
@@ -202,9 +200,8 @@ std::vector<DhcpdLeasesParser::Lease> DhcpdLeasesParser::leases() const
     std::vector<Lease> result;
     result.reserve(blocks.size());
     for (const Block &block : blocks)
-        result.push_back(
-            {block.key, text(block.mac), text(block.hostName), text(block.state), block.starts, block.ends,
-             text(block.uid)});
+        result.push_back({block.key, text(block.mac), text(block.hostName), text(block.state), block.starts, block.ends,
+                          text(block.uid)});
     std::sort(result.begin(), result.end(), [](const Lease &a, const Lease &b) { return a.key < b.key; });
     return result;
 }

@@ -89,7 +89,7 @@ private:
     // Key and index in `blocks`, by open addressing; at most half full.
     std::vector<std::pair<int, int>> buckets;
     int bucketBits = 9;
-    std::string kept;       // the bytes of every Piece
+    std::string kept; // the bytes of every Piece
     std::string unfinished; // a line cut by the end of a piece
     Block current;
     bool inLease = false;

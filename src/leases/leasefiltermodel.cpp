@@ -20,9 +20,8 @@ void LeaseFilterModel::setSourceModel(QAbstractItemModel *model)
         connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
             looks.insert(first, last - first + 1, quint8(Unknown));
         });
-        connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
-            looks.remove(first, last - first + 1);
-        });
+        connect(model, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex &, int first, int last) { looks.remove(first, last - first + 1); });
         connect(model, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
                     forgetRows(topLeft.row(), bottomRight.row());

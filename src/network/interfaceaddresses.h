@@ -8,7 +8,8 @@
 class InterfaceAddresses
 {
 public:
-    struct Entry {
+    struct Entry
+    {
         QString name;
         quint32 address = 0;
         quint32 netmask = 0;

@@ -100,8 +100,8 @@ QVariant DhcpdPoolsModel::text(const Node &row, int column) const
     case FreeColumn:
         return row.size - row.active - row.backup;
     case UsedColumn:
-        return QStringLiteral("%1 %").arg(QLocale().toString(row.size > 0 ? 100.0 * row.active / row.size : 0.0,
-                                                             'f', 1));
+        return QStringLiteral("%1 %").arg(
+            QLocale().toString(row.size > 0 ? 100.0 * row.active / row.size : 0.0, 'f', 1));
     default:
         return {};
     }

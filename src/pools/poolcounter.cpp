@@ -17,8 +17,7 @@ PoolCounter::PoolCounter(const DhcpdLeasesModel &leases)
     const auto signedLess = [](quint64 a, quint64 b) { return qint32(a >> 8) < qint32(b >> 8); };
     const auto sortedEnd = std::is_sorted_until(packed.begin(), packed.end(), signedLess);
     std::rotate(packed.begin(),
-                std::partition_point(packed.begin(), sortedEnd, [](quint64 lease) { return lease >> 39; }),
-                sortedEnd);
+                std::partition_point(packed.begin(), sortedEnd, [](quint64 lease) { return lease >> 39; }), sortedEnd);
     std::sort(sortedEnd, packed.end());
     std::inplace_merge(packed.begin(), sortedEnd, packed.end());
 

@@ -67,7 +67,8 @@ void writeError(const char *text)
 
 // Runs in the child between fork and exec, where only system calls are safe;
 // the paths are encoded before the fork.
-struct ChildSetUp {
+struct ChildSetUp
+{
     pid_t parent = 0;
     std::vector<std::pair<QByteArray, QByteArray>> binds;
 
@@ -219,7 +220,8 @@ void ExternalCommand::start()
     timedOut = false;
     if (!QDir::isAbsolutePath(path)) {
         const Result result = notStarted(tr("%1 is not an absolute path").arg(path));
-        QMetaObject::invokeMethod(this, [this, result] { complete(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, result] { complete(result); }, Qt::QueuedConnection);
         return;
     }
     delete process;
@@ -231,7 +233,8 @@ void ExternalCommand::start()
         // loop, not from inside QProcess's own bookkeeping.
         if (error == QProcess::FailedToStart) {
             const Result result = notStarted(process->errorString());
-            QMetaObject::invokeMethod(this, [this, result] { complete(result); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, result] { complete(result); }, Qt::QueuedConnection);
         }
     });
     if (!timer) {

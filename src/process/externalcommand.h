@@ -22,9 +22,9 @@ class ExternalCommand : public QObject
 
 public:
     // The programs this tool talks to.
-    static const QString SystemCtl;  // /usr/bin/systemctl
-    static const QString DpkgQuery;  // /usr/bin/dpkg-query
-    static const QString Dhcpd;      // /usr/sbin/dhcpd
+    static const QString SystemCtl; // /usr/bin/systemctl
+    static const QString DpkgQuery; // /usr/bin/dpkg-query
+    static const QString Dhcpd; // /usr/sbin/dhcpd
     static const QString JournalCtl; // /usr/bin/journalctl
 
     static constexpr int DefaultTimeout = 10000;
@@ -32,16 +32,16 @@ public:
     struct Result
     {
         enum Outcome {
-            Finished,      // ended by itself; see exitCode
+            Finished, // ended by itself; see exitCode
             FailedToStart, // not found, not executable, not an absolute path
-            TimedOut,      // killed after the time-out
-            Crashed,       // ended by a signal
+            TimedOut, // killed after the time-out
+            Crashed, // ended by a signal
         };
         Outcome outcome = FailedToStart;
         int exitCode = -1;
-        QByteArray output;      // standard output
+        QByteArray output; // standard output
         QByteArray errorOutput; // standard error
-        QString errorString;    // why it did not finish, for the user
+        QString errorString; // why it did not finish, for the user
 
         bool succeeded() const { return outcome == Finished && exitCode == 0; }
     };
@@ -57,7 +57,8 @@ public:
     // Runs the program in a mount namespace of its own in which each file
     // `source` is bound over the file `target` (both must exist): it reads
     // the sources under the targets' names, and nobody else sees them.
-    struct Bind {
+    struct Bind
+    {
         QString source;
         QString target;
     };

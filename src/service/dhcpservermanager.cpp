@@ -1,8 +1,8 @@
 #include "service/dhcpservermanager.h"
 
+#include "network/interfaceaddresses.h"
 #include "process/externalcommand.h"
 #include "service/interfacesassignment.h"
-#include "network/interfaceaddresses.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -133,8 +133,7 @@ static QString excerpt(const QByteArray &text)
 
 static QString detailsOf(const ExternalCommand::Result &result)
 {
-    if (result.outcome == ExternalCommand::Result::FailedToStart
-        || result.outcome == ExternalCommand::Result::TimedOut)
+    if (result.outcome == ExternalCommand::Result::FailedToStart || result.outcome == ExternalCommand::Result::TimedOut)
         return result.errorString;
     return excerpt(result.errorOutput);
 }
@@ -252,8 +251,7 @@ void DhcpServerManager::sendCommand(const QString &verb)
 {
     step = Step::Commanding;
     commandSent = true;
-    connect(startSystemCtl(verb, CommandWait), &ExternalCommand::finished, this,
-            &DhcpServerManager::handleCommand);
+    connect(startSystemCtl(verb, CommandWait), &ExternalCommand::finished, this, &DhcpServerManager::handleCommand);
 }
 
 void DhcpServerManager::handleCommand(const ExternalCommand::Result &result)
@@ -283,10 +281,10 @@ void DhcpServerManager::reportFailure(const QString &message)
         return;
     }
     step = Step::Commanding;
-    auto *journal = new ExternalCommand(ExternalCommand::JournalCtl,
-                                        {QStringLiteral("-u"), ServiceName, QStringLiteral("-n"), QStringLiteral("20"),
-                                         QStringLiteral("--no-pager")},
-                                        this);
+    auto *journal = new ExternalCommand(
+        ExternalCommand::JournalCtl,
+        {QStringLiteral("-u"), ServiceName, QStringLiteral("-n"), QStringLiteral("20"), QStringLiteral("--no-pager")},
+        this);
     connect(journal, &ExternalCommand::finished, this, [this, journal, message](const ExternalCommand::Result &result) {
         journal->deleteLater();
         step = Step::None;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "paths/paths.h"
 #include "process/externalcommand.h"
 #include "service/defaultsfile.h"
-#include "paths/paths.h"
 
 #include <QMap>
 #include <QObject>
@@ -62,8 +62,7 @@ public:
     ServerStates serverState() const { return state; }
 
     QMap<QString, bool> interfaces() const;
-    void setInterfaces(const QMap<QString, bool> &selection,
-                       const QString &fileName = Dhcp::DefaultsFile);
+    void setInterfaces(const QMap<QString, bool> &selection, const QString &fileName = Dhcp::DefaultsFile);
     void readInterfaces(const QString &fileName = Dhcp::DefaultsFile);
     // Where a write keeps the version it replaces (none when empty).
     void setBackupDirectory(const QString &directory) { backupDirectory = directory; }

@@ -84,7 +84,8 @@ InterfacesAssignment::Reading InterfacesAssignment::read(const QString &line, QS
     int i = 0;
     while (i < line.size() && isBlank(line.at(i)))
         ++i;
-    if (QStringView(line).mid(i).startsWith(QLatin1String("export")) && i + 6 < line.size() && isBlank(line.at(i + 6))) {
+    if (QStringView(line).mid(i).startsWith(QLatin1String("export")) && i + 6 < line.size()
+        && isBlank(line.at(i + 6))) {
         i += 6;
         while (i < line.size() && isBlank(line.at(i)))
             ++i;

@@ -16,8 +16,8 @@ class InterfacesAssignment
 public:
     enum Reading {
         NoAssignment, // the line does not set the variable
-        Exact,        // a plain assignment, read as the shell reads it
-        Unreadable,   // sets it, or may, in a way not read here
+        Exact, // a plain assignment, read as the shell reads it
+        Unreadable, // sets it, or may, in a way not read here
     };
 
     // What `line` is; for an exact assignment its names, and where its value

@@ -32,8 +32,8 @@ void TestCommandLine::anyArgumentIsRefused_data()
     QTest::addColumn<QString>("named");
 
     // Qt's own options first: each of them would load or configure code.
-    QTest::newRow("platform plugin path") << QStringList{"-platformpluginpath", "/home/u/p", "-platform", "x"}
-                                          << "-platformpluginpath";
+    QTest::newRow("platform plugin path")
+        << QStringList{"-platformpluginpath", "/home/u/p", "-platform", "x"} << "-platformpluginpath";
     QTest::newRow("platform") << QStringList{"-platform", "offscreen"} << "-platform";
     QTest::newRow("plugin") << QStringList{"-plugin", "evdevkeyboard"} << "-plugin";
     QTest::newRow("style") << QStringList{"-style=fusion"} << "-style=fusion";
@@ -84,8 +84,8 @@ void TestCommandLine::exportForKea_data()
 
     QTest::newRow("output only") << QStringList{"--export-kea", "k.json"} << QStringList{"k.json", "", "", "", ""};
     QTest::newRow("every option, any order")
-        << QStringList{"--leases-output", "l.csv", "--ddns-output", "d2.json", "--config", "d.conf", "--export-kea",
-                       "k.json", "--leases", "d.leases"}
+        << QStringList{"--leases-output", "l.csv",        "--ddns-output", "d2.json",  "--config",
+                       "d.conf",          "--export-kea", "k.json",        "--leases", "d.leases"}
         << QStringList{"k.json", "d.conf", "d.leases", "l.csv", "d2.json"};
     QTest::newRow("leases from the default file") << QStringList{"--export-kea", "k.json", "--leases-output", "l.csv"}
                                                   << QStringList{"k.json", "", "", "l.csv", ""};
@@ -98,9 +98,9 @@ void TestCommandLine::exportForKea()
 
     const CommandLine line = CommandLine::parse(arguments);
     QCOMPARE(line.action(), CommandLine::ExportKea);
-    QCOMPARE((QStringList{line.keaOutput(), line.configFile(), line.leasesFile(), line.leasesOutput(),
-                          line.ddnsOutput()}),
-             values);
+    QCOMPARE(
+        (QStringList{line.keaOutput(), line.configFile(), line.leasesFile(), line.leasesOutput(), line.ddnsOutput()}),
+        values);
 }
 
 void TestCommandLine::exportForKeaRefused_data()
@@ -118,8 +118,8 @@ void TestCommandLine::exportForKeaRefused_data()
     QTest::newRow("DDNS output alone") << QStringList{"--ddns-output", "d2.json"}
                                        << "'--config', '--leases', '--leases-output' and '--ddns-output' belong to "
                                           "'--export-kea'";
-    QTest::newRow("leases without output") << QStringList{"--export-kea", "k.json", "--leases", "d.leases"}
-                                           << "'--leases' needs '--leases-output'";
+    QTest::newRow("leases without output")
+        << QStringList{"--export-kea", "k.json", "--leases", "d.leases"} << "'--leases' needs '--leases-output'";
     QTest::newRow("Qt option after it") << QStringList{"--export-kea", "k.json", "-platform", "xcb"}
                                         << "unexpected argument '-platform'";
 }

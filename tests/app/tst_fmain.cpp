@@ -1,26 +1,26 @@
 #include "modalhelper.h"
 #include "privatemounts.h"
-#include "windowfixture.h"
 #include "testfiles.h"
+#include "windowfixture.h"
 
-#include "config/dhcpdconfigmodel.h"
 #include "app/fmain.h"
 #include "app/orvohelpmenu.h"
 #include "app/orvointegration.h"
-#include "paths/paths.h"
+#include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigstatement.h"
 #include "dialogs/domaininputdialog.h"
 #include "dialogs/hostinputdialog.h"
 #include "dialogs/ipinputdialog.h"
 #include "dialogs/macinputdialog.h"
 #include "dialogs/multipleipinputdialog.h"
 #include "dialogs/rangeinputdialog.h"
+#include "dialogs/routemodel.h"
 #include "dialogs/sharednetworkinputdialog.h"
 #include "dialogs/statementinputdialog.h"
-#include "config/dhcpdconfigstatement.h"
-#include "dialogs/routemodel.h"
 #include "dialogs/staticrouteinputdialog.h"
 #include "dialogs/subnetinputdialog.h"
 #include "dialogs/timeinputdialog.h"
+#include "paths/paths.h"
 #include "version.h"
 
 #include <QAbstractButton>
@@ -319,7 +319,8 @@ void TestFMain::failedWriteKeepsEdits()
     window->save();
     QVERIFY(PrivateMounts::unmount(Dhcp::ConfigDir));
 
-    QCOMPARE(error.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Unable to open file '/etc/dhcp/dhcpd.conf' for write"));
+    QCOMPARE(error.section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("Unable to open file '/etc/dhcp/dhcpd.conf' for write"));
     QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), before);
     QVERIFY(action(window.get(), "aSave")->isEnabled());
     QVERIFY(!find(model(window.get()), QStringLiteral("authoritative")).isValid());
@@ -402,9 +403,8 @@ void TestFMain::reloadSaysWhatIsDiscarded()
     auto window = makeWindow();
     QString informative = QStringLiteral("unasked");
     const auto answer = [&informative] {
-        ModalHelper::answerMessageBox(QMessageBox::No, [&informative](QMessageBox *box) {
-            informative = box->informativeText();
-        });
+        ModalHelper::answerMessageBox(QMessageBox::No,
+                                      [&informative](QMessageBox *box) { informative = box->informativeText(); });
     };
     answer();
     QTest::keyClick(window.get(), Qt::Key_F5);
@@ -441,9 +441,11 @@ void TestFMain::toolBarAddsFollowCurrentItem_data()
     QTest::addColumn<bool>("subnet");
     QTest::addColumn<bool>("host");
     QTest::newRow("top node") << "All network" << QString() << true << true << true;
-    QTest::newRow("subnet") << "Subnet" << "10.0.0.0 / 255.255.255.0" << false << false << false;
+    QTest::newRow("subnet") << "Subnet"
+                            << "10.0.0.0 / 255.255.255.0" << false << false << false;
     QTest::newRow("shared network") << "Shared network" << QString() << false << true << false;
-    QTest::newRow("host") << "Host" << "printer" << false << false << false;
+    QTest::newRow("host") << "Host"
+                          << "printer" << false << false << false;
     QTest::newRow("param") << "authoritative" << QString() << false << false << false;
 }
 
@@ -486,18 +488,22 @@ void TestFMain::contextMenuByKind_data()
     const QStringList tail{QStringLiteral("-"), QStringLiteral("Add parameter"), QStringLiteral("-"),
                            QStringLiteral("Edit"), QStringLiteral("Remove")};
     QTest::newRow("top node") << "All network" << QString()
-                              << QStringList{"Add shared network", "Add subnet", "Add host", "Add static route", "-",
-                                             "Add arbitrary declaration", "Add parameter"};
+                              << QStringList{"Add shared network", "Add subnet", "Add host",
+                                             "Add static route",   "-",          "Add arbitrary declaration",
+                                             "Add parameter"};
     QTest::newRow("param") << "Gateways" << QString() << editRemove;
-    QTest::newRow("subnet") << "Subnet" << "10.0.0.0 / 255.255.255.0"
+    QTest::newRow("subnet") << "Subnet"
+                            << "10.0.0.0 / 255.255.255.0"
                             << (QStringList{"Add range", "-", "Add arbitrary declaration"} + tail);
     QTest::newRow("shared network") << "Shared network" << QString()
                                     << (QStringList{"Add subnet", "-", "Add arbitrary declaration"} + tail);
-    QTest::newRow("host") << "Host" << "printer"
+    QTest::newRow("host") << "Host"
+                          << "printer"
                           << (QStringList{"Add fixed IP", "-", "Add arbitrary declaration", "-", "Add static route"}
                               + tail);
     QTest::newRow("range") << "Range" << QString() << editRemove;
-    QTest::newRow("fixed address") << "Fixed address" << "10.0.0.5" << editRemove;
+    QTest::newRow("fixed address") << "Fixed address"
+                                   << "10.0.0.5" << editRemove;
     QTest::newRow("subclass") << "subclass" << QString() << editRemove;
     QTest::newRow("group") << "Group" << QString() << (QStringList{"Add arbitrary declaration"} + tail);
     QTest::newRow("class") << "class" << QString() << (QStringList{"Add arbitrary declaration"} + tail);
@@ -541,20 +547,34 @@ void TestFMain::doubleClickOpensEditor_data()
     QTest::addColumn<bool>("warningFirst");
     QTest::addColumn<QString>("dialogClass");
     QTest::addColumn<QString>("title");
-    QTest::newRow("default lease time") << "Default lease time" << false << "TimeInputDialog" << "Edit default lease time";
-    QTest::newRow("max lease time") << "Max lease time" << false << "TimeInputDialog" << "Edit max lease time";
-    QTest::newRow("other option") << "foo" << true << "StatementInputDialog" << "Edit arbitrary parameter";
-    QTest::newRow("gateways") << "Gateways" << false << "MultipleIpInputDialog" << "Edit gateways";
-    QTest::newRow("dns") << "DNS servers" << false << "MultipleIpInputDialog" << "Edit DNS servers";
-    QTest::newRow("domain") << "Domain name" << false << "DomainInputDialog" << "Edit domain name";
-    QTest::newRow("mac") << "MAC address" << false << "MacInputDialog" << "Edit MAC address";
-    QTest::newRow("static route") << "Static route" << false << "StaticRouteInputDialog" << "Edit static route";
-    QTest::newRow("subnet") << "Subnet" << false << "SubnetInputDialog" << "Edit subnet";
-    QTest::newRow("shared network") << "Shared network" << false << "SharedNetworkInputDialog" << "Edit shared network";
-    QTest::newRow("range") << "Range" << false << "RangeInputDialog" << "Edit range";
-    QTest::newRow("host") << "Host" << false << "HostInputDialog" << "Edit host";
-    QTest::newRow("fixed address") << "Fixed address" << false << "IpInputDialog" << "Edit fixed address";
-    QTest::newRow("group") << "Group" << true << "StatementInputDialog" << "Edit arbitrary declaration";
+    QTest::newRow("default lease time") << "Default lease time" << false << "TimeInputDialog"
+                                        << "Edit default lease time";
+    QTest::newRow("max lease time") << "Max lease time" << false << "TimeInputDialog"
+                                    << "Edit max lease time";
+    QTest::newRow("other option") << "foo" << true << "StatementInputDialog"
+                                  << "Edit arbitrary parameter";
+    QTest::newRow("gateways") << "Gateways" << false << "MultipleIpInputDialog"
+                              << "Edit gateways";
+    QTest::newRow("dns") << "DNS servers" << false << "MultipleIpInputDialog"
+                         << "Edit DNS servers";
+    QTest::newRow("domain") << "Domain name" << false << "DomainInputDialog"
+                            << "Edit domain name";
+    QTest::newRow("mac") << "MAC address" << false << "MacInputDialog"
+                         << "Edit MAC address";
+    QTest::newRow("static route") << "Static route" << false << "StaticRouteInputDialog"
+                                  << "Edit static route";
+    QTest::newRow("subnet") << "Subnet" << false << "SubnetInputDialog"
+                            << "Edit subnet";
+    QTest::newRow("shared network") << "Shared network" << false << "SharedNetworkInputDialog"
+                                    << "Edit shared network";
+    QTest::newRow("range") << "Range" << false << "RangeInputDialog"
+                           << "Edit range";
+    QTest::newRow("host") << "Host" << false << "HostInputDialog"
+                          << "Edit host";
+    QTest::newRow("fixed address") << "Fixed address" << false << "IpInputDialog"
+                                   << "Edit fixed address";
+    QTest::newRow("group") << "Group" << true << "StatementInputDialog"
+                           << "Edit arbitrary declaration";
 }
 
 void TestFMain::doubleClickOpensEditor()
@@ -604,7 +624,8 @@ void TestFMain::addSubnetFromTopNode()
     action(window.get(), "aAddSubnet")->trigger();
     QCOMPARE(address, QStringLiteral("192.168.1.0"));
     QCOMPARE(netmask, QStringLiteral("255.255.255.0"));
-    const QModelIndex added = find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("192.168.1.0 / 255.255.255.0"));
+    const QModelIndex added =
+        find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("192.168.1.0 / 255.255.255.0"));
     QVERIFY(added.isValid());
     QCOMPARE(added.parent().data().toString(), QStringLiteral("All network"));
     QVERIFY(tree(window.get())->isExpanded(find(model(window.get()), QStringLiteral("Subnet"))));
@@ -681,8 +702,9 @@ void TestFMain::addSharedNetworkAsksForItsSubnet()
     if (subnet.isEmpty()) {
         QCOMPARE(model(window.get())->rowCount(shared), 0);
         QCOMPARE(current, shared);
-        QCOMPARE(status, QStringLiteral("Shared network lab holds no subnet yet; the DHCP server refuses it until "
-                                        "it holds one"));
+        QCOMPARE(status,
+                 QStringLiteral("Shared network lab holds no subnet yet; the DHCP server refuses it until "
+                                "it holds one"));
     } else {
         QCOMPARE(model(window.get())->rowCount(shared), 1);
         const QModelIndex added =
@@ -733,8 +755,8 @@ void TestFMain::addHostWithMacOnly()
     const QModelIndex added = find(model(window.get()), QStringLiteral("Host"), QStringLiteral("pc-17"));
     QVERIFY(added.isValid());
     QCOMPARE(model(window.get())->rowCount(added), 1);
-    QVERIFY(find(model(window.get()), QStringLiteral("MAC address"), QStringLiteral("00:11:22:33:44:99"), added)
-                .isValid());
+    QVERIFY(
+        find(model(window.get()), QStringLiteral("MAC address"), QStringLiteral("00:11:22:33:44:99"), added).isValid());
     QCOMPARE(askToSave(window.get(), QMessageBox::Save), OrdinaryWording);
     QVERIFY(configOnDisk().contains(QLatin1String("host pc-17 {\n    hardware ethernet 00:11:22:33:44:99;\n}")));
 }
@@ -756,7 +778,8 @@ void TestFMain::addLongTopLevelDomain()
     });
     action(window.get(), "aAddDomainName")->trigger();
     QCOMPARE(errors.count(), 0);
-    QVERIFY(find(model(window.get()), QStringLiteral("Domain name"), QStringLiteral("\"schule-nord.education\"")).isValid());
+    QVERIFY(find(model(window.get()), QStringLiteral("Domain name"), QStringLiteral("\"schule-nord.education\""))
+                .isValid());
     QCOMPARE(askToSave(window.get(), QMessageBox::Save), OrdinaryWording);
     QVERIFY(configOnDisk().contains(QLatin1String("option domain-name \"schule-nord.education\";")));
 }
@@ -777,7 +800,8 @@ void TestFMain::toolBarAddsStayOffOnLeasesAfterSave()
 void TestFMain::addRangeSuggestsHostAddresses()
 {
     auto window = makeWindow();
-    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0")));
+    makeCurrent(window.get(),
+                find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0")));
     QString start, end, title;
     ModalHelper::onNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<RangeInputDialog *>(modal);
@@ -843,7 +867,8 @@ void TestFMain::editHostWritesNameMacAndAddress()
     emit tree(window.get())->doubleClicked(host);
     const QModelIndex renamed = find(model(window.get()), QStringLiteral("Host"), QStringLiteral("laser"));
     QVERIFY(renamed.isValid());
-    QVERIFY(find(model(window.get()), QStringLiteral("MAC address"), QStringLiteral("00:11:22:33:44:99"), renamed).isValid());
+    QVERIFY(find(model(window.get()), QStringLiteral("MAC address"), QStringLiteral("00:11:22:33:44:99"), renamed)
+                .isValid());
     QVERIFY(find(model(window.get()), QStringLiteral("Fixed address"), QStringLiteral("10.0.0.9"), renamed).isValid());
 }
 
@@ -902,14 +927,15 @@ void TestFMain::editorShowsWhatTheStatementSays_data()
     const QByteArray subnet = "subnet 10.0.0.0 netmask 255.255.255.0 {\n    %1\n}\n";
     const QByteArray host = "host pc {\n    hardware ethernet 00:11:22:33:44:55;\n"
                             "    fixed-address 10.0.0.5, 10.0.0.6;\n}\n";
-    QTest::newRow("subnet") << QByteArray(subnet).replace("%1", "") << "Subnet" << QStringList{"10.0.0.0", "255.255.255.0"};
+    QTest::newRow("subnet") << QByteArray(subnet).replace("%1", "") << "Subnet"
+                            << QStringList{"10.0.0.0", "255.255.255.0"};
     QTest::newRow("range for BOOTP clients")
         << QByteArray(subnet).replace("%1", "range dynamic-bootp 10.0.0.5 10.0.0.9;") << "Range"
         << QStringList{"10.0.0.5", "10.0.0.9"};
-    QTest::newRow("range of one address") << QByteArray(subnet).replace("%1", "range 10.0.0.7;") << "Range"
-                                          << QStringList{"10.0.0.7", "10.0.0.7"};
-    QTest::newRow("host with two addresses") << host << "Host"
-                                             << QStringList{"pc", "00:11:22:33:44:55", "10.0.0.5, 10.0.0.6"};
+    QTest::newRow("range of one address")
+        << QByteArray(subnet).replace("%1", "range 10.0.0.7;") << "Range" << QStringList{"10.0.0.7", "10.0.0.7"};
+    QTest::newRow("host with two addresses")
+        << host << "Host" << QStringList{"pc", "00:11:22:33:44:55", "10.0.0.5, 10.0.0.6"};
     QTest::newRow("fixed address with two addresses") << host << "Fixed address" << QStringList{"10.0.0.5, 10.0.0.6"};
     QTest::newRow("MAC address") << host << "MAC address" << QStringList{"00:11:22:33:44:55"};
     QTest::newRow("quoted shared network name with blanks")
@@ -921,8 +947,8 @@ void TestFMain::editorShowsWhatTheStatementSays_data()
                                  << QStringList{"\"example.org\""};
     QTest::newRow("lease time") << QByteArray("default-lease-time 600;\n") << "Default lease time"
                                 << QStringList{"600"};
-    QTest::newRow("lease time without value") << QByteArray("max-lease-time;\n") << "Max lease time"
-                                              << QStringList{"0"};
+    QTest::newRow("lease time without value")
+        << QByteArray("max-lease-time;\n") << "Max lease time" << QStringList{"0"};
 }
 
 // Each editor opens with the statement's value in its fields; cancelled, nothing changes.
@@ -965,7 +991,8 @@ void TestFMain::editedBootpRangeStaysOne()
 void TestFMain::editStaticRouteShowsEveryRoute()
 {
     auto window = makeWindow();
-    const QString value = find(model(window.get()), QStringLiteral("Static route")).siblingAtColumn(1).data().toString();
+    const QString value =
+        find(model(window.get()), QStringLiteral("Static route")).siblingAtColumn(1).data().toString();
     int rows = -1;
     ModalHelper::onNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<StaticRouteInputDialog *>(modal);
@@ -997,7 +1024,8 @@ void TestFMain::emptiedRouteTableRemovesOption()
     QFETCH(int, answer);
     QFETCH(bool, removed);
     auto window = makeWindow();
-    const QModelIndex subnet = find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0"));
+    const QModelIndex subnet =
+        find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0"));
     const QModelIndex route = find(model(window.get()), QStringLiteral("Static route"), QString(), subnet);
     QVERIFY(route.isValid());
     QString question;
@@ -1027,7 +1055,8 @@ void TestFMain::emptiedRouteTableRemovesOption()
 void TestFMain::undecodableRouteValueWarns()
 {
     auto window = makeWindow();
-    const QModelIndex subnet = find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0"));
+    const QModelIndex subnet =
+        find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0"));
     const QModelIndex route = find(model(window.get()), QStringLiteral("Static route"), QString(), subnet);
     QVERIFY(model(window.get())->setStatementWords(route, {"option", "classless-static-routes", "24,192,168,2"}));
     QString text;
@@ -1166,8 +1195,9 @@ void TestFMain::advancedWarningNoStops()
     QString text;
     ModalHelper::answerMessageBox(QMessageBox::No, &text);
     action(window.get(), "aAddParam")->trigger();
-    QCOMPARE(text, QStringLiteral("This editing mode for advanced users.\nAfter applying this changes configuration may "
-                                  "be incorrect.\nDo you want to resume?"));
+    QCOMPARE(text,
+             QStringLiteral("This editing mode for advanced users.\nAfter applying this changes configuration may "
+                            "be incorrect.\nDo you want to resume?"));
     QTest::qWait(100);
     QVERIFY(!QApplication::activeModalWidget());
 }
@@ -1175,7 +1205,8 @@ void TestFMain::advancedWarningNoStops()
 void TestFMain::removeSubnetSelectsParent()
 {
     auto window = makeWindow();
-    makeCurrent(window.get(), find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0")));
+    makeCurrent(window.get(),
+                find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0")));
     action(window.get(), "actionRemove")->trigger();
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0")).isValid());

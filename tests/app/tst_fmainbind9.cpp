@@ -4,8 +4,8 @@
 #include "testfiles.h"
 #include "windowfixture.h"
 
-#include "config/dhcpdconfigmodel.h"
 #include "app/fmain.h"
+#include "config/dhcpdconfigmodel.h"
 #include "paths/paths.h"
 
 #include <QAbstractButton>
@@ -70,8 +70,7 @@ QStringList TestFMainBind9::topLevelNames(FMain *window)
     return names;
 }
 
-void TestFMainBind9::runCommand(FMain *window, const QModelIndex &index, const QString &file,
-                                QString *startDirectory)
+void TestFMainBind9::runCommand(FMain *window, const QModelIndex &index, const QString &file, QString *startDirectory)
 {
     WindowFixture::tree(window)->setCurrentIndex(index);
     ModalHelper::answerMessageBox(QMessageBox::Yes, [file, startDirectory](QMessageBox *box) {
@@ -133,10 +132,12 @@ void TestFMainBind9::cancelledFileDialogReadsLocalConfig()
     QCOMPARE(startDirectory, QStringLiteral("/etc/bind"));
     const QStringList names = topLevelNames(window.get());
     QVERIFY2(names.contains(QStringLiteral("Key information=\"ddns-key\"")), qPrintable(names.join(QLatin1Char('\n'))));
-    QVERIFY2(names.contains(QStringLiteral("Zone served by DNS server=example.com.")), qPrintable(names.join(QLatin1Char('\n'))));
+    QVERIFY2(names.contains(QStringLiteral("Zone served by DNS server=example.com.")),
+             qPrintable(names.join(QLatin1Char('\n'))));
     QVERIFY(WindowFixture::action(window.get(), "aSave")->isEnabled());
     // The secret is in the tree, but not shown.
-    const QModelIndex secret = WindowFixture::find(WindowFixture::model(window.get()), QStringLiteral("Generated secret"));
+    const QModelIndex secret =
+        WindowFixture::find(WindowFixture::model(window.get()), QStringLiteral("Generated secret"));
     QVERIFY(secret.isValid());
     QVERIFY(!secret.siblingAtColumn(1).data().toString().contains(QStringLiteral("jksCaF9")));
 }
@@ -149,8 +150,10 @@ void TestFMainBind9::chosenFileIsRead()
     auto window = fixture.makeWindow();
     runCommand(window.get(), WindowFixture::model(window.get())->index(0, 0), file);
     const QStringList names = topLevelNames(window.get());
-    QVERIFY2(!names.contains(QStringLiteral("Zone served by DNS server=example.com.")), qPrintable(names.join(QLatin1Char('\n'))));
-    QVERIFY2(names.contains(QStringLiteral("Zone served by DNS server=office.example.")), qPrintable(names.join(QLatin1Char('\n'))));
+    QVERIFY2(!names.contains(QStringLiteral("Zone served by DNS server=example.com.")),
+             qPrintable(names.join(QLatin1Char('\n'))));
+    QVERIFY2(names.contains(QStringLiteral("Zone served by DNS server=office.example.")),
+             qPrintable(names.join(QLatin1Char('\n'))));
 }
 
 void TestFMainBind9::notOnASubnet()

@@ -4,18 +4,18 @@
 #include "testfiles.h"
 #include "windowfixture.h"
 
+#include "app/fmain.h"
 #include "check/dhcpdconfigcheck.h"
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigstatement.h"
-#include "app/fmain.h"
 #include "paths/paths.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -37,7 +37,8 @@ const QByteArray Office = "authoritative;\n"
                           "}\n";
 
 // What the report box showed, and which tree node was current meanwhile.
-struct Seen {
+struct Seen
+{
     QString title;
     QString text;
     QString detail;
@@ -156,8 +157,7 @@ void TestFMainCheck::initTestCase()
 {
     QVERIFY2(fixture.setUp(), "needs its own mount namespace and the stand-in systemctl");
     QVERIFY(journalDir.isValid());
-    QVERIFY(StandIns::install(QStringLiteral(FAKE_JOURNALCTL), QStringLiteral("/usr/bin/journalctl"),
-                              journalDir.path(),
+    QVERIFY(StandIns::install(QStringLiteral(FAKE_JOURNALCTL), QStringLiteral("/usr/bin/journalctl"), journalDir.path(),
                               {{"FAKE_JOURNAL_DIR", QFile::encodeName(journalDir.path())}}));
 }
 
@@ -333,10 +333,10 @@ void TestFMainCheck::knownRefusalSave_data()
                                                "network without one. Add a subnet to it or remove it.");
     const QString keyWithoutAlgorithm = QStringLiteral("Key upd has no algorithm statement: the DHCP server cannot "
                                                        "read a key without its algorithm and its secret.");
-    QTest::newRow("empty shared network") << QStringList{"shared-network", "lab"} << true << emptyShared
-                                          << "empty shared-network decl";
-    QTest::newRow("empty shared network, no server") << QStringList{"shared-network", "lab"} << false << emptyShared
-                                                     << "";
+    QTest::newRow("empty shared network")
+        << QStringList{"shared-network", "lab"} << true << emptyShared << "empty shared-network decl";
+    QTest::newRow("empty shared network, no server")
+        << QStringList{"shared-network", "lab"} << false << emptyShared << "";
     // dhcpd crashes on it, which is no verdict at all.
     QTest::newRow("key without algorithm") << QStringList{"key", "upd"} << true << keyWithoutAlgorithm << "";
 }
@@ -383,22 +383,25 @@ void TestFMainCheck::checkConfiguration_data()
     QTest::addColumn<QStringList>("current");
 
     QTest::newRow("refused")
-        << Office + "option foo 1;\n" << true << "Check configuration"
+        << Office + "option foo 1;\n"
+        << true << "Check configuration"
         << QStringList{"The DHCP server refuses this configuration",
                        // The file as read: the new line right after the office's lines.
                        QString("/etc/dhcp/dhcpd.conf line %1: unknown option dhcp.foo").arg(Office.count('\n') + 1)}
         << QStringList{"option", "foo", "1"};
     QTest::newRow("accepted with warnings")
-        << Office + "host copy {\n    hardware ethernet 00:11:22:33:44:55;\n}\n" << true << "Check configuration"
-        << QStringList{"The DHCP server accepts this configuration.", "Warnings:",
-                       "Hosts printer and copy have the same MAC address 00:11:22:33:44:55",
+        << Office + "host copy {\n    hardware ethernet 00:11:22:33:44:55;\n}\n"
+        << true << "Check configuration"
+        << QStringList{"The DHCP server accepts this configuration.",
+                       "Warnings:", "Hosts printer and copy have the same MAC address 00:11:22:33:44:55",
                        "Subnet 10.0.0.0/24 is on none of the listening interfaces"}
         << QStringList{"host", "copy"};
     QTest::newRow("accepted") << QByteArray("authoritative;\n") << true << "Check configuration"
                               << QStringList{"The DHCP server accepts this configuration."}
                               << QStringList{"All network", ""};
     QTest::newRow("server not installed")
-        << Office + "host copy {\n    hardware ethernet 00:11:22:33:44:55;\n}\n" << false << "Check configuration"
+        << Office + "host copy {\n    hardware ethernet 00:11:22:33:44:55;\n}\n"
+        << false << "Check configuration"
         << QStringList{"The DHCP server could not check the configuration: /usr/sbin/dhcpd is not installed",
                        "Hosts printer and copy have the same MAC address 00:11:22:33:44:55"}
         << QStringList{"host", "copy"};
@@ -432,7 +435,8 @@ void TestFMainCheck::checkConfiguration()
 
 QString TestFMainCheck::serviceState(FMain *window) const
 {
-    const QList<QLabel *> labels = window->findChild<QStatusBar *>(QStringLiteral("statusBar"))->findChildren<QLabel *>();
+    const QList<QLabel *> labels =
+        window->findChild<QStatusBar *>(QStringLiteral("statusBar"))->findChildren<QLabel *>();
     for (QLabel *label : labels) {
         if (label->indent() == 5)
             return label->text();
@@ -446,7 +450,7 @@ void TestFMainCheck::startChecksTheSavedFile_data()
     QTest::addColumn<QByteArray>("config");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("sent"); // the command systemctl got, empty for none
-    QTest::addColumn<QString>("said");  // in the refusal box
+    QTest::addColumn<QString>("said"); // in the refusal box
     QTest::addColumn<QStringList>("current"); // the node to fix
 
     // Line 10 in the file; the writer would put it elsewhere.
@@ -462,12 +466,12 @@ void TestFMainCheck::startChecksTheSavedFile_data()
         << "failed" << refused << "actionStartStopServer" << QString() << unknown << foo;
     // dhcpd -t crashes on this file, and so would the server.
     QTest::newRow("restart while running, key without algorithm")
-        << "running" << Office + "key upd {\n}\n" << "actionRestart" << QString()
-        << "Key upd has no algorithm statement" << QStringList{"key", "upd"};
-    QTest::newRow("start, accepted") << "dead" << Office << "actionStartStopServer" << "start" << QString()
-                                     << QStringList();
-    QTest::newRow("restart, accepted") << "running" << Office << "actionRestart" << "restart" << QString()
-                                       << QStringList();
+        << "running" << Office + "key upd {\n}\n"
+        << "actionRestart" << QString() << "Key upd has no algorithm statement" << QStringList{"key", "upd"};
+    QTest::newRow("start, accepted") << "dead" << Office << "actionStartStopServer"
+                                     << "start" << QString() << QStringList();
+    QTest::newRow("restart, accepted") << "running" << Office << "actionRestart"
+                                       << "restart" << QString() << QStringList();
 }
 
 void TestFMainCheck::startChecksTheSavedFile()
@@ -609,9 +613,10 @@ void TestFMainCheck::blockedStartKeepsTheWindowAnswering()
     QTRY_COMPARE(statusMessage(window.get()), QStringLiteral("The DHCP server is checking the configuration..."));
     QTRY_VERIFY_WITH_TIMEOUT(!seen.text.isEmpty(), 10000);
     QVERIFY2(gap.worst() <= 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(gap.worst())));
-    QCOMPARE(seen.text, QStringLiteral("The DHCP server did not finish checking /etc/dhcp/dhcpd.conf (/usr/sbin/dhcpd "
-                                       "did not finish within 1 seconds), so the server was neither stopped nor "
-                                       "started."));
+    QCOMPARE(seen.text,
+             QStringLiteral("The DHCP server did not finish checking /etc/dhcp/dhcpd.conf (/usr/sbin/dhcpd "
+                            "did not finish within 1 seconds), so the server was neither stopped nor "
+                            "started."));
     QTRY_COMPARE(serviceState(window.get()), QStringLiteral("DHCP-server is stopped"));
     for (const QString &call : fixture.serviceCalls().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         QCOMPARE(call, QStringLiteral("2 [status] [isc-dhcp-server]"));

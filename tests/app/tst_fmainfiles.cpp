@@ -3,8 +3,8 @@
 #include "testfiles.h"
 #include "windowfixture.h"
 
-#include "config/dhcpdconfigmodel.h"
 #include "app/fmain.h"
+#include "config/dhcpdconfigmodel.h"
 #include "paths/paths.h"
 
 #include <QAbstractButton>
@@ -26,7 +26,8 @@ const QString ChangedWording =
     QStringLiteral("The configuration has been changed.\nDo you want to overwrite the configuration?");
 const QByteArray OutsideHost = "host added-outside { hardware ethernet 00:11:22:33:44:66; }\n";
 
-struct Answer {
+struct Answer
+{
     QString text;
     QString informative;
     QStringList buttons;
@@ -156,11 +157,14 @@ void TestFMainFiles::outsideChangeShowsBar()
     QCOMPARE(barText(window.get()), QStringLiteral("/etc/dhcp/dhcpd.conf was changed by another program."));
     // Above the tree, in the same tab.
     QVERIFY(bar(window.get())->geometry().bottom() < WindowFixture::tree(window.get())->geometry().top());
-    QCOMPARE(bar(window.get())->findChild<QPushButton *>(QStringLiteral("reloadButton"))->text(), QStringLiteral("Reload"));
+    QCOMPARE(bar(window.get())->findChild<QPushButton *>(QStringLiteral("reloadButton"))->text(),
+             QStringLiteral("Reload"));
     QCOMPARE(bar(window.get())->findChild<QPushButton *>(QStringLiteral("keepButton"))->text(),
              QStringLiteral("Keep my version"));
     // Nothing is taken in until the user says so.
-    QVERIFY(!WindowFixture::find(WindowFixture::model(window.get()), QStringLiteral("Host"), QStringLiteral("added-outside")).isValid());
+    QVERIFY(!WindowFixture::find(WindowFixture::model(window.get()), QStringLiteral("Host"),
+                                 QStringLiteral("added-outside"))
+                 .isValid());
 }
 
 void TestFMainFiles::keepMyVersionHidesBarUntilNextChange()
@@ -279,7 +283,9 @@ void TestFMainFiles::saveQuestionOffersReload()
     QVERIFY(seen.buttons.contains(QStringLiteral("Save")) && seen.buttons.contains(QStringLiteral("Cancel")));
     // Their version is shown and nothing was written.
     QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), WindowFixture::windowConfig() + OutsideHost);
-    QVERIFY(WindowFixture::find(WindowFixture::model(window.get()), QStringLiteral("Host"), QStringLiteral("added-outside")).isValid());
+    QVERIFY(
+        WindowFixture::find(WindowFixture::model(window.get()), QStringLiteral("Host"), QStringLiteral("added-outside"))
+            .isValid());
     QVERIFY(!bar(window.get())->isVisible());
 }
 
@@ -295,7 +301,8 @@ void TestFMainFiles::changeDuringQuestionIsAskedAgain()
         pressInNextBox(QStringLiteral("Cancel"), &second);
     });
     QVERIFY(!window->save());
-    QCOMPARE(first.text, QStringLiteral("Current configuration in file will be rewrited.\nDo you want to save changes?"));
+    QCOMPARE(first.text,
+             QStringLiteral("Current configuration in file will be rewrited.\nDo you want to save changes?"));
     QCOMPARE(second.text, ChangedWording);
     QVERIFY(second.buttons.contains(QStringLiteral("Reload")));
     QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), WindowFixture::windowConfig() + OutsideHost);
@@ -359,8 +366,9 @@ void TestFMainFiles::emptyTreeAsksBeforeEmptyingFile()
         ModalHelper::answerMessageBox(QMessageBox::StandardButton(answer), &warning);
     });
     QCOMPARE(window->save(), answer == QMessageBox::Save);
-    QCOMPARE(warning, QStringLiteral("The configuration is empty.\nSaving replaces /etc/dhcp/dhcpd.conf, which is not "
-                                     "empty, with an empty file."));
+    QCOMPARE(warning,
+             QStringLiteral("The configuration is empty.\nSaving replaces /etc/dhcp/dhcpd.conf, which is not "
+                            "empty, with an empty file."));
     QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile).trimmed().isEmpty(), answer == QMessageBox::Save);
 }
 
@@ -396,7 +404,8 @@ void TestFMainFiles::closeKeepsWindowUnlessSaved()
     QCOMPARE(window->close(), closes);
     QCOMPARE(window->isVisible(), !closes);
     if (failure == QLatin1String("read-only"))
-        QVERIFY2(error.startsWith(QStringLiteral("Unable to open file '/etc/dhcp/dhcpd.conf' for write")), qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("Unable to open file '/etc/dhcp/dhcpd.conf' for write")),
+                 qPrintable(error));
     if (closes) {
         QVERIFY(!TestFiles::readAll(Dhcp::ConfigFile).contains("authoritative"));
     } else {
@@ -417,7 +426,9 @@ void TestFMainFiles::saveKeepsBackup()
              qPrintable(names.first()));
     const QString copy = QDir(Dhcp::BackupDir).filePath(names.first());
     QCOMPARE(TestFiles::readAll(copy), WindowFixture::windowConfig());
-    struct stat st {};
+    struct stat st
+    {
+    };
     QCOMPARE(::stat(QFile::encodeName(copy).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0600));
     QCOMPARE(::stat(QFile::encodeName(Dhcp::BackupDir).constData(), &st), 0);

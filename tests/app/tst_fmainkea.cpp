@@ -4,8 +4,8 @@
 #include "testfiles.h"
 #include "windowfixture.h"
 
-#include "config/dhcpdconfigmodel.h"
 #include "app/fmain.h"
+#include "config/dhcpdconfigmodel.h"
 #include "paths/paths.h"
 
 #include <QAbstractButton>
@@ -131,7 +131,8 @@ void TestFMainKea::exportsTheDocumentAsShown()
     QCOMPARE(report.icon, QMessageBox::Warning);
     QCOMPARE(report.text, QStringLiteral("The configuration was exported to '%1'.").arg(output));
     // The class, the subclass, the unknown option and the edit that is not saved yet.
-    QVERIFY2(report.details.contains(QStringLiteral("ping-check true; (Kea 2.2 does not probe")), qPrintable(report.details));
+    QVERIFY2(report.details.contains(QStringLiteral("ping-check true; (Kea 2.2 does not probe")),
+             qPrintable(report.details));
     QVERIFY2(report.details.contains(QStringLiteral("class \"phones\"")), qPrintable(report.details));
     QVERIFY2(report.informative.contains(QStringLiteral("as it would be saved")), qPrintable(report.informative));
     const QJsonObject json = QJsonDocument::fromJson(TestFiles::readAll(output)).object();

@@ -2,19 +2,18 @@
 #include "testfiles.h"
 #include "windowfixture.h"
 
-#include "config/dhcpdconfigmodel.h"
-#include "leases/dhcpdleasesmodel.h"
-#include "pools/dhcpdpoolsmodel.h"
 #include "app/fmain.h"
-#include "paths/paths.h"
+#include "config/dhcpdconfigmodel.h"
 #include "dialogs/hostinputdialog.h"
+#include "leases/dhcpdleasesmodel.h"
+#include "paths/paths.h"
+#include "pools/dhcpdpoolsmodel.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QTreeView>
-#include <QApplication>
 #include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -269,8 +268,10 @@ void TestFMainLeases::reserveFromDoubleClick()
     const QModelIndex host = WindowFixture::find(model, QStringLiteral("Host"), QStringLiteral("bench-bravo"));
     QVERIFY(host.isValid());
     QCOMPARE(host.parent().data().toString(), QStringLiteral("All network"));
-    QVERIFY(WindowFixture::find(model, QStringLiteral("MAC address"), QStringLiteral("02:00:5e:10:00:02"), host).isValid());
-    QVERIFY(WindowFixture::find(model, QStringLiteral("Fixed address"), QStringLiteral("10.213.7.101"), host).isValid());
+    QVERIFY(
+        WindowFixture::find(model, QStringLiteral("MAC address"), QStringLiteral("02:00:5e:10:00:02"), host).isValid());
+    QVERIFY(
+        WindowFixture::find(model, QStringLiteral("Fixed address"), QStringLiteral("10.213.7.101"), host).isValid());
     QCOMPARE(WindowFixture::tree(window)->currentIndex().row(), host.row());
     QCOMPARE(WindowFixture::tree(window)->currentIndex().parent(), host.parent());
 }
@@ -425,8 +426,7 @@ void TestFMainLeases::stateFilter_data()
 
     QTest::newRow("All") << "All" << QStringList{"10.213.7.100", "10.213.7.101", "10.213.7.102", "10.213.7.103"}
                          << "bench" << 3;
-    QTest::newRow("Active") << "Active" << QStringList{"10.213.7.100", "10.213.7.101", "10.213.7.102"} << "7.10"
-                            << 3;
+    QTest::newRow("Active") << "Active" << QStringList{"10.213.7.100", "10.213.7.101", "10.213.7.102"} << "7.10" << 3;
     QTest::newRow("Free") << "Free" << QStringList{"10.213.7.103"} << "bench" << 0;
     QTest::newRow("Backup") << "Backup" << QStringList{} << "" << 0;
 }
@@ -464,8 +464,9 @@ void TestFMainLeases::stateFilter()
 
 void TestFMainLeases::headerClickSorts()
 {
-    QVERIFY(TestFiles::writeAll(Dhcp::LeasesFile, leaseFile() + leaseBlock(9).replace("10.213.7.9", "9.0.0.1")
-                                                  + leaseBlock(9).replace("10.213.7.9", "192.168.0.1")));
+    QVERIFY(TestFiles::writeAll(Dhcp::LeasesFile,
+                                leaseFile() + leaseBlock(9).replace("10.213.7.9", "9.0.0.1")
+                                    + leaseBlock(9).replace("10.213.7.9", "192.168.0.1")));
     Tab tab = openLeasesTab();
     const auto column = [&tab](int section) {
         QStringList texts;
@@ -474,13 +475,13 @@ void TestFMainLeases::headerClickSorts()
         return texts;
     };
     // Numeric address order from the start.
-    QCOMPARE(column(0), QStringList({"9.0.0.1", "10.213.7.100", "10.213.7.101", "10.213.7.102", "10.213.7.103",
-                                     "192.168.0.1"}));
+    QCOMPARE(column(0),
+             QStringList({"9.0.0.1", "10.213.7.100", "10.213.7.101", "10.213.7.102", "10.213.7.103", "192.168.0.1"}));
     QHeaderView *header = tab.table->horizontalHeader();
     const auto clickSection = [header](int section) {
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                                 header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, Qt::NoModifier,
+            QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
     };
     clickSection(DhcpdLeasesModel::HostNameColumn);
     QCOMPARE(column(DhcpdLeasesModel::HostNameColumn),
@@ -536,7 +537,8 @@ void TestFMainLeases::poolsTabFollowsLeasesAndEdits()
     QTRY_COMPARE(pools->index(0, DhcpdPoolsModel::ActiveColumn, pools->index(0, 0)).data().toInt(), 1);
 
     DhcpdConfigModel *config = WindowFixture::model(tab.window.get());
-    const QModelIndex office = WindowFixture::find(config, QStringLiteral("Subnet"), QStringLiteral("10.1.0.0 / 255.255.0.0"));
+    const QModelIndex office =
+        WindowFixture::find(config, QStringLiteral("Subnet"), QStringLiteral("10.1.0.0 / 255.255.0.0"));
     QVERIFY(office.isValid());
     QVERIFY(config->addRange(QStringLiteral("10.1.0.10"), QStringLiteral("10.1.0.19"), office));
     QTRY_COMPARE(pools->rowCount(pools->index(0, 0, pools->index(1, 0))), 1);

@@ -6,10 +6,10 @@
 #include "testfiles.h"
 #include "windowfixture.h"
 
-#include "leases/dhcpdleasesmodel.h"
-#include "pools/dhcpdpoolsmodel.h"
 #include "app/fmain.h"
+#include "leases/dhcpdleasesmodel.h"
 #include "paths/paths.h"
+#include "pools/dhcpdpoolsmodel.h"
 
 #include <QAbstractItemModel>
 #include <QProcess>
@@ -131,8 +131,7 @@ void TestFMainLeasesServer::newLeaseShowsAfterTheServerRewrote()
     QProcess client;
     network.startClient(client, dir.filePath(QStringLiteral("dhclient.conf")), script, clientLeases,
                         dir.filePath(QStringLiteral("dhclient.pid")));
-    QTRY_VERIFY_WITH_TIMEOUT(!clientAddress(clientLeases).isEmpty() || client.state() == QProcess::NotRunning,
-                             40000);
+    QTRY_VERIFY_WITH_TIMEOUT(!clientAddress(clientLeases).isEmpty() || client.state() == QProcess::NotRunning, 40000);
     const QString address = clientAddress(clientLeases);
     QVERIFY2(!address.isEmpty(), QByteArray(serverLog + server.readAll() + "\n" + client.readAll()).constData());
 

@@ -3,17 +3,17 @@
 #include "windowfixture.h"
 
 #include "app/fmain.h"
-#include "paths/paths.h"
 #include "dialogs/interfacesdialog.h"
+#include "paths/paths.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -64,7 +64,8 @@ void TestFMainService::cleanup()
 
 QString TestFMainService::status(FMain *window)
 {
-    const QList<QLabel *> labels = window->findChild<QStatusBar *>(QStringLiteral("statusBar"))->findChildren<QLabel *>();
+    const QList<QLabel *> labels =
+        window->findChild<QStatusBar *>(QStringLiteral("statusBar"))->findChildren<QLabel *>();
     for (QLabel *label : labels) {
         if (label->indent() == 5)
             return label->text();
@@ -77,9 +78,15 @@ void TestFMainService::stateAtStart_data()
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("text");
-    QTest::newRow("running") << "running" << "DHCP-server is running" << "Stop DHCP-server";
-    QTest::newRow("dead") << "dead" << "DHCP-server is stopped" << "Start DHCP-server";
-    QTest::newRow("failed") << "failed" << "DHCP-server has failed" << "Start DHCP-server";
+    QTest::newRow("running") << "running"
+                             << "DHCP-server is running"
+                             << "Stop DHCP-server";
+    QTest::newRow("dead") << "dead"
+                          << "DHCP-server is stopped"
+                          << "Start DHCP-server";
+    QTest::newRow("failed") << "failed"
+                            << "DHCP-server has failed"
+                            << "Start DHCP-server";
 }
 
 void TestFMainService::stateAtStart()
@@ -184,8 +191,10 @@ void TestFMainService::restartIsAlwaysAvailable_data()
 {
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("command");
-    QTest::newRow("running") << "running" << "[restart] [isc-dhcp-server]";
-    QTest::newRow("stopped: starts it") << "dead" << "[start] [isc-dhcp-server]";
+    QTest::newRow("running") << "running"
+                             << "[restart] [isc-dhcp-server]";
+    QTest::newRow("stopped: starts it") << "dead"
+                                        << "[start] [isc-dhcp-server]";
 }
 
 void TestFMainService::restartIsAlwaysAvailable()
@@ -234,8 +243,9 @@ void TestFMainService::interfacesSaveQuestion()
     });
     WindowFixture::action(window.get(), "actionInterfaces")->trigger();
     QCOMPARE(question, QStringLiteral("Current configuration in file will be rewrited.\nDo you want to save changes?"));
-    QCOMPARE(explanation, QStringLiteral("The interfaces are written to /etc/default/isc-dhcp-server; a restart of the "
-                                         "DHCP server applies them."));
+    QCOMPARE(explanation,
+             QStringLiteral("The interfaces are written to /etc/default/isc-dhcp-server; a restart of the "
+                            "DHCP server applies them."));
     const QByteArray after = TestFiles::readAll(Dhcp::DefaultsFile);
     if (written)
         QVERIFY2(after.contains(QByteArray("INTERFACESv4=\"" + chosen.toUtf8() + "\"")), after.constData());
@@ -268,8 +278,9 @@ void TestFMainService::windowAnswersWhileStatusStalls()
     QCOMPARE(status(window.get()), QStringLiteral("DHCP-server is running"));
     QVERIFY2(ticks >= 20, QByteArray::number(ticks).constData());
     // One status check served the start-up and the restart.
-    QCOMPARE(fixture.serviceCalls(),
-             QStringLiteral("2 [status] [isc-dhcp-server]\n2 [start] [isc-dhcp-server]\n2 [status] [isc-dhcp-server]\n"));
+    QCOMPARE(
+        fixture.serviceCalls(),
+        QStringLiteral("2 [status] [isc-dhcp-server]\n2 [start] [isc-dhcp-server]\n2 [status] [isc-dhcp-server]\n"));
 }
 
 void TestFMainService::unknownStatusIsNoDeadEnd()

@@ -2,20 +2,20 @@
 #include "testfiles.h"
 #include "windowfixture.h"
 
+#include "app/fmain.h"
 #include "config/confighistory.h"
 #include "config/dhcpdconfigmodel.h"
-#include "app/fmain.h"
-#include "paths/paths.h"
 #include "dialogs/restoreversiondialog.h"
+#include "paths/paths.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 
@@ -87,12 +87,22 @@ void TestFMainUndo::placeIsKept_data()
     QTest::addColumn<QString>("currentName"); // current afterwards
     QTest::addColumn<QString>("currentValue");
     // The edit removes authoritative; the host printer is current.
-    QTest::newRow("undo") << "undo" << "Host" << "printer";
-    QTest::newRow("redo") << "redo" << "Host" << "printer";
-    QTest::newRow("save") << "save" << "Host" << "printer";
-    QTest::newRow("reload") << "reload" << "Host" << "printer";
+    QTest::newRow("undo") << "undo"
+                          << "Host"
+                          << "printer";
+    QTest::newRow("redo") << "redo"
+                          << "Host"
+                          << "printer";
+    QTest::newRow("save") << "save"
+                          << "Host"
+                          << "printer";
+    QTest::newRow("reload") << "reload"
+                            << "Host"
+                            << "printer";
     // Undoing the add of a statement that is current leaves its subnet current.
-    QTest::newRow("node gone: its parent") << "undo add" << "Subnet" << "10.0.0.0 / 255.255.255.0";
+    QTest::newRow("node gone: its parent") << "undo add"
+                                           << "Subnet"
+                                           << "10.0.0.0 / 255.255.255.0";
 }
 
 // Undo, redo, save and reload replace the tree; the user stays where he was.
@@ -116,9 +126,10 @@ void TestFMainUndo::placeIsKept()
         QVERIFY2(model->addDefaultLeaseTime(QStringLiteral("900"), subnet), qPrintable(refusal));
         QTest::qWait(0);
     }
-    const QModelIndex start = step == "undo add" ? WindowFixture::find(model, QStringLiteral("Default lease time"), QString(),
-                                                                     find(window.get(), QStringLiteral("Subnet")))
-                                                 : find(window.get(), QStringLiteral("Host"), QStringLiteral("printer"));
+    const QModelIndex start = step == "undo add"
+        ? WindowFixture::find(model, QStringLiteral("Default lease time"), QString(),
+                              find(window.get(), QStringLiteral("Subnet")))
+        : find(window.get(), QStringLiteral("Host"), QStringLiteral("printer"));
     tree->setCurrentIndex(start);
     tree->scrollTo(start, QAbstractItemView::PositionAtTop);
     const int scroll = tree->verticalScrollBar()->value();
@@ -219,9 +230,9 @@ void TestFMainUndo::editTimeOnLargeFile()
 {
     QByteArray text = "authoritative;\nsubnet 10.1.0.0 netmask 255.255.0.0 {\n";
     for (int i = 0; i < 20000; ++i)
-        text += "  host h" + QByteArray::number(i) + " { hardware ethernet 02:00:00:00:" + QByteArray::number(i / 256 % 256, 16)
-            + ":" + QByteArray::number(i % 256, 16) + "; fixed-address 10.1." + QByteArray::number(i / 250) + "."
-            + QByteArray::number(i % 250 + 1) + "; }\n";
+        text += "  host h" + QByteArray::number(i) + " { hardware ethernet 02:00:00:00:"
+            + QByteArray::number(i / 256 % 256, 16) + ":" + QByteArray::number(i % 256, 16) + "; fixed-address 10.1."
+            + QByteArray::number(i / 250) + "." + QByteArray::number(i % 250 + 1) + "; }\n";
     text += "}\n";
     QVERIFY(TestFiles::writeAll(Dhcp::ConfigFile, text));
     auto window = fixture.makeWindow();
@@ -266,7 +277,8 @@ void TestFMainUndo::editTimeOnLargeFile()
     // Rendering the whole tree used to cost one and a half reads; the
     // snapshot must stay well below one.
 #if !defined(__SANITIZE_ADDRESS__)
-    QVERIFY2(snapshotTime < readTime, qPrintable(QStringLiteral("snapshot %1 ns, read %2 ns").arg(snapshotTime).arg(readTime)));
+    QVERIFY2(snapshotTime < readTime,
+             qPrintable(QStringLiteral("snapshot %1 ns, read %2 ns").arg(snapshotTime).arg(readTime)));
 #endif
     WindowFixture::action(window.get(), "aUndo")->trigger();
     QVERIFY(find(window.get(), QStringLiteral("Host"), QStringLiteral("h6")).isValid());
@@ -298,7 +310,9 @@ void TestFMainUndo::restoreEarlierVersion()
     QCOMPARE(versions, 2);
     QVERIFY2(diff.startsWith(QStringLiteral("--- configuration shown\n+++ dhcpd.conf.")), qPrintable(diff));
     QVERIFY2(diff.contains(QStringLiteral("\n+authoritative;")), qPrintable(diff));
-    QVERIFY2(diff.contains(QStringLiteral("+    host printer {")) || diff.contains(QStringLiteral("+  host printer")) || diff.contains(QStringLiteral("printer")), qPrintable(diff));
+    QVERIFY2(diff.contains(QStringLiteral("+    host printer {")) || diff.contains(QStringLiteral("+  host printer"))
+                 || diff.contains(QStringLiteral("printer")),
+             qPrintable(diff));
 
     // Loaded as an unsaved change; the file is untouched until saved.
     QVERIFY(find(window.get(), QStringLiteral("authoritative")).isValid());

@@ -1,6 +1,6 @@
 // The "Used" bar of the pools table: its colour turns at the monitoring limits.
-#include "pools/dhcpdpoolsmodel.h"
 #include "app/poolusagedelegate.h"
+#include "pools/dhcpdpoolsmodel.h"
 
 #include <QApplication>
 #include <QImage>
@@ -39,7 +39,8 @@ void TestPoolUsageDelegate::barColor()
     const QColor warning = PoolUsageDelegate::barColor(DhcpdPoolsModel::WarningPercent);
     const QColor critical = PoolUsageDelegate::barColor(DhcpdPoolsModel::CriticalPercent);
     QVERIFY(normal != warning && warning != critical && normal != critical);
-    const QColor expected = level == QLatin1String("normal") ? normal : (level == QLatin1String("warning") ? warning : critical);
+    const QColor expected =
+        level == QLatin1String("normal") ? normal : (level == QLatin1String("warning") ? warning : critical);
     QCOMPARE(PoolUsageDelegate::barColor(percent), expected);
 
     QStandardItemModel model(1, 1);

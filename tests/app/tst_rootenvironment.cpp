@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // As root, the environment of the starting user neither adds plugin paths nor
@@ -114,14 +114,13 @@ void TestRootEnvironment::allowed_data()
                                                   "WAYLAND_DISPLAY=wayland-0"}
                              << QList<QByteArray>{"DISPLAY=:0", "XAUTHORITY=/home/user/.Xauthority",
                                                   "WAYLAND_DISPLAY=wayland-0"};
-    const QList<QByteArray> language = {"LANG=de_DE.UTF-8", "LANGUAGE=de:en", "LC_ALL=C",
+    const QList<QByteArray> language = {"LANG=de_DE.UTF-8",        "LANGUAGE=de:en",      "LC_ALL=C",
                                         "LC_MESSAGES=de_DE.UTF-8", "LC_TIME=en_GB.UTF-8", "TERM=xterm-256color"};
     QTest::newRow("language and terminal") << language << language;
     // glibc reads a name with a slash as the path of locale data.
-    QTest::newRow("locale from a path")
-        << QList<QByteArray>{"LANG=/home/user/locale", "LC_ALL=../../home/user/x", "LANGUAGE=de:/tmp/x",
-                             "LC_CTYPE=C"}
-        << QList<QByteArray>{"LC_CTYPE=C"};
+    QTest::newRow("locale from a path") << QList<QByteArray>{"LANG=/home/user/locale", "LC_ALL=../../home/user/x",
+                                                             "LANGUAGE=de:/tmp/x", "LC_CTYPE=C"}
+                                        << QList<QByteArray>{"LC_CTYPE=C"};
     QTest::newRow("plain platforms") << QList<QByteArray>{"QT_QPA_PLATFORM=xcb"}
                                      << QList<QByteArray>{"QT_QPA_PLATFORM=xcb"};
     QTest::newRow("wayland") << QList<QByteArray>{"QT_QPA_PLATFORM=wayland"}
@@ -132,10 +131,10 @@ void TestRootEnvironment::allowed_data()
         << QList<QByteArray>{"QT_QPA_PLATFORM=vnc:port=5900", "QT_QPA_PLATFORM=xcb:foo",
                              "QT_QPA_PLATFORM=offscreen:", "QT_QPA_PLATFORM=wayland;xcb", "QT_QPA_PLATFORM= xcb"}
         << QList<QByteArray>();
-    QTest::newRow("other platforms")
-        << QList<QByteArray>{"QT_QPA_PLATFORM=vnc", "QT_QPA_PLATFORM=eglfs", "QT_QPA_PLATFORM=linuxfb",
-                             "QT_QPA_PLATFORM=minimal", "QT_QPA_PLATFORM=XCB", "QT_QPA_PLATFORM="}
-        << QList<QByteArray>();
+    QTest::newRow("other platforms") << QList<QByteArray>{"QT_QPA_PLATFORM=vnc",     "QT_QPA_PLATFORM=eglfs",
+                                                          "QT_QPA_PLATFORM=linuxfb", "QT_QPA_PLATFORM=minimal",
+                                                          "QT_QPA_PLATFORM=XCB",     "QT_QPA_PLATFORM="}
+                                     << QList<QByteArray>();
     // The second of two entries of one name cannot slip through behind the first.
     QTest::newRow("twice") << QList<QByteArray>{"QT_QPA_PLATFORM=offscreen", "QT_QPA_PLATFORM=vnc:port=1"}
                            << QList<QByteArray>{"QT_QPA_PLATFORM=offscreen"};
@@ -143,18 +142,30 @@ void TestRootEnvironment::allowed_data()
         << QList<QByteArray>{"QT_QPA_GENERIC_PLUGINS=tuiotouch", "QT_QPA_GENERIC_PLUGINS=evdevtouch:/dev/input/x",
                              "FONTCONFIG_FILE=/home/user/fonts.conf", "FONTCONFIG_PATH=/home/user"}
         << QList<QByteArray>();
-    QTest::newRow("code and plugins")
-        << QList<QByteArray>{"LD_PRELOAD=/home/user/x.so", "LD_LIBRARY_PATH=/home/user", "QT_PLUGIN_PATH=/home/user",
-                             "QT_QPA_PLATFORMTHEME=gtk3", "QT_STYLE_OVERRIDE=x", "GTK_MODULES=x", "GCONV_PATH=/x",
-                             "QT_XKB_CONFIG_ROOT=/x", "XCURSOR_PATH=/x", "LIBGL_DRIVERS_PATH=/x",
-                             "QT_XCB_GL_INTEGRATION=x", "QT_DEBUG_PLUGINS=1"}
-        << QList<QByteArray>();
-    QTest::newRow("places and the session")
-        << QList<QByteArray>{"XDG_CONFIG_HOME=/home/user/.config", "XDG_DATA_DIRS=/home/user/share",
-                             "XDG_CONFIG_DIRS=/home/user/etc", "TMPDIR=/home/user/tmp", "QT_LOGGING_RULES=*=true",
-                             "DBUS_SESSION_BUS_ADDRESS=unix:path=/tmp/x", "XDG_CURRENT_DESKTOP=KDE", "SHELL=/bin/sh",
-                             "IFS=x", "ENV=/home/user/.shrc"}
-        << QList<QByteArray>();
+    QTest::newRow("code and plugins") << QList<QByteArray>{"LD_PRELOAD=/home/user/x.so",
+                                                           "LD_LIBRARY_PATH=/home/user",
+                                                           "QT_PLUGIN_PATH=/home/user",
+                                                           "QT_QPA_PLATFORMTHEME=gtk3",
+                                                           "QT_STYLE_OVERRIDE=x",
+                                                           "GTK_MODULES=x",
+                                                           "GCONV_PATH=/x",
+                                                           "QT_XKB_CONFIG_ROOT=/x",
+                                                           "XCURSOR_PATH=/x",
+                                                           "LIBGL_DRIVERS_PATH=/x",
+                                                           "QT_XCB_GL_INTEGRATION=x",
+                                                           "QT_DEBUG_PLUGINS=1"}
+                                      << QList<QByteArray>();
+    QTest::newRow("places and the session") << QList<QByteArray>{"XDG_CONFIG_HOME=/home/user/.config",
+                                                                 "XDG_DATA_DIRS=/home/user/share",
+                                                                 "XDG_CONFIG_DIRS=/home/user/etc",
+                                                                 "TMPDIR=/home/user/tmp",
+                                                                 "QT_LOGGING_RULES=*=true",
+                                                                 "DBUS_SESSION_BUS_ADDRESS=unix:path=/tmp/x",
+                                                                 "XDG_CURRENT_DESKTOP=KDE",
+                                                                 "SHELL=/bin/sh",
+                                                                 "IFS=x",
+                                                                 "ENV=/home/user/.shrc"}
+                                            << QList<QByteArray>();
     QTest::newRow("path and home are root's")
         << QList<QByteArray>{"PATH=/home/user/bin:/usr/bin", "HOME=/home/user"} << QList<QByteArray>();
     QTest::newRow("no name") << QList<QByteArray>{"=DISPLAY", "DISPLAY", "", "LC_"} << QList<QByteArray>();

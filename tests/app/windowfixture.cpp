@@ -5,10 +5,10 @@
 #include "standins.h"
 #include "testfiles.h"
 
+#include "app/fmain.h"
 #include "config/dhcpdconfigmodel.h"
 #include "dialogs/hostinputdialog.h"
 #include "leases/dhcpdleasesmodel.h"
-#include "app/fmain.h"
 #include "paths/paths.h"
 
 #include <QAbstractButton>
@@ -16,8 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QSignalSpy>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
@@ -29,14 +29,13 @@ bool WindowFixture::setUp()
 {
     if (!PrivateMounts::isPrivate() || !sandbox.isValid())
         return false;
-    const struct {
+    const struct
+    {
         const char *name;
         QString target;
     } mounts[] = {
-        {"etc-dhcp", QStringLiteral("/etc/dhcp")},
-        {"var-lib-dhcp", QStringLiteral("/var/lib/dhcp")},
-        {"etc-default", QStringLiteral("/etc/default")},
-        {"etc-bind", QStringLiteral("/etc/bind")},
+        {"etc-dhcp", QStringLiteral("/etc/dhcp")},       {"var-lib-dhcp", QStringLiteral("/var/lib/dhcp")},
+        {"etc-default", QStringLiteral("/etc/default")}, {"etc-bind", QStringLiteral("/etc/bind")},
         {"var-backups", QStringLiteral("/var/backups")},
     };
     for (const auto &mount : mounts) {

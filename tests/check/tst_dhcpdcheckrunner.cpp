@@ -67,20 +67,20 @@ void TestDhcpdCheckRunner::checkBytes_data()
     QVERIFY(!simple.isEmpty());
     QTest::newRow("accepted fixture") << simple << int(DhcpdCheckReport::Accepted) << 0 << QString() << QString();
     QTest::newRow("empty file") << QByteArray() << int(DhcpdCheckReport::Accepted) << 0 << QString() << QString();
-    QTest::newRow("semicolon missing")
-        << QByteArray("subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.10 10.0.0.20;\n"
-                      "  option routers 10.0.0.1 10.0.0.2;\n}\n")
-        << int(DhcpdCheckReport::Refused) << 3
-        << QStringLiteral("/etc/dhcp/dhcpd.conf line 3: semicolon expected.")
-        << QStringLiteral("  option routers 10.0.0.1 10.");
-    QTest::newRow("unknown option")
-        << QByteArray("authoritative;\noption foo 1;\n") << int(DhcpdCheckReport::Refused) << 2
-        << QStringLiteral("/etc/dhcp/dhcpd.conf line 2: unknown option dhcp.foo") << QStringLiteral("option foo 1;");
+    QTest::newRow("semicolon missing") << QByteArray(
+        "subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.10 10.0.0.20;\n"
+        "  option routers 10.0.0.1 10.0.0.2;\n}\n")
+                                       << int(DhcpdCheckReport::Refused) << 3
+                                       << QStringLiteral("/etc/dhcp/dhcpd.conf line 3: semicolon expected.")
+                                       << QStringLiteral("  option routers 10.0.0.1 10.");
+    QTest::newRow("unknown option") << QByteArray("authoritative;\noption foo 1;\n") << int(DhcpdCheckReport::Refused)
+                                    << 2 << QStringLiteral("/etc/dhcp/dhcpd.conf line 2: unknown option dhcp.foo")
+                                    << QStringLiteral("option foo 1;");
     QTest::newRow("host name the server cannot read")
         << QByteArray("host lab-pc;} {\n  hardware ethernet 00:11:22:33:44:55;\n}\n") << int(DhcpdCheckReport::Refused)
         << 1 << QString() << QString();
     QTest::newRow("CRLF and Latin-1 bytes") << QByteArray("# caf\xe9\r\nauthoritative;\r\n")
-                                             << int(DhcpdCheckReport::Accepted) << 0 << QString() << QString();
+                                            << int(DhcpdCheckReport::Accepted) << 0 << QString() << QString();
 }
 
 void TestDhcpdCheckRunner::checkBytes()
@@ -113,8 +113,8 @@ void TestDhcpdCheckRunner::checkBytes()
 void TestDhcpdCheckRunner::includedFileErrorNamesNoLine()
 {
     QVERIFY(TestFiles::writeAll(QStringLiteral("/etc/dhcp/extra.conf"), "authoritative;\nbogus-word 1;\n"));
-    const DhcpdCheckReport report
-        = DhcpdCheckRunner().checkBytes("authoritative;\ninclude \"/etc/dhcp/extra.conf\";\n");
+    const DhcpdCheckReport report =
+        DhcpdCheckRunner().checkBytes("authoritative;\ninclude \"/etc/dhcp/extra.conf\";\n");
     QCOMPARE(report.outcome(), DhcpdCheckReport::Refused);
     QVERIFY2(report.errors().first().message.startsWith(QLatin1String("/etc/dhcp/extra.conf line 2:")),
              qPrintable(report.errorText()));

@@ -124,8 +124,8 @@ void TestDhcpdConfigCheck::init()
 
 QStringList TestDhcpdConfigCheck::entries()
 {
-    QStringList names = QDir(QStringLiteral("/etc/dhcp"))
-                            .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList names =
+        QDir(QStringLiteral("/etc/dhcp")).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     names.sort();
     return names;
 }
@@ -144,15 +144,16 @@ void TestDhcpdConfigCheck::verdictOnTree_data()
     QTest::addColumn<QByteArray>("config");
     QTest::addColumn<bool>("installed");
     QTest::addColumn<int>("outcome");
-    QTest::addColumn<int>("line");            // of the first server error, 0 for none
-    QTest::addColumn<QStringList>("said");    // in the refusals, errors or warnings
-    QTest::addColumn<QStringList>("node");    // the words of the first node named, empty for none
+    QTest::addColumn<int>("line"); // of the first server error, 0 for none
+    QTest::addColumn<QStringList>("said"); // in the refusals, errors or warnings
+    QTest::addColumn<QStringList>("node"); // the words of the first node named, empty for none
 
     const auto Accepted = int(DhcpdCheckReport::Accepted);
     const auto Refused = int(DhcpdCheckReport::Refused);
     const auto NotChecked = int(DhcpdCheckReport::NotChecked);
-    const QByteArray copy = Office + "host copy {\n    hardware ethernet 00:11:22:33:44:55;\n}\n"
-                                     "host print {\n    hardware ethernet 00:11:22:33:44:55;\n}\n";
+    const QByteArray copy = Office
+        + "host copy {\n    hardware ethernet 00:11:22:33:44:55;\n}\n"
+          "host print {\n    hardware ethernet 00:11:22:33:44:55;\n}\n";
     const QString sameMac = QStringLiteral("Hosts copy and print have the same MAC address 00:11:22:33:44:55");
     const QString noInterface = QStringLiteral("Subnet 10.0.0.0/24 is on none of the listening interfaces");
     const QString emptyShared = QStringLiteral("Shared network lab holds no subnet");
@@ -162,20 +163,24 @@ void TestDhcpdConfigCheck::verdictOnTree_data()
     QTest::newRow("accepted, the subnet on no interface")
         << Office << true << Accepted << 0 << QStringList{noInterface} << subnet;
     // The second host is the one to look at.
-    QTest::newRow("accepted with a shared MAC") << copy << true << Accepted << 0 << QStringList{sameMac, noInterface}
-                                                << QStringList{"host", "print"};
+    QTest::newRow("accepted with a shared MAC")
+        << copy << true << Accepted << 0 << QStringList{sameMac, noInterface} << QStringList{"host", "print"};
     QTest::newRow("refused by the server")
-        << Office + "option foo 1;\n" << true << Refused << 6
-        << QStringList{"/etc/dhcp/dhcpd.conf line 6: unknown option dhcp.foo", noInterface} << subnet;
+        << Office + "option foo 1;\n"
+        << true << Refused << 6 << QStringList{"/etc/dhcp/dhcpd.conf line 6: unknown option dhcp.foo", noInterface}
+        << subnet;
     // The program's words come first, the server's follow.
     QTest::newRow("refused, known without the server")
-        << Office + "shared-network lab {\n}\n" << true << Refused << 7
-        << QStringList{emptyShared, "line 7: empty shared-network decl"} << QStringList{"shared-network", "lab"};
+        << Office + "shared-network lab {\n}\n"
+        << true << Refused << 7 << QStringList{emptyShared, "line 7: empty shared-network decl"}
+        << QStringList{"shared-network", "lab"};
     // dhcpd crashes on it, which is no verdict; the program knows better.
-    QTest::newRow("key without algorithm") << Office + "key upd {\n}\n" << true << Refused << 0
-                                           << QStringList{noAlgorithm} << QStringList{"key", "upd"};
-    QTest::newRow("no server, known refusal") << Office + "shared-network lab {\n}\n" << false << Refused << 0
-                                              << QStringList{emptyShared} << QStringList{"shared-network", "lab"};
+    QTest::newRow("key without algorithm")
+        << Office + "key upd {\n}\n"
+        << true << Refused << 0 << QStringList{noAlgorithm} << QStringList{"key", "upd"};
+    QTest::newRow("no server, known refusal")
+        << Office + "shared-network lab {\n}\n"
+        << false << Refused << 0 << QStringList{emptyShared} << QStringList{"shared-network", "lab"};
     QTest::newRow("no server, warnings only")
         << copy << false << NotChecked << 0 << QStringList{sameMac} << QStringList{"host", "print"};
 }
@@ -231,10 +236,12 @@ void TestDhcpdConfigCheck::verdictOnSavedFile_data()
     QTest::addColumn<QString>("said");
 
     QTest::newRow("accepted") << Office << int(DhcpdCheckReport::Accepted) << 0 << QString();
-    QTest::newRow("refused by the server") << Office + "option foo 1;\n" << int(DhcpdCheckReport::Refused) << 6
-                                           << QStringLiteral("unknown option dhcp.foo");
-    QTest::newRow("key without algorithm") << Office + "key upd {\n}\n" << int(DhcpdCheckReport::Refused) << 0
-                                           << QStringLiteral("Key upd has no algorithm statement");
+    QTest::newRow("refused by the server")
+        << Office + "option foo 1;\n"
+        << int(DhcpdCheckReport::Refused) << 6 << QStringLiteral("unknown option dhcp.foo");
+    QTest::newRow("key without algorithm")
+        << Office + "key upd {\n}\n"
+        << int(DhcpdCheckReport::Refused) << 0 << QStringLiteral("Key upd has no algorithm statement");
     QTest::newRow("missing") << QByteArray() << int(DhcpdCheckReport::Refused) << 0
                              << QStringLiteral("Can't open /etc/dhcp/dhcpd.conf");
 }
@@ -268,9 +275,9 @@ void TestDhcpdConfigCheck::verdictOnSavedFile()
 
 void TestDhcpdConfigCheck::includedCandidateIsRead_data()
 {
-    QTest::addColumn<QByteArray>("onDisk");    // dhcpd.hosts as saved
+    QTest::addColumn<QByteArray>("onDisk"); // dhcpd.hosts as saved
     QTest::addColumn<QByteArray>("candidate"); // dhcpd.hosts as the save will write it
-    QTest::addColumn<bool>("mainChanged");     // dhcpd.conf among the changed files
+    QTest::addColumn<bool>("mainChanged"); // dhcpd.conf among the changed files
     QTest::addColumn<int>("outcome");
 
     QTest::newRow("refused candidate over an accepted file")
@@ -400,8 +407,7 @@ void TestDhcpdConfigCheck::cancelKillsTheServerAndRemovesCandidates()
     DhcpdConfigCheck check;
     check.runner() = DhcpdCheckRunner(QStringLiteral(STAND_IN_DHCPD));
     QSignalSpy spy(&check, &DhcpdConfigCheck::finished);
-    check.checkTree(nullptr, Dhcp::ConfigFile, {{Dhcp::ConfigFile, "#record " + record.toUtf8() + "\nsleep\n"}},
-                    {});
+    check.checkTree(nullptr, Dhcp::ConfigFile, {{Dhcp::ConfigFile, "#record " + record.toUtf8() + "\nsleep\n"}}, {});
     QTRY_VERIFY(recordedPid(record) > 0);
     const qint64 pid = recordedPid(record);
     QVERIFY(pid > 0 && !processGone(pid));

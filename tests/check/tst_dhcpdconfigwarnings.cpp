@@ -1,8 +1,8 @@
 #include "check/dhcpdcheckrunner.h"
+#include "check/dhcpdconfigwarnings.h"
 #include "config/configtext.h"
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigstatement.h"
-#include "check/dhcpdconfigwarnings.h"
 #include "privatemounts.h"
 #include "serverwords.h"
 
@@ -73,7 +73,8 @@ void TestDhcpdConfigWarnings::find_data()
     QTest::newRow("clean") << office + "  host a { hardware ethernet 00:11:22:33:44:55; fixed-address 10.0.0.5; }\n}\n"
                            << eth0 << "eth0" << QStringList() << QStringList();
     QTest::newRow("fixed address in range")
-        << office + "  host a { hardware ethernet 00:11:22:33:44:55; fixed-address 10.0.0.150; }\n}\n" << eth0 << ""
+        << office + "  host a { hardware ethernet 00:11:22:33:44:55; fixed-address 10.0.0.150; }\n}\n"
+        << eth0 << ""
         << QStringList{"Host a: fixed address 10.0.0.150 lies inside the dynamic range 10.0.0.100 - 10.0.0.200"}
         << QStringList{"host a"};
     QTest::newRow("range bounds count, pools and dynamic-bootp too")
@@ -91,8 +92,8 @@ void TestDhcpdConfigWarnings::find_data()
     QTest::newRow("second address of a list, in the second range")
         << "subnet 10.0.0.0 netmask 255.255.0.0 {\n  range 10.0.0.10 10.0.0.20;\n  range 10.0.5.1 10.0.5.9;\n"
            "  host a { fixed-address 10.0.0.5, 10.0.5.5; }\n}\n"
-        << "eth0 10.0.0.1/16" << ""
-        << QStringList{"Host a: fixed address 10.0.5.5 lies inside the dynamic range 10.0.5.1 - 10.0.5.9"}
+        << "eth0 10.0.0.1/16"
+        << "" << QStringList{"Host a: fixed address 10.0.5.5 lies inside the dynamic range 10.0.5.1 - 10.0.5.9"}
         << QStringList{"host a"};
     QTest::newRow("one MAC in two hosts, written differently")
         << office
@@ -105,21 +106,24 @@ void TestDhcpdConfigWarnings::find_data()
             + "  host a { fixed-address 10.0.0.7; }\n}\ngroup {\n  host b { fixed-address 10.0.0.8, 10.0.0.7; }\n}\n"
         << eth0 << "" << QStringList{"Hosts a and b have the same fixed address 10.0.0.7"} << QStringList{"host b"};
     QTest::newRow("a host name for the address is not compared")
-        << office + "  host a { fixed-address localhost; }\n  host b { fixed-address localhost; }\n}\n" << eth0 << ""
-        << QStringList() << QStringList();
-    QTest::newRow("overlapping subnets")
-        << office
+        << office + "  host a { fixed-address localhost; }\n  host b { fixed-address localhost; }\n}\n"
+        << eth0 << "" << QStringList() << QStringList();
+    QTest::newRow("overlapping subnets") << office
             + "}\nsubnet 10.0.0.0 netmask 255.255.0.0 { }\n"
               "subnet 192.168.0.0 netmask 255.255.255.128 { }\nsubnet 192.168.0.128 netmask 255.255.255.128 { }\n"
-        << "eth0 10.0.0.1/24, eth1 192.168.0.1/25, eth2 192.168.0.129/25" << ""
-        << QStringList{"Subnets 10.0.0.0/16 and 10.0.0.0/24 overlap"} << QStringList{"subnet 10.0.0.0 netmask 255.255.255.0"};
+                                         << "eth0 10.0.0.1/24, eth1 192.168.0.1/25, eth2 192.168.0.129/25"
+                                         << "" << QStringList{"Subnets 10.0.0.0/16 and 10.0.0.0/24 overlap"}
+                                         << QStringList{"subnet 10.0.0.0 netmask 255.255.255.0"};
     QTest::newRow("subnet on no interface")
-        << office + "}\nsubnet 10.9.0.0 netmask 255.255.0.0 { }\n" << eth0 << ""
+        << office + "}\nsubnet 10.9.0.0 netmask 255.255.0.0 { }\n"
+        << eth0 << ""
         << QStringList{"Subnet 10.9.0.0/16 is on none of the listening interfaces (the server answers there only "
                        "through a relay agent)"}
         << QStringList{"subnet 10.9.0.0 netmask 255.255.0.0"};
     QTest::newRow("subnet on an interface that is not listened on")
-        << office + "}\nsubnet 10.9.0.0 netmask 255.255.0.0 { }\n" << eth0 + ", eth1 10.9.0.1/16" << "eth0"
+        << office + "}\nsubnet 10.9.0.0 netmask 255.255.0.0 { }\n"
+        << eth0 + ", eth1 10.9.0.1/16"
+        << "eth0"
         << QStringList{"Subnet 10.9.0.0/16 is on none of the listening interfaces (the server answers there only "
                        "through a relay agent)"}
         << QStringList{"subnet 10.9.0.0 netmask 255.255.0.0"};
@@ -128,14 +132,17 @@ void TestDhcpdConfigWarnings::find_data()
            "  subnet 10.0.1.0 netmask 255.255.255.0 { }\n}\n"
         << eth0 << "eth0" << QStringList() << QStringList();
     QTest::newRow("listening interface without subnet")
-        << office + "}\n" << eth0 + ", eth1 192.168.5.1/24" << "eth0 eth1"
-        << QStringList{"Listening interface eth1 is in no subnet declaration; the server will not start"}
+        << office + "}\n"
+        << eth0 + ", eth1 192.168.5.1/24"
+        << "eth0 eth1" << QStringList{"Listening interface eth1 is in no subnet declaration; the server will not start"}
         << QStringList{"-"};
     QTest::newRow("listening interface without address")
-        << office + "}\n" << eth0 << "eth0 wlan0"
+        << office + "}\n"
+        << eth0 << "eth0 wlan0"
         << QStringList{"Listening interface wlan0 has no IPv4 address; the server will not start"} << QStringList{"-"};
-    QTest::newRow("all interfaces: one without subnet is left alone")
-        << office + "}\n" << eth0 + ", eth1 192.168.5.1/24" << "" << QStringList() << QStringList();
+    QTest::newRow("all interfaces: one without subnet is left alone") << office + "}\n"
+                                                                      << eth0 + ", eth1 192.168.5.1/24"
+                                                                      << "" << QStringList() << QStringList();
     QTest::newRow("key and zone while updates are off")
         << office
             + "}\nddns-update-style none;\nkey k { algorithm hmac-md5; secret \"aGVsbG8=\"; }\n"
@@ -145,15 +152,15 @@ void TestDhcpdConfigWarnings::find_data()
                        "DNS updates"}
         << QStringList{"key k"};
     QTest::newRow("zone without any ddns-update-style")
-        << office + "}\nzone example.org. { primary 127.0.0.1; }\n" << eth0 << ""
+        << office + "}\nzone example.org. { primary 127.0.0.1; }\n"
+        << eth0 << ""
         << QStringList{"Keys and zones are present while ddns-update-style is none: the server makes no dynamic "
                        "DNS updates"}
         << QStringList{"zone example.org."};
-    QTest::newRow("key and zone with interim updates")
-        << office
+    QTest::newRow("key and zone with interim updates") << office
             + "}\nddns-update-style interim;\nkey k { algorithm hmac-md5; secret \"aGVsbG8=\"; }\n"
               "zone example.org. { primary 127.0.0.1; key k; }\n"
-        << eth0 << "" << QStringList() << QStringList();
+                                                       << eth0 << "" << QStringList() << QStringList();
 }
 
 void TestDhcpdConfigWarnings::find()
@@ -239,8 +246,8 @@ void TestDhcpdConfigWarnings::manyHostsAreQuick()
     model.parse(text);
     QElapsedTimer timer;
     timer.start();
-    const auto found = DhcpdConfigWarnings(interfaceList(QStringLiteral("eth0 10.1.0.1/16")), {})
-                           .find(model.statement(QModelIndex()));
+    const auto found =
+        DhcpdConfigWarnings(interfaceList(QStringLiteral("eth0 10.1.0.1/16")), {}).find(model.statement(QModelIndex()));
     const qint64 elapsed = timer.elapsed();
     QCOMPARE(found.size(), 0);
     // Generous for sanitizer builds and a busy machine; a pass that compares

@@ -36,10 +36,9 @@ inline bool save(const QString &text, const QStringList &parts, const QString &p
     if (!subnet.isValid())
         return false;
     for (bool ms : {false, true}) {
-        const bool added = firstAdd > 0
-            ? model.addStaticRoute(parts.mid(0, firstAdd), ms, firstSubnet(model))
+        const bool added = firstAdd > 0 ? model.addStaticRoute(parts.mid(0, firstAdd), ms, firstSubnet(model))
                 && model.addStaticRoute(parts.mid(firstAdd), ms, firstSubnet(model))
-            : model.addStaticRoute(parts, ms, firstSubnet(model));
+                                        : model.addStaticRoute(parts, ms, firstSubnet(model));
         if (!added)
             return false;
     }

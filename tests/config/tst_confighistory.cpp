@@ -134,8 +134,9 @@ void TestConfigHistory::largeTextStepIsSmall()
 {
     QByteArray text;
     for (int i = 0; i < 20000; ++i)
-        text += "host h" + QByteArray::number(i) + " {\n    hardware ethernet 00:00:00:00:" + QByteArray::number(i / 256 % 256, 16)
-            + ":" + QByteArray::number(i % 256, 16) + ";\n    fixed-address 10.1." + QByteArray::number(i / 250) + "."
+        text += "host h" + QByteArray::number(i)
+            + " {\n    hardware ethernet 00:00:00:00:" + QByteArray::number(i / 256 % 256, 16) + ":"
+            + QByteArray::number(i % 256, 16) + ";\n    fixed-address 10.1." + QByteArray::number(i / 250) + "."
             + QByteArray::number(i % 250 + 1) + ";\n}\n";
     ConfigHistory history;
     history.reset(text);

@@ -32,7 +32,7 @@ private slots:
 void TestConfigText::ipv4Address_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("strict");       // read as typed
+    QTest::addColumn<bool>("strict"); // read as typed
     QTest::addColumn<bool>("leadingZeros"); // read as a word of the file
     QTest::addColumn<uint>("address");
 
@@ -76,9 +76,8 @@ void TestConfigText::ipv4Address()
 
     compareParsed([](const QString &t, quint32 *a) { return ConfigText::parseIpv4Address(t, a); }, text, strict,
                   quint32(address));
-    compareParsed(
-        [](const QString &t, quint32 *a) { return ConfigText::readFileAddress(t, a); },
-        text, leadingZeros, quint32(address));
+    compareParsed([](const QString &t, quint32 *a) { return ConfigText::readFileAddress(t, a); }, text, leadingZeros,
+                  quint32(address));
     QCOMPARE(ConfigText::isIpv4Address(text), strict);
 
     // The dialogs' validators match the whole text against the pattern: they

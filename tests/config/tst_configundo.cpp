@@ -25,10 +25,7 @@ private:
         QByteArray bytes;
         return model.render(&bytes, nullptr) ? bytes : QByteArray("(unwritable)");
     }
-    bool addParam(const QString &keyword)
-    {
-        return model->addArbitraryParam({keyword, "1"}, model->index(0, 0));
-    }
+    bool addParam(const QString &keyword) { return model->addArbitraryParam({keyword, "1"}, model->index(0, 0)); }
 
     QTemporaryDir dir;
     QString path;

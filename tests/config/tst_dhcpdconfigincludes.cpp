@@ -22,7 +22,8 @@ const QString Lab = QStringLiteral("/etc/dhcp/hosts.d/lab.hosts");
 const QStringList SetFiles{Dhcp::ConfigFile, Key, Pools, Hosts, Lab};
 
 // Inode and change time: a file written by rename or in place differs in one of them.
-struct Stamp {
+struct Stamp
+{
     ino_t inode = 0;
     qint64 modified = 0;
     bool operator==(const Stamp &other) const { return inode == other.inode && modified == other.modified; }
@@ -30,7 +31,9 @@ struct Stamp {
 
 Stamp stampOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
     return {st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
@@ -109,7 +112,7 @@ void TestDhcpdConfigIncludes::init()
     QVERIFY(QDir().mkpath(dir->filePath("hosts.d")));
     const QDir data(TestFiles::dataPath(QStringLiteral("includes")));
     for (const char *name : {"dhcpd.conf", "dhcpd.hosts", "dhcpd.pools", "rndc.key", "loop.conf", "loop-back.conf",
-                                "missing.conf", "hosts.d/lab.hosts"})
+                             "missing.conf", "hosts.d/lab.hosts"})
         QVERIFY(QFile::copy(data.filePath(QString::fromLatin1(name)), dir->filePath(QString::fromLatin1(name))));
     QVERIFY(PrivateMounts::bind(dir->path(), QStringLiteral("/etc/dhcp")));
 }
@@ -277,8 +280,8 @@ void TestDhcpdConfigIncludes::addFollowsTheIncludesScope()
     // The server wants a subnet in a shared network; the file is judged with one.
     if (kind == "shared-network")
         QVERIFY(model.addSubnet("10.8.0.0", "16", findIndex(model, [](const DhcpdConfigStatement *node) {
-            return node->isSharedNetwork();
-        })));
+                                    return node->isSharedNetwork();
+                                })));
     QVERIFY(model.write());
     QCOMPARE(ConfigTest::dhcpdVerdict(Dhcp::ConfigFile), QString());
     QVERIFY(TestFiles::readAll(file).contains(kind == "range" ? "10.0.0.200" : kind == "subnet" ? "10.9.0.0" : "lab"));
@@ -303,8 +306,7 @@ void TestDhcpdConfigIncludes::unreadableIncludes_data()
                                                   "The file /etc/dhcp/subnet.absent does not exist."};
     QTest::newRow("loop") << "loop.conf"
                           << QStringList{"The file /etc/dhcp/loop.conf includes itself through this statement."};
-    QTest::newRow("directory") << "directory.conf"
-                               << QStringList{"The file /etc/dhcp/hosts.d cannot be read: "};
+    QTest::newRow("directory") << "directory.conf" << QStringList{"The file /etc/dhcp/hosts.d cannot be read: "};
 }
 
 // The node says why and keeps its place; the message names each file once;
@@ -331,9 +333,8 @@ void TestDhcpdConfigIncludes::unreadableIncludes()
     QCOMPARE(shown.size(), problems.size());
     for (int i = 0; i < problems.size(); ++i)
         QVERIFY2(shown.at(i).startsWith(problems.at(i)), qPrintable(shown.at(i)));
-    const QModelIndex failed = findIndex(model, [](const DhcpdConfigStatement *node) {
-        return node->asInclude() && !node->asInclude()->isRead();
-    });
+    const QModelIndex failed = findIndex(
+        model, [](const DhcpdConfigStatement *node) { return node->asInclude() && !node->asInclude()->isRead(); });
     QVERIFY(failed.data(Qt::ToolTipRole).toString().startsWith(problems.first().left(20)));
     QVERIFY(!failed.data(Qt::DecorationRole).isNull() || QIcon::themeName().isEmpty());
 
@@ -352,8 +353,9 @@ void TestDhcpdConfigIncludes::unreadableIncludes()
 
 void TestDhcpdConfigIncludes::sameFileIncludedTwice()
 {
-    QVERIFY(TestFiles::writeAll(dir->filePath("twice.conf"),
-                                "include \"/etc/dhcp/dhcpd.pools\";\ngroup {\n  include \"/etc/dhcp/dhcpd.pools\";\n}\n"));
+    QVERIFY(
+        TestFiles::writeAll(dir->filePath("twice.conf"),
+                            "include \"/etc/dhcp/dhcpd.pools\";\ngroup {\n  include \"/etc/dhcp/dhcpd.pools\";\n}\n"));
     DhcpdConfigModel model(Headers);
     readFixture(model, "twice.conf");
     ConfigFileSet files;
@@ -449,8 +451,7 @@ void TestDhcpdConfigIncludes::includedSecretStaysPrivate()
     QVERIFY(model.addRouters("10.0.0.2", includeOf(model, Hosts)));
     QVERIFY(model.write());
     QVERIFY(TestFiles::readAll(Key).contains("hmac-sha512"));
-    QCOMPARE(QFile::permissions(Key) & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
-             QFile::Permissions());
+    QCOMPARE(QFile::permissions(Key) & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther), QFile::Permissions());
     QVERIFY(QFile::permissions(Hosts) & QFile::ReadOther);
 }
 

@@ -1,6 +1,6 @@
-#include "configtestsupport.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigmodel.h"
+#include "configtestsupport.h"
 #include "testfiles.h"
 
 #include <QAbstractItemModelTester>
@@ -33,7 +33,9 @@ QString serialized(const DhcpdConfigModel &model)
 
 mode_t modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (stat(QFile::encodeName(path).constData(), &info) != 0)
         return mode_t(-1);
     return info.st_mode & 07777;
@@ -153,30 +155,64 @@ void TestDhcpdConfigModel::data_data()
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("icon");
 
-    const QString subnet = "subnet 10.0.0.0 netmask 255.255.255.0 { range 10.0.0.1 10.0.0.9; option routers 10.0.0.1; }";
-    QTest::newRow("top node") << subnet << "" << 0 << "All network" << "All network" << "network";
-    QTest::newRow("subnet name") << subnet << "0" << 0 << "Subnet" << "Subnet" << "preferences-system-network";
-    QTest::newRow("subnet value") << subnet << "0" << 1 << "10.0.0.0 / 255.255.255.0" << "10.0.0.0 / 255.255.255.0"
+    const QString subnet =
+        "subnet 10.0.0.0 netmask 255.255.255.0 { range 10.0.0.1 10.0.0.9; option routers 10.0.0.1; }";
+    QTest::newRow("top node") << subnet << "" << 0 << "All network"
+                              << "All network"
+                              << "network";
+    QTest::newRow("subnet name") << subnet << "0" << 0 << "Subnet"
+                                 << "Subnet"
+                                 << "preferences-system-network";
+    QTest::newRow("subnet value") << subnet << "0" << 1 << "10.0.0.0 / 255.255.255.0"
+                                  << "10.0.0.0 / 255.255.255.0"
                                   << "";
-    QTest::newRow("third column below a subnet") << subnet << "0/0" << 2 << "10.0.0.1" << "10.0.0.1" << "";
-    QTest::newRow("param") << subnet << "0/0" << 0 << "Gateways" << "Gateways" << "configure";
-    QTest::newRow("range") << subnet << "0/1" << 0 << "Range" << "Range" << "preferences-system-network";
-    QTest::newRow("range value") << subnet << "0/1" << 1 << "10.0.0.1 - 10.0.0.9" << "10.0.0.1 - 10.0.0.9" << "";
-    QTest::newRow("host") << "host pc { }" << "0" << 0 << "Host" << "Host" << "computer";
-    QTest::newRow("shared network") << "shared-network n { }" << "0" << 0 << "Shared network" << "Shared network"
+    QTest::newRow("third column below a subnet") << subnet << "0/0" << 2 << "10.0.0.1"
+                                                 << "10.0.0.1"
+                                                 << "";
+    QTest::newRow("param") << subnet << "0/0" << 0 << "Gateways"
+                           << "Gateways"
+                           << "configure";
+    QTest::newRow("range") << subnet << "0/1" << 0 << "Range"
+                           << "Range"
+                           << "preferences-system-network";
+    QTest::newRow("range value") << subnet << "0/1" << 1 << "10.0.0.1 - 10.0.0.9"
+                                 << "10.0.0.1 - 10.0.0.9"
+                                 << "";
+    QTest::newRow("host") << "host pc { }"
+                          << "0" << 0 << "Host"
+                          << "Host"
+                          << "computer";
+    QTest::newRow("shared network") << "shared-network n { }"
+                                    << "0" << 0 << "Shared network"
+                                    << "Shared network"
                                     << "network";
-    QTest::newRow("other declaration") << "class \"c\" { }" << "0" << 0 << "class" << "class"
+    QTest::newRow("other declaration") << "class \"c\" { }"
+                                       << "0" << 0 << "class"
+                                       << "class"
                                        << "preferences-system-network";
-    QTest::newRow("top-level param") << "authoritative;" << "0" << 0 << "authoritative" << "authoritative"
+    QTest::newRow("top-level param") << "authoritative;"
+                                     << "0" << 0 << "authoritative"
+                                     << "authoritative"
                                      << "configure";
     const QString key = "key k { algorithm hmac-sha256; secret \"c2VjcmV0\"; }";
-    QTest::newRow("secret name") << key << "0/1" << 0 << "Generated secret" << "Generated secret" << "configure";
-    QTest::newRow("secret value masked") << key << "0/1" << 1 << Bullets << "\"c2VjcmV0\"" << "";
-    QTest::newRow("secret of two words") << "subnet 10.0.0.0 netmask 255.0.0.0 { secret AB CD; }" << "0/0" << 2
-                                         << Bullets << "CD" << "";
-    QTest::newRow("secret in capitals") << "SECRET AB;" << "0" << 1 << Bullets << "AB" << "";
-    QTest::newRow("empty secret") << "secret;" << "0" << 1 << "" << "" << "";
-    QTest::newRow("algorithm not masked") << key << "0/0" << 1 << "hmac-sha256" << "hmac-sha256" << "";
+    QTest::newRow("secret name") << key << "0/1" << 0 << "Generated secret"
+                                 << "Generated secret"
+                                 << "configure";
+    QTest::newRow("secret value masked") << key << "0/1" << 1 << Bullets << "\"c2VjcmV0\""
+                                         << "";
+    QTest::newRow("secret of two words") << "subnet 10.0.0.0 netmask 255.0.0.0 { secret AB CD; }"
+                                         << "0/0" << 2 << Bullets << "CD"
+                                         << "";
+    QTest::newRow("secret in capitals") << "SECRET AB;"
+                                        << "0" << 1 << Bullets << "AB"
+                                        << "";
+    QTest::newRow("empty secret") << "secret;"
+                                  << "0" << 1 << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("algorithm not masked") << key << "0/0" << 1 << "hmac-sha256"
+                                          << "hmac-sha256"
+                                          << "";
 }
 
 void TestDhcpdConfigModel::data()
@@ -282,8 +318,8 @@ void TestDhcpdConfigModel::setDataGate_data()
     QTest::newRow("display role") << "0" << 1 << int(Qt::DisplayRole) << "900" << false << "default-lease-time|600";
     QTest::newRow("name column") << "0" << 0 << int(Qt::EditRole) << "900" << false << "default-lease-time|600";
     QTest::newRow("param value") << "0" << 1 << int(Qt::EditRole) << "900" << true << "default-lease-time|900";
-    QTest::newRow("any column past the name") << "3/0" << 3 << int(Qt::EditRole) << "1200" << true
-                                              << "max-lease-time|1200";
+    QTest::newRow("any column past the name")
+        << "3/0" << 3 << int(Qt::EditRole) << "1200" << true << "max-lease-time|1200";
     QTest::newRow("top node") << "" << 1 << int(Qt::EditRole) << "x" << false << "All network|";
     QTest::newRow("group") << "1" << 1 << int(Qt::EditRole) << "x" << false << "group|";
     QTest::newRow("declaration value") << "2" << 1 << int(Qt::EditRole) << "new-name" << true << "host|new-name";
@@ -299,7 +335,8 @@ void TestDhcpdConfigModel::setDataGate()
     QFETCH(QString, words);
 
     DhcpdConfigModel model(Headers);
-    model.parse("default-lease-time 600; group { } host pc { } subnet 10.0.0.0 netmask 255.0.0.0 { max-lease-time 60; }");
+    model.parse(
+        "default-lease-time 600; group { } host pc { } subnet 10.0.0.0 netmask 255.0.0.0 { max-lease-time 60; }");
     const QString before = serialized(model);
     QSignalSpy changed(&model, &DhcpdConfigModel::dataChanged);
     QSignalSpy errors(&model, &DhcpdConfigModel::error);
@@ -456,8 +493,8 @@ void TestDhcpdConfigModel::writeThenReadGivesSameTree()
 void TestDhcpdConfigModel::restoreGivesBackTheBytes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("Latin-1 comment and string")
-        << QByteArray("# Caf\xe9 am Flur\noption domain-name \"b\xfcro.example\";\nsubnet 10.0.0.0 netmask 255.0.0.0 { }\n");
+    QTest::newRow("Latin-1 comment and string") << QByteArray(
+        "# Caf\xe9 am Flur\noption domain-name \"b\xfcro.example\";\nsubnet 10.0.0.0 netmask 255.0.0.0 { }\n");
     QTest::newRow("broken UTF-8 sequence") << QByteArray("host \xc3\x28 { fixed-address 10.0.0.5; } # \xff\xfe\n");
     QTest::newRow("CRLF line ends") << QByteArray("authoritative;\r\n# note\r\nddns-update-style none;\r\n");
 }
@@ -506,7 +543,8 @@ void TestDhcpdConfigModel::writeKeepsMode()
         QCOMPARE(chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
     }
     DhcpdConfigModel model(Headers);
-    model.parse(secret ? QStringLiteral("key k { algorithm hmac-md5; secret \"abc\"; }") : QStringLiteral("authoritative;"));
+    model.parse(secret ? QStringLiteral("key k { algorithm hmac-md5; secret \"abc\"; }")
+                       : QStringLiteral("authoritative;"));
     const bool written = model.write(path);
     umask(oldMask);
     QVERIFY(written);
@@ -525,7 +563,9 @@ void TestDhcpdConfigModel::writeKeepsOwner()
     DhcpdConfigModel model(Headers);
     model.parse("authoritative;");
     QVERIFY(model.write(path));
-    struct stat info {};
+    struct stat info
+    {
+    };
     QCOMPARE(stat(QFile::encodeName(path).constData(), &info), 0);
     QCOMPARE(int(info.st_uid), 4321);
     QCOMPARE(int(info.st_gid), 8765);

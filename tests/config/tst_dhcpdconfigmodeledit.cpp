@@ -1,8 +1,8 @@
-#include "configtestsupport.h"
 #include "config/configtext.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigparam.h"
+#include "configtestsupport.h"
 #include "testfiles.h"
 
 #include <QAbstractItemModelTester>
@@ -12,57 +12,56 @@ namespace {
 
 const QStringList Headers{"Topology", "Value"};
 
-const QString Fixture = QStringLiteral(
-    "authoritative;\n"
-    "option tftp-server-name \"boot\";\n"
-    "subnet 10.0.0.0 netmask 255.255.255.0 {\n"
-    "    option routers 10.0.0.1;\n"
-    "    default-lease-time 300;\n"
-    "    option domain-name \"old.org\";\n"
-    "    range 10.0.0.10 10.0.0.20;\n"
-    "    pool {\n"
-    "        range 10.0.0.100 10.0.0.110;\n"
-    "    }\n"
-    "}\n"
-    "shared-network campus {\n"
-    "    subnet 10.1.0.0 netmask 255.255.0.0 {\n"
-    "    }\n"
-    "}\n"
-    "group {\n"
-    "    host g1 {\n"
-    "        hardware ethernet 00:11:22:33:44:55;\n"
-    "        fixed-address 10.0.0.50;\n"
-    "    }\n"
-    "}\n"
-    "host pc1 {\n"
-    "    fixed-address 10.0.0.5;\n"
-    "}\n"
-    "subclass \"c\" 1:2:3;\n"
-    "subnet 10.2.0.0 netmask bad {\n"
-    "    range 10.2.0.1 10.2.0.2;\n"
-    "}\n"
-    "class \"k\" {\n"
-    "    range 10.0.0.1 10.0.0.2;\n"
-    "}\n"
-    "subnet 10.3.0.0 {\n"
-    "    range 10.3.0.1 10.3.0.2;\n"
-    "}\n"
-    "host nofix {\n"
-    "    hardware ethernet 00:11:22:33:44:77;\n"
-    "}\n"
-    "subnet 10.4.0.0 netmask 255.255.255.0 {\n"
-    "    range dynamic-bootp 10.4.0.10 10.4.0.20;\n"
-    "}\n");
+const QString Fixture = QStringLiteral("authoritative;\n"
+                                       "option tftp-server-name \"boot\";\n"
+                                       "subnet 10.0.0.0 netmask 255.255.255.0 {\n"
+                                       "    option routers 10.0.0.1;\n"
+                                       "    default-lease-time 300;\n"
+                                       "    option domain-name \"old.org\";\n"
+                                       "    range 10.0.0.10 10.0.0.20;\n"
+                                       "    pool {\n"
+                                       "        range 10.0.0.100 10.0.0.110;\n"
+                                       "    }\n"
+                                       "}\n"
+                                       "shared-network campus {\n"
+                                       "    subnet 10.1.0.0 netmask 255.255.0.0 {\n"
+                                       "    }\n"
+                                       "}\n"
+                                       "group {\n"
+                                       "    host g1 {\n"
+                                       "        hardware ethernet 00:11:22:33:44:55;\n"
+                                       "        fixed-address 10.0.0.50;\n"
+                                       "    }\n"
+                                       "}\n"
+                                       "host pc1 {\n"
+                                       "    fixed-address 10.0.0.5;\n"
+                                       "}\n"
+                                       "subclass \"c\" 1:2:3;\n"
+                                       "subnet 10.2.0.0 netmask bad {\n"
+                                       "    range 10.2.0.1 10.2.0.2;\n"
+                                       "}\n"
+                                       "class \"k\" {\n"
+                                       "    range 10.0.0.1 10.0.0.2;\n"
+                                       "}\n"
+                                       "subnet 10.3.0.0 {\n"
+                                       "    range 10.3.0.1 10.3.0.2;\n"
+                                       "}\n"
+                                       "host nofix {\n"
+                                       "    hardware ethernet 00:11:22:33:44:77;\n"
+                                       "}\n"
+                                       "subnet 10.4.0.0 netmask 255.255.255.0 {\n"
+                                       "    range dynamic-bootp 10.4.0.10 10.4.0.20;\n"
+                                       "}\n");
 
 // Rows from the top node to each named node of the fixture; "root" is the invalid index.
 const QHash<QString, QString> &places()
 {
     static const QHash<QString, QString> paths{
-        {"top", ""},           {"authoritative", "0"}, {"tftp", "1"},        {"subnet", "2"},
-        {"routers", "2/0"},    {"lease", "2/1"},       {"domain", "2/2"},    {"range", "2/3"},
-        {"pool", "2/4"},       {"poolrange", "2/4/0"}, {"shared", "3"},      {"sharedsubnet", "3/0"},
-        {"group", "4"},        {"g1", "4/0"},          {"g1mac", "4/0/0"},   {"g1fixed", "4/0/1"},
-        {"pc1", "5"},          {"pc1fixed", "5/0"},    {"subclass", "6"},    {"badsubnet", "7"},
+        {"top", ""},           {"authoritative", "0"}, {"tftp", "1"},         {"subnet", "2"},
+        {"routers", "2/0"},    {"lease", "2/1"},       {"domain", "2/2"},     {"range", "2/3"},
+        {"pool", "2/4"},       {"poolrange", "2/4/0"}, {"shared", "3"},       {"sharedsubnet", "3/0"},
+        {"group", "4"},        {"g1", "4/0"},          {"g1mac", "4/0/0"},    {"g1fixed", "4/0/1"},
+        {"pc1", "5"},          {"pc1fixed", "5/0"},    {"subclass", "6"},     {"badsubnet", "7"},
         {"badrange", "7/0"},   {"class", "8"},         {"classrange", "8/0"}, {"shortsubnet", "9"},
         {"shortrange", "9/0"}, {"nofix", "10"},        {"nofixmac", "10/0"},  {"bootprange", "11/0"},
     };
@@ -206,9 +205,9 @@ bool buildScenario(DhcpdConfigModel &model, const QString &scenario)
         ok &= model.addArbitraryParam({"ddns-update-style", "none"}, top);
         ok &= model.addArbitraryParam({"authoritative", ""}, model.index(0, 0));
         ok &= model.addArbitraryDeclaration({"class", "\"foo\""}, model.index(0, 0));
-        ok &= model.addArbitraryParam({"match", "if", "substring", "(option", "vendor-class-identifier,", "0,", "4)",
-                                       "=", "\"SUNW\""},
-                                      child(model.index(0, 0), 0));
+        ok &= model.addArbitraryParam(
+            {"match", "if", "substring", "(option", "vendor-class-identifier,", "0,", "4)", "=", "\"SUNW\""},
+            child(model.index(0, 0), 0));
         ok &= model.addSubnet("10.50.0.0", "24", model.index(0, 0));
         ok &= model.addArbitraryDeclaration({"pool", ""}, child(model.index(0, 0), 0));
         const QModelIndex pool = model.index(0, 0, child(model.index(0, 0), 0));
@@ -405,11 +404,12 @@ void TestDhcpdConfigModelEdit::runCase(const QString &fixedOperation)
 void TestDhcpdConfigModelEdit::addArbitraryDeclaration_data()
 {
     columns();
-    QTest::newRow("at the top") << QStringList{"pool", ""} << "top" << "" << QStringList{"+pool  {", "+}"} << 1;
-    QTest::newRow("in a subnet") << QStringList{"pool", ""} << "subnet" << ""
-                                 << QStringList{"+    pool  {", "+    }"} << 1;
-    QTest::newRow("under a fixed address, kept but not written") << QStringList{"x", "y"} << "pc1fixed" << ""
-                                                                  << QStringList{} << 1;
+    QTest::newRow("at the top") << QStringList{"pool", ""} << "top"
+                                << "" << QStringList{"+pool  {", "+}"} << 1;
+    QTest::newRow("in a subnet") << QStringList{"pool", ""} << "subnet"
+                                 << "" << QStringList{"+    pool  {", "+    }"} << 1;
+    QTest::newRow("under a fixed address, kept but not written") << QStringList{"x", "y"} << "pc1fixed"
+                                                                 << "" << QStringList{} << 1;
     QTest::newRow("in a range") << QStringList{"pool", ""} << "range"
                                 << "Error adding declaration. Can not add declaration to 'range'" << QStringList{} << 0;
     QTest::newRow("in a subclass") << QStringList{"pool", ""} << "subclass"
@@ -418,170 +418,175 @@ void TestDhcpdConfigModelEdit::addArbitraryDeclaration_data()
     QTest::newRow("in a param") << QStringList{"pool", ""} << "authoritative"
                                 << "Error adding declaration. Can not add declaration to 'authoritative'"
                                 << QStringList{} << 0;
-    QTest::newRow("in the invisible root") << QStringList{"pool", ""} << "root"
-                                           << "Error adding declaration. Can not add declaration to 'Topology'"
-                                           << QStringList{} << 0;
+    QTest::newRow("in the invisible root")
+        << QStringList{"pool", ""} << "root"
+        << "Error adding declaration. Can not add declaration to 'Topology'" << QStringList{} << 0;
 }
 
 void TestDhcpdConfigModelEdit::addArbitraryParam_data()
 {
     columns();
-    QTest::newRow("in a subnet") << QStringList{"ddns-updates", "on"} << "subnet" << ""
-                                 << QStringList{"+    ddns-updates on;"} << 1;
-    QTest::newRow("at the top") << QStringList{"one-lease-per-client", "true"} << "top" << ""
-                                << QStringList{"+one-lease-per-client true;"} << 1;
-    QTest::newRow("in a range of a pool") << QStringList{"x", "1"} << "poolrange"
-                                          << "Error adding parameter. Can not add parameter to 'range'" << QStringList{}
-                                          << 0;
+    QTest::newRow("in a subnet") << QStringList{"ddns-updates", "on"} << "subnet"
+                                 << "" << QStringList{"+    ddns-updates on;"} << 1;
+    QTest::newRow("at the top") << QStringList{"one-lease-per-client", "true"} << "top"
+                                << "" << QStringList{"+one-lease-per-client true;"} << 1;
+    QTest::newRow("in a range of a pool")
+        << QStringList{"x", "1"} << "poolrange"
+        << "Error adding parameter. Can not add parameter to 'range'" << QStringList{} << 0;
     QTest::newRow("in a subclass") << QStringList{"x", "1"} << "subclass"
                                    << "Error adding parameter. Can not add parameter to 'subclass'" << QStringList{}
                                    << 0;
     QTest::newRow("in a param") << QStringList{"x", "1"} << "routers"
                                 << "Error adding parameter. Can not add parameter to 'option'" << QStringList{} << 0;
-    QTest::newRow("in the invisible root") << QStringList{"x", "1"} << "root"
-                                           << "Error adding parameter. Can not add parameter to 'Topology'"
-                                           << QStringList{} << 0;
+    QTest::newRow("in the invisible root")
+        << QStringList{"x", "1"} << "root"
+        << "Error adding parameter. Can not add parameter to 'Topology'" << QStringList{} << 0;
 }
 
 void TestDhcpdConfigModelEdit::addSharedNetwork_data()
 {
     columns();
-    QTest::newRow("quoted name with a blank") << QStringList{"\"my net\""} << "top" << ""
-                                              << QStringList{"+shared-network \"my net\" {", "+}"} << 1;
-    QTest::newRow("in a group") << QStringList{"lan"} << "group" << ""
-                                << QStringList{"+    shared-network lan {", "+    }"} << 1;
+    QTest::newRow("quoted name with a blank") << QStringList{"\"my net\""} << "top"
+                                              << "" << QStringList{"+shared-network \"my net\" {", "+}"} << 1;
+    QTest::newRow("in a group") << QStringList{"lan"} << "group"
+                                << "" << QStringList{"+    shared-network lan {", "+    }"} << 1;
     QTest::newRow("in a subnet") << QStringList{"lan"} << "subnet"
                                  << "Error adding shared-network. Can not add shared-network to 'subnet'"
                                  << QStringList{} << 0;
-    QTest::newRow("in a shared network") << QStringList{"lan"} << "shared"
-                                         << "Error adding shared-network. Can not add shared-network to 'shared-network'"
-                                         << QStringList{} << 0;
+    QTest::newRow("in a shared network")
+        << QStringList{"lan"} << "shared"
+        << "Error adding shared-network. Can not add shared-network to 'shared-network'" << QStringList{} << 0;
     QTest::newRow("in a param") << QStringList{"lan"} << "authoritative"
                                 << "Error adding shared-network. Can not add shared-network to 'authoritative'"
                                 << QStringList{} << 0;
-    QTest::newRow("in the invisible root") << QStringList{"lan"} << "root"
-                                           << "Error adding shared-network. Can not add shared-network to 'Topology'"
-                                           << QStringList{} << 0;
+    QTest::newRow("in the invisible root")
+        << QStringList{"lan"} << "root"
+        << "Error adding shared-network. Can not add shared-network to 'Topology'" << QStringList{} << 0;
 }
 
 void TestDhcpdConfigModelEdit::addSubnet_data()
 {
     columns();
-    QTest::newRow("host bits cleared") << QStringList{"10.5.0.5", "24"} << "top" << ""
-                                       << QStringList{"+subnet 10.5.0.0 netmask 255.255.255.0 {", "+}"} << 1;
-    QTest::newRow("dotted netmask") << QStringList{"10.6.0.0", "255.255.0.0"} << "top" << ""
-                                    << QStringList{"+subnet 10.6.0.0 netmask 255.255.0.0 {", "+}"} << 1;
-    QTest::newRow("prefix in the address") << QStringList{"10.7.1.2/16", ""} << "top" << ""
-                                           << QStringList{"+subnet 10.7.0.0 netmask 255.255.0.0 {", "+}"} << 1;
-    QTest::newRow("in a shared network") << QStringList{"10.1.5.0", "24"} << "shared" << ""
-                                         << QStringList{"+    subnet 10.1.5.0 netmask 255.255.255.0 {", "+    }"} << 1;
-    QTest::newRow("in a group") << QStringList{"10.8.0.0", "30"} << "group" << ""
-                                << QStringList{"+    subnet 10.8.0.0 netmask 255.255.255.252 {", "+    }"} << 1;
-    QTest::newRow("prefix 33") << QStringList{"10.0.0.5", "33"} << "top" << "Error adding subnet. Invalid subnet '10.0.0.5/33'"
-                               << QStringList{} << 0;
-    QTest::newRow("not an address") << QStringList{"abc", "24"} << "top" << "Error adding subnet. Invalid subnet 'abc/24'"
-                                    << QStringList{} << 0;
+    QTest::newRow("host bits cleared") << QStringList{"10.5.0.5", "24"} << "top"
+                                       << "" << QStringList{"+subnet 10.5.0.0 netmask 255.255.255.0 {", "+}"} << 1;
+    QTest::newRow("dotted netmask") << QStringList{"10.6.0.0", "255.255.0.0"} << "top"
+                                    << "" << QStringList{"+subnet 10.6.0.0 netmask 255.255.0.0 {", "+}"} << 1;
+    QTest::newRow("prefix in the address") << QStringList{"10.7.1.2/16", ""} << "top"
+                                           << "" << QStringList{"+subnet 10.7.0.0 netmask 255.255.0.0 {", "+}"} << 1;
+    QTest::newRow("in a shared network") << QStringList{"10.1.5.0", "24"} << "shared"
+                                         << "" << QStringList{"+    subnet 10.1.5.0 netmask 255.255.255.0 {", "+    }"}
+                                         << 1;
+    QTest::newRow("in a group") << QStringList{"10.8.0.0", "30"} << "group"
+                                << "" << QStringList{"+    subnet 10.8.0.0 netmask 255.255.255.252 {", "+    }"} << 1;
+    QTest::newRow("prefix 33") << QStringList{"10.0.0.5", "33"} << "top"
+                               << "Error adding subnet. Invalid subnet '10.0.0.5/33'" << QStringList{} << 0;
+    QTest::newRow("not an address") << QStringList{"abc", "24"} << "top"
+                                    << "Error adding subnet. Invalid subnet 'abc/24'" << QStringList{} << 0;
     QTest::newRow("netmask with holes") << QStringList{"10.0.0.0", "255.0.255.0"} << "top"
                                         << "Error adding subnet. Invalid subnet '10.0.0.0/255.0.255.0'" << QStringList{}
                                         << 0;
-    QTest::newRow("text checked before the place") << QStringList{"10.0.0.5", "33"} << "subnet"
-                                                   << "Error adding subnet. Invalid subnet '10.0.0.5/33'"
-                                                   << QStringList{} << 0;
+    QTest::newRow("text checked before the place")
+        << QStringList{"10.0.0.5", "33"} << "subnet"
+        << "Error adding subnet. Invalid subnet '10.0.0.5/33'" << QStringList{} << 0;
     QTest::newRow("in a subnet") << QStringList{"10.9.0.0", "24"} << "subnet"
                                  << "Error adding subnet. Can not add subnet to 'subnet'" << QStringList{} << 0;
     QTest::newRow("in a host") << QStringList{"10.9.0.0", "24"} << "pc1"
                                << "Error adding subnet. Can not add subnet to 'host'" << QStringList{} << 0;
-    QTest::newRow("in the invisible root") << QStringList{"10.9.0.0", "24"} << "root"
-                                           << "Error adding subnet. Can not add subnet to 'Topology'" << QStringList{}
-                                           << 0;
+    QTest::newRow("in the invisible root")
+        << QStringList{"10.9.0.0", "24"} << "root"
+        << "Error adding subnet. Can not add subnet to 'Topology'" << QStringList{} << 0;
 }
 
 void TestDhcpdConfigModelEdit::addRange_data()
 {
     columns();
-    QTest::newRow("in a subnet") << QStringList{"10.0.0.30", "10.0.0.40"} << "subnet" << ""
-                                 << QStringList{"+    range 10.0.0.30 10.0.0.40;"} << 1;
-    QTest::newRow("one address") << QStringList{"10.0.0.30", "10.0.0.30"} << "subnet" << ""
-                                 << QStringList{"+    range 10.0.0.30 10.0.0.30;"} << 1;
-    QTest::newRow("in a shared network's subnet") << QStringList{"10.1.2.3", "10.1.200.0"} << "sharedsubnet" << ""
-                                                  << QStringList{"+        range 10.1.2.3 10.1.200.0;"} << 1;
+    QTest::newRow("in a subnet") << QStringList{"10.0.0.30", "10.0.0.40"} << "subnet"
+                                 << "" << QStringList{"+    range 10.0.0.30 10.0.0.40;"} << 1;
+    QTest::newRow("one address") << QStringList{"10.0.0.30", "10.0.0.30"} << "subnet"
+                                 << "" << QStringList{"+    range 10.0.0.30 10.0.0.30;"} << 1;
+    QTest::newRow("in a shared network's subnet") << QStringList{"10.1.2.3", "10.1.200.0"} << "sharedsubnet"
+                                                  << "" << QStringList{"+        range 10.1.2.3 10.1.200.0;"} << 1;
     QTest::newRow("end below start") << QStringList{"10.0.0.20", "10.0.0.10"} << "subnet"
                                      << "Error adding range. Invalid end IP '10.0.0.10'" << QStringList{} << 0;
     QTest::newRow("loopback start") << QStringList{"127.0.0.1", "10.0.0.10"} << "subnet"
                                     << "Error adding range. Invalid start IP '127.0.0.1'" << QStringList{} << 0;
-    QTest::newRow("start outside the subnet") << QStringList{"10.0.1.1", "10.0.0.10"} << "subnet"
-                                              << "Error adding range. Invalid start IP '10.0.1.1'" << QStringList{} << 0;
+    QTest::newRow("start outside the subnet")
+        << QStringList{"10.0.1.1", "10.0.0.10"} << "subnet"
+        << "Error adding range. Invalid start IP '10.0.1.1'" << QStringList{} << 0;
     QTest::newRow("end outside the subnet") << QStringList{"10.0.0.1", "10.0.1.10"} << "subnet"
                                             << "Error adding range. Invalid end IP '10.0.1.10'" << QStringList{} << 0;
     QTest::newRow("IPv6 start") << QStringList{"fe80::1", "10.0.0.10"} << "subnet"
                                 << "Error adding range. Invalid start IP 'fe80::1'" << QStringList{} << 0;
-    QTest::newRow("empty end") << QStringList{"10.0.0.1", ""} << "subnet" << "Error adding range. Invalid end IP ''"
-                               << QStringList{} << 0;
+    QTest::newRow("empty end") << QStringList{"10.0.0.1", ""} << "subnet"
+                               << "Error adding range. Invalid end IP ''" << QStringList{} << 0;
     QTest::newRow("in a param") << QStringList{"10.0.0.30", "10.0.0.40"} << "routers"
                                 << "Error adding range. Can not add range to 'option'" << QStringList{} << 0;
-    QTest::newRow("in a two-word declaration") << QStringList{"10.0.0.30", "10.0.0.40"} << "pc1"
-                                               << "Error adding range. Invalid attributes of parent subnet"
-                                               << QStringList{} << 0;
-    QTest::newRow("in a subnet of two words") << QStringList{"10.3.0.5", "10.3.0.6"} << "shortsubnet"
-                                              << "Error adding range. Invalid attributes of parent subnet"
-                                              << QStringList{} << 0;
+    QTest::newRow("in a two-word declaration")
+        << QStringList{"10.0.0.30", "10.0.0.40"} << "pc1"
+        << "Error adding range. Invalid attributes of parent subnet" << QStringList{} << 0;
+    QTest::newRow("in a subnet of two words")
+        << QStringList{"10.3.0.5", "10.3.0.6"} << "shortsubnet"
+        << "Error adding range. Invalid attributes of parent subnet" << QStringList{} << 0;
     QTest::newRow("in another declaration") << QStringList{"10.0.0.30", "10.0.0.40"} << "range"
                                             << "Error adding range. Can not add range to 'range'" << QStringList{} << 0;
     QTest::newRow("subnet with a broken netmask") << QStringList{"10.2.0.5", "10.2.0.6"} << "badsubnet"
                                                   << "Error adding range. Invalid parent subnet" << QStringList{} << 0;
-    QTest::newRow("in the invisible root") << QStringList{"10.0.0.30", "10.0.0.40"} << "root"
-                                           << "Error adding range. Can not add range to 'Topology'" << QStringList{}
-                                           << 0;
+    QTest::newRow("in the invisible root")
+        << QStringList{"10.0.0.30", "10.0.0.40"} << "root"
+        << "Error adding range. Can not add range to 'Topology'" << QStringList{} << 0;
 }
 
 void TestDhcpdConfigModelEdit::addHost_data()
 {
     columns();
-    QTest::newRow("at the top") << QStringList{"pc2", "00:11:22:33:44:66", "10.0.0.6"} << "top" << ""
+    QTest::newRow("at the top") << QStringList{"pc2", "00:11:22:33:44:66", "10.0.0.6"} << "top"
+                                << ""
                                 << QStringList{"+host pc2 {", "+    hardware ethernet 00:11:22:33:44:66;",
                                                "+    fixed-address 10.0.0.6;", "+}"}
                                 << 1;
-    QTest::newRow("in a group") << QStringList{"pc3", "00:11:22:33:44:67", "10.0.0.7"} << "group" << ""
+    QTest::newRow("in a group") << QStringList{"pc3", "00:11:22:33:44:67", "10.0.0.7"} << "group"
+                                << ""
                                 << QStringList{"+    host pc3 {", "+        hardware ethernet 00:11:22:33:44:67;",
                                                "+        fixed-address 10.0.0.7;", "+    }"}
                                 << 1;
-    QTest::newRow("underscore and dots") << QStringList{"lab_pc-2.lan", "", "10.0.0.7"} << "top" << ""
+    QTest::newRow("underscore and dots") << QStringList{"lab_pc-2.lan", "", "10.0.0.7"} << "top"
+                                         << ""
                                          << QStringList{"+host lab_pc-2.lan {", "+    fixed-address 10.0.0.7;", "+}"}
                                          << 1;
-    QTest::newRow("same name in another case") << QStringList{"PC1", "", "10.0.0.7"} << "top" << ""
-                                               << QStringList{"+host PC1 {", "+    fixed-address 10.0.0.7;", "+}"}
-                                               << 1;
+    QTest::newRow("same name in another case")
+        << QStringList{"PC1", "", "10.0.0.7"} << "top"
+        << "" << QStringList{"+host PC1 {", "+    fixed-address 10.0.0.7;", "+}"} << 1;
     QTest::newRow("MAC with dashes") << QStringList{"pc3", "00-11-22-33-44-67", "10.0.0.7"} << "group"
                                      << "Invalid MAC '00-11-22-33-44-67'" << QStringList{} << 0;
-    QTest::newRow("MAC that is no MAC") << QStringList{"pc4", "zz", "10.0.0.8"} << "top" << "Invalid MAC 'zz'"
-                                        << QStringList{} << 0;
+    QTest::newRow("MAC that is no MAC") << QStringList{"pc4", "zz", "10.0.0.8"} << "top"
+                                        << "Invalid MAC 'zz'" << QStringList{} << 0;
     QTest::newRow("MAC typed halfway") << QStringList{"pc4", "aa:bb:cc:::", "10.0.0.8"} << "top"
                                        << "Invalid MAC 'aa:bb:cc:::'" << QStringList{} << 0;
     QTest::newRow("MAC with a seventh group") << QStringList{"pc4", "z:aa:bb:cc:dd:ee:ff", "10.0.0.8"} << "top"
                                               << "Invalid MAC 'z:aa:bb:cc:dd:ee:ff'" << QStringList{} << 0;
-    QTest::newRow("no MAC") << QStringList{"pc5", "", "10.0.0.9"} << "top" << ""
-                            << QStringList{"+host pc5 {", "+    fixed-address 10.0.0.9;", "+}"} << 1;
+    QTest::newRow("no MAC") << QStringList{"pc5", "", "10.0.0.9"} << "top"
+                            << "" << QStringList{"+host pc5 {", "+    fixed-address 10.0.0.9;", "+}"} << 1;
     QTest::newRow("address with blanks") << QStringList{"pc6", "", " 10.0.0.10 "} << "top"
                                          << "Invalid IP ' 10.0.0.10 '" << QStringList{} << 0;
-    QTest::newRow("three groups") << QStringList{"pc6", "", "192.168.1"} << "top" << "Invalid IP '192.168.1'"
-                                  << QStringList{} << 0;
-    QTest::newRow("leading zero") << QStringList{"pc6", "", "10.0.0.010"} << "top" << "Invalid IP '10.0.0.010'"
-                                  << QStringList{} << 0;
-    QTest::newRow("IPv6") << QStringList{"pc6", "", "fe80::5"} << "top" << "Invalid IP 'fe80::5'" << QStringList{}
-                          << 0;
+    QTest::newRow("three groups") << QStringList{"pc6", "", "192.168.1"} << "top"
+                                  << "Invalid IP '192.168.1'" << QStringList{} << 0;
+    QTest::newRow("leading zero") << QStringList{"pc6", "", "10.0.0.010"} << "top"
+                                  << "Invalid IP '10.0.0.010'" << QStringList{} << 0;
+    QTest::newRow("IPv6") << QStringList{"pc6", "", "fe80::5"} << "top"
+                          << "Invalid IP 'fe80::5'" << QStringList{} << 0;
     QTest::newRow("duplicate name") << QStringList{"pc1", "", "10.0.0.12"} << "top"
                                     << "Error adding host. Host 'pc1' already exists" << QStringList{} << 0;
-    QTest::newRow("duplicate of a host in a group") << QStringList{"g1", "", "10.0.0.12"} << "top"
-                                                    << "Error adding host. Host 'g1' already exists" << QStringList{}
-                                                    << 0;
+    QTest::newRow("duplicate of a host in a group")
+        << QStringList{"g1", "", "10.0.0.12"} << "top"
+        << "Error adding host. Host 'g1' already exists" << QStringList{} << 0;
     QTest::newRow("name with separators") << QStringList{"lab-pc;}", "", "10.0.0.12"} << "top"
                                           << "Error adding host. Invalid host name 'lab-pc;}'" << QStringList{} << 0;
-    QTest::newRow("name with a letter beyond ASCII") << QStringList{"J\u00f6rg", "", "10.0.0.12"} << "top"
-                                                     << "Error adding host. Invalid host name 'J\u00f6rg'"
-                                                     << QStringList{} << 0;
-    QTest::newRow("name starting with an underscore") << QStringList{"_pc", "", "10.0.0.12"} << "top"
-                                                      << "Error adding host. Invalid host name '_pc'" << QStringList{}
-                                                      << 0;
+    QTest::newRow("name with a letter beyond ASCII")
+        << QStringList{"J\u00f6rg", "", "10.0.0.12"} << "top"
+        << "Error adding host. Invalid host name 'J\u00f6rg'" << QStringList{} << 0;
+    QTest::newRow("name starting with an underscore")
+        << QStringList{"_pc", "", "10.0.0.12"} << "top"
+        << "Error adding host. Invalid host name '_pc'" << QStringList{} << 0;
     QTest::newRow("name with a blank") << QStringList{"Living Room TV", "", "10.0.0.11"} << "top"
                                        << "Error adding host. Invalid host name 'Living Room TV'" << QStringList{} << 0;
     QTest::newRow("name with a tab") << QStringList{"a\tb", "", "10.0.0.11"} << "top"
@@ -590,14 +595,17 @@ void TestDhcpdConfigModelEdit::addHost_data()
                                        << "Error adding host. Invalid host name '\"pc\"'" << QStringList{} << 0;
     QTest::newRow("empty name") << QStringList{"", "", "10.0.0.11"} << "top"
                                 << "Error adding host. Host name can not be empty." << QStringList{} << 0;
-    QTest::newRow("MAC without address") << QStringList{"pc7", "00:11:22:33:44:68", ""} << "top" << ""
-                                         << QStringList{"+host pc7 {", "+    hardware ethernet 00:11:22:33:44:68;", "+}"}
+    QTest::newRow("MAC without address") << QStringList{"pc7", "00:11:22:33:44:68", ""} << "top"
+                                         << ""
+                                         << QStringList{"+host pc7 {", "+    hardware ethernet 00:11:22:33:44:68;",
+                                                        "+}"}
                                          << 1;
-    QTest::newRow("empty address") << QStringList{"pc7", "", ""} << "top" << "Invalid IP ''" << QStringList{} << 0;
-    QTest::newRow("loopback") << QStringList{"pc7", "", "127.0.0.1"} << "top" << "Invalid IP '127.0.0.1'"
-                              << QStringList{} << 0;
-    QTest::newRow("broadcast") << QStringList{"pc7", "", "255.255.255.255"} << "top" << "Invalid IP '255.255.255.255'"
-                               << QStringList{} << 0;
+    QTest::newRow("empty address") << QStringList{"pc7", "", ""} << "top"
+                                   << "Invalid IP ''" << QStringList{} << 0;
+    QTest::newRow("loopback") << QStringList{"pc7", "", "127.0.0.1"} << "top"
+                              << "Invalid IP '127.0.0.1'" << QStringList{} << 0;
+    QTest::newRow("broadcast") << QStringList{"pc7", "", "255.255.255.255"} << "top"
+                               << "Invalid IP '255.255.255.255'" << QStringList{} << 0;
     QTest::newRow("place checked first") << QStringList{"", "", ""} << "subnet"
                                          << "Error adding host. Can not add host to 'subnet'" << QStringList{} << 0;
     QTest::newRow("in the invisible root") << QStringList{"pc7", "", "10.0.0.12"} << "root"
@@ -607,62 +615,67 @@ void TestDhcpdConfigModelEdit::addHost_data()
 void TestDhcpdConfigModelEdit::addFixedAddress_data()
 {
     columns();
-    QTest::newRow("replaced in place") << QStringList{"10.0.0.8"} << "pc1" << ""
-                                       << QStringList{"-    fixed-address 10.0.0.5;", "+    fixed-address 10.0.0.8;"} << 0;
-    QTest::newRow("added") << QStringList{"10.0.0.9"} << "nofix" << "" << QStringList{"+    fixed-address 10.0.0.9;"} << 1;
-    QTest::newRow("not an address") << QStringList{"pc"} << "nofix" << "Error adding fixed address. Invalid IP 'pc'"
-                                    << QStringList{} << 0;
+    QTest::newRow("replaced in place") << QStringList{"10.0.0.8"} << "pc1"
+                                       << ""
+                                       << QStringList{"-    fixed-address 10.0.0.5;", "+    fixed-address 10.0.0.8;"}
+                                       << 0;
+    QTest::newRow("added") << QStringList{"10.0.0.9"} << "nofix"
+                           << "" << QStringList{"+    fixed-address 10.0.0.9;"} << 1;
+    QTest::newRow("not an address") << QStringList{"pc"} << "nofix"
+                                    << "Error adding fixed address. Invalid IP 'pc'" << QStringList{} << 0;
     QTest::newRow("loopback") << QStringList{"127.0.0.2"} << "pc1"
                               << "Error adding fixed address. Invalid IP '127.0.0.2'" << QStringList{} << 0;
     QTest::newRow("in a subnet") << QStringList{"10.0.0.9"} << "subnet"
                                  << "Error adding fixed address. Can not add to 'subnet'" << QStringList{} << 0;
-    QTest::newRow("in the invisible root") << QStringList{"10.0.0.9"} << "root"
-                                           << "Error adding fixed address. Can not add to 'Topology'" << QStringList{}
-                                           << 0;
+    QTest::newRow("in the invisible root")
+        << QStringList{"10.0.0.9"} << "root"
+        << "Error adding fixed address. Can not add to 'Topology'" << QStringList{} << 0;
 }
 
 void TestDhcpdConfigModelEdit::addMacAddress_data()
 {
     columns();
-    QTest::newRow("added") << QStringList{"aa:bb:cc:dd:ee:ff"} << "pc1" << ""
-                           << QStringList{"+    hardware ethernet aa:bb:cc:dd:ee:ff;"} << 1;
-    QTest::newRow("a second one") << QStringList{"aa:bb:cc:dd:ee:fe"} << "g1" << ""
-                                  << QStringList{"+        hardware ethernet aa:bb:cc:dd:ee:fe;"} << 1;
+    QTest::newRow("added") << QStringList{"aa:bb:cc:dd:ee:ff"} << "pc1"
+                           << "" << QStringList{"+    hardware ethernet aa:bb:cc:dd:ee:ff;"} << 1;
+    QTest::newRow("a second one") << QStringList{"aa:bb:cc:dd:ee:fe"} << "g1"
+                                  << "" << QStringList{"+        hardware ethernet aa:bb:cc:dd:ee:fe;"} << 1;
     QTest::newRow("in a subnet") << QStringList{"aa:bb:cc:dd:ee:ff"} << "subnet"
                                  << "Error adding fixed MAC address. Can not add to 'subnet'" << QStringList{} << 0;
-    QTest::newRow("in the invisible root") << QStringList{"aa:bb:cc:dd:ee:ff"} << "root"
-                                           << "Error adding fixed MAC address. Can not add to 'Topology'"
-                                           << QStringList{} << 0;
+    QTest::newRow("in the invisible root")
+        << QStringList{"aa:bb:cc:dd:ee:ff"} << "root"
+        << "Error adding fixed MAC address. Can not add to 'Topology'" << QStringList{} << 0;
 }
 
 void TestDhcpdConfigModelEdit::addAddressLists_data()
 {
     columns(true);
-    QTest::newRow("gateways replaced") << "addRouters" << QStringList{"10.0.0.1,10.0.0.2"} << "subnet" << ""
+    QTest::newRow("gateways replaced") << "addRouters" << QStringList{"10.0.0.1,10.0.0.2"} << "subnet"
+                                       << ""
                                        << QStringList{"-    option routers 10.0.0.1;",
                                                       "+    option routers 10.0.0.1,10.0.0.2;"}
                                        << 0;
-    QTest::newRow("gateways added") << "addRouters" << QStringList{"10.0.0.1, 10.0.0.2"} << "top" << ""
-                                    << QStringList{"+option routers 10.0.0.1, 10.0.0.2;"} << 1;
+    QTest::newRow("gateways added") << "addRouters" << QStringList{"10.0.0.1, 10.0.0.2"} << "top"
+                                    << "" << QStringList{"+option routers 10.0.0.1, 10.0.0.2;"} << 1;
     QTest::newRow("trailing comma") << "addRouters" << QStringList{"10.0.0.1,"} << "subnet"
                                     << "Invalid one or more IP in list '10.0.0.1,'" << QStringList{} << 0;
-    QTest::newRow("empty list") << "addRouters" << QStringList{""} << "subnet" << "Invalid one or more IP in list ''"
-                                << QStringList{} << 0;
-    QTest::newRow("loopback in the list") << "addRouters" << QStringList{"10.0.0.1,127.0.0.1"} << "subnet"
-                                          << "Invalid one or more IP in list '10.0.0.1,127.0.0.1'" << QStringList{} << 0;
+    QTest::newRow("empty list") << "addRouters" << QStringList{""} << "subnet"
+                                << "Invalid one or more IP in list ''" << QStringList{} << 0;
+    QTest::newRow("loopback in the list")
+        << "addRouters" << QStringList{"10.0.0.1,127.0.0.1"} << "subnet"
+        << "Invalid one or more IP in list '10.0.0.1,127.0.0.1'" << QStringList{} << 0;
     QTest::newRow("gateways in a param") << "addRouters" << QStringList{"10.0.0.1"} << "authoritative"
                                          << "Error adding gateways. Can not add to 'authoritative'" << QStringList{}
                                          << 0;
     QTest::newRow("gateways in the root") << "addRouters" << QStringList{"10.0.0.1"} << "root"
                                           << "Error adding gateways. Can not add to 'Topology'" << QStringList{} << 0;
-    QTest::newRow("DNS added") << "addDns" << QStringList{"10.0.0.2,10.0.0.3"} << "subnet" << ""
-                               << QStringList{"+    option domain-name-servers 10.0.0.2,10.0.0.3;"} << 1;
+    QTest::newRow("DNS added") << "addDns" << QStringList{"10.0.0.2,10.0.0.3"} << "subnet"
+                               << "" << QStringList{"+    option domain-name-servers 10.0.0.2,10.0.0.3;"} << 1;
     QTest::newRow("DNS broadcast") << "addDns" << QStringList{"255.255.255.255"} << "subnet"
                                    << "Invalid one or more IP in list '255.255.255.255'" << QStringList{} << 0;
     QTest::newRow("DNS in a param") << "addDns" << QStringList{"10.0.0.2"} << "routers"
                                     << "Error adding DNS servers. Can not add to 'option'" << QStringList{} << 0;
-    QTest::newRow("NTP added") << "addNtp" << QStringList{"10.0.0.4"} << "g1" << ""
-                               << QStringList{"+        option ntp-servers 10.0.0.4;"} << 1;
+    QTest::newRow("NTP added") << "addNtp" << QStringList{"10.0.0.4"} << "g1"
+                               << "" << QStringList{"+        option ntp-servers 10.0.0.4;"} << 1;
     QTest::newRow("NTP not addresses") << "addNtp" << QStringList{"ntp.example.org"} << "g1"
                                        << "Invalid one or more IP in list 'ntp.example.org'" << QStringList{} << 0;
     QTest::newRow("NTP in a param") << "addNtp" << QStringList{"10.0.0.4"} << "lease"
@@ -673,20 +686,22 @@ void TestDhcpdConfigModelEdit::addAddressLists_data()
 void TestDhcpdConfigModelEdit::addLeaseTimes_data()
 {
     columns(true);
-    QTest::newRow("default replaced") << "addDefaultLeaseTime" << QStringList{"600"} << "subnet" << ""
-                                      << QStringList{"-    default-lease-time 300;", "+    default-lease-time 600;"} << 0;
-    QTest::newRow("default added") << "addDefaultLeaseTime" << QStringList{"600"} << "top" << ""
-                                   << QStringList{"+default-lease-time 600;"} << 1;
-    QTest::newRow("max added") << "addMaxLeaseTime" << QStringList{"7200"} << "subnet" << ""
-                               << QStringList{"+    max-lease-time 7200;"} << 1;
-    QTest::newRow("other keyword") << "addLeaseTime" << QStringList{"min-lease-time", "60"} << "top" << ""
-                                   << QStringList{"+min-lease-time 60;"} << 1;
-    QTest::newRow("zero") << "addDefaultLeaseTime" << QStringList{"0"} << "subnet" << "Invalid time in seconds '0'"
-                          << QStringList{} << 0;
+    QTest::newRow("default replaced") << "addDefaultLeaseTime" << QStringList{"600"} << "subnet"
+                                      << ""
+                                      << QStringList{"-    default-lease-time 300;", "+    default-lease-time 600;"}
+                                      << 0;
+    QTest::newRow("default added") << "addDefaultLeaseTime" << QStringList{"600"} << "top"
+                                   << "" << QStringList{"+default-lease-time 600;"} << 1;
+    QTest::newRow("max added") << "addMaxLeaseTime" << QStringList{"7200"} << "subnet"
+                               << "" << QStringList{"+    max-lease-time 7200;"} << 1;
+    QTest::newRow("other keyword") << "addLeaseTime" << QStringList{"min-lease-time", "60"} << "top"
+                                   << "" << QStringList{"+min-lease-time 60;"} << 1;
+    QTest::newRow("zero") << "addDefaultLeaseTime" << QStringList{"0"} << "subnet"
+                          << "Invalid time in seconds '0'" << QStringList{} << 0;
     QTest::newRow("not a number") << "addMaxLeaseTime" << QStringList{"abc"} << "subnet"
                                   << "Invalid time in seconds 'abc'" << QStringList{} << 0;
-    QTest::newRow("negative") << "addMaxLeaseTime" << QStringList{"-5"} << "subnet" << "Invalid time in seconds '-5'"
-                              << QStringList{} << 0;
+    QTest::newRow("negative") << "addMaxLeaseTime" << QStringList{"-5"} << "subnet"
+                              << "Invalid time in seconds '-5'" << QStringList{} << 0;
     QTest::newRow("in a param") << "addDefaultLeaseTime" << QStringList{"600"} << "authoritative"
                                 << "Error adding lease time. Can not add to 'authoritative'" << QStringList{} << 0;
     QTest::newRow("in the root") << "addMaxLeaseTime" << QStringList{"600"} << "root"
@@ -696,16 +711,17 @@ void TestDhcpdConfigModelEdit::addLeaseTimes_data()
 void TestDhcpdConfigModelEdit::addDomainName_data()
 {
     columns();
-    QTest::newRow("added") << QStringList{"\"example.org\""} << "top" << ""
-                           << QStringList{"+option domain-name \"example.org\";"} << 1;
-    QTest::newRow("replaced") << QStringList{"\"new.example.org\""} << "subnet" << ""
+    QTest::newRow("added") << QStringList{"\"example.org\""} << "top"
+                           << "" << QStringList{"+option domain-name \"example.org\";"} << 1;
+    QTest::newRow("replaced") << QStringList{"\"new.example.org\""} << "subnet"
+                              << ""
                               << QStringList{"-    option domain-name \"old.org\";",
                                              "+    option domain-name \"new.example.org\";"}
                               << 0;
-    QTest::newRow("without quotes") << QStringList{"example.org"} << "top" << "Invalid domain name 'example.org'"
-                                    << QStringList{} << 0;
-    QTest::newRow("no top-level domain") << QStringList{"\"example\""} << "top" << "Invalid domain name '\"example\"'"
-                                         << QStringList{} << 0;
+    QTest::newRow("without quotes") << QStringList{"example.org"} << "top"
+                                    << "Invalid domain name 'example.org'" << QStringList{} << 0;
+    QTest::newRow("no top-level domain") << QStringList{"\"example\""} << "top"
+                                         << "Invalid domain name '\"example\"'" << QStringList{} << 0;
     QTest::newRow("in a param") << QStringList{"\"example.org\""} << "authoritative"
                                 << "Error adding domain name. Can not add to 'authoritative'" << QStringList{} << 0;
 }
@@ -770,58 +786,70 @@ void TestDhcpdConfigModelEdit::domainNamesAsTheServerTakesThem()
 void TestDhcpdConfigModelEdit::removeStatement_data()
 {
     columns();
-    QTest::newRow("a range") << QStringList{} << "range" << "" << QStringList{"-    range 10.0.0.10 10.0.0.20;"} << 1;
+    QTest::newRow("a range") << QStringList{} << "range"
+                             << "" << QStringList{"-    range 10.0.0.10 10.0.0.20;"} << 1;
     QTest::newRow("a host with its children")
-        << QStringList{} << "g1" << ""
-        << QStringList{"-    host g1 {", "-        hardware ethernet 00:11:22:33:44:55;", "-        fixed-address 10.0.0.50;",
-                       "-    }"}
+        << QStringList{} << "g1"
+        << ""
+        << QStringList{"-    host g1 {", "-        hardware ethernet 00:11:22:33:44:55;",
+                       "-        fixed-address 10.0.0.50;", "-    }"}
         << 1;
-    QTest::newRow("a param") << QStringList{} << "tftp" << "" << QStringList{"-option tftp-server-name \"boot\";"} << 1;
-    QTest::newRow("the invisible root, nothing removed") << QStringList{} << "root" << "" << QStringList{} << 0;
+    QTest::newRow("a param") << QStringList{} << "tftp"
+                             << "" << QStringList{"-option tftp-server-name \"boot\";"} << 1;
+    QTest::newRow("the invisible root, nothing removed") << QStringList{} << "root"
+                                                         << "" << QStringList{} << 0;
 }
 
 void TestDhcpdConfigModelEdit::editParam_data()
 {
     columns();
-    QTest::newRow("MAC") << QStringList{"00:aa:bb:cc:dd:ee"} << "g1mac" << ""
+    QTest::newRow("MAC") << QStringList{"00:aa:bb:cc:dd:ee"} << "g1mac"
+                         << ""
                          << QStringList{"-        hardware ethernet 00:11:22:33:44:55;",
                                         "+        hardware ethernet 00:aa:bb:cc:dd:ee;"}
                          << 0;
-    QTest::newRow("not a MAC") << QStringList{"zz"} << "g1mac" << "Invalid MAC 'zz'" << QStringList{} << 0;
-    QTest::newRow("lease time") << QStringList{"900"} << "lease" << ""
-                                << QStringList{"-    default-lease-time 300;", "+    default-lease-time 900;"} << 0;
-    QTest::newRow("negative lease time") << QStringList{"-5"} << "lease" << "Invalid time in seconds '-5"
-                                         << QStringList{} << 0;
-    QTest::newRow("lease time not a number") << QStringList{"abc"} << "lease" << "Invalid time in seconds 'abc"
-                                             << QStringList{} << 0;
-    QTest::newRow("plain param") << QStringList{"x y"} << "authoritative" << ""
-                                 << QStringList{"-authoritative;", "+authoritative x y;"} << 0;
-    QTest::newRow("gateways") << QStringList{"10.0.0.1, 10.0.0.3"} << "routers" << ""
+    QTest::newRow("not a MAC") << QStringList{"zz"} << "g1mac"
+                               << "Invalid MAC 'zz'" << QStringList{} << 0;
+    QTest::newRow("lease time") << QStringList{"900"} << "lease"
+                                << "" << QStringList{"-    default-lease-time 300;", "+    default-lease-time 900;"}
+                                << 0;
+    QTest::newRow("negative lease time") << QStringList{"-5"} << "lease"
+                                         << "Invalid time in seconds '-5" << QStringList{} << 0;
+    QTest::newRow("lease time not a number") << QStringList{"abc"} << "lease"
+                                             << "Invalid time in seconds 'abc" << QStringList{} << 0;
+    QTest::newRow("plain param") << QStringList{"x y"} << "authoritative"
+                                 << "" << QStringList{"-authoritative;", "+authoritative x y;"} << 0;
+    QTest::newRow("gateways") << QStringList{"10.0.0.1, 10.0.0.3"} << "routers"
+                              << ""
                               << QStringList{"-    option routers 10.0.0.1;", "+    option routers 10.0.0.1, 10.0.0.3;"}
                               << 0;
-    QTest::newRow("gateways with a trailing comma") << QStringList{"10.0.0.1,"} << "routers"
-                                                    << "Invalid one or more IP in list '10.0.0.1,'" << QStringList{} << 0;
+    QTest::newRow("gateways with a trailing comma")
+        << QStringList{"10.0.0.1,"} << "routers"
+        << "Invalid one or more IP in list '10.0.0.1,'" << QStringList{} << 0;
     QTest::newRow("domain name without quotes") << QStringList{"x.org"} << "domain"
                                                 << "Invalid domain name 'x.org'" << QStringList{} << 0;
-    QTest::newRow("domain name") << QStringList{"\"x.org\""} << "domain" << ""
-                                 << QStringList{"-    option domain-name \"old.org\";", "+    option domain-name \"x.org\";"}
+    QTest::newRow("domain name") << QStringList{"\"x.org\""} << "domain"
+                                 << ""
+                                 << QStringList{"-    option domain-name \"old.org\";",
+                                                "+    option domain-name \"x.org\";"}
                                  << 0;
-    QTest::newRow("any other option takes any text") << QStringList{"\"pxe server\""} << "tftp" << ""
-                                                     << QStringList{"-option tftp-server-name \"boot\";",
-                                                                    "+option tftp-server-name \"pxe server\";"}
-                                                     << 0;
+    QTest::newRow("any other option takes any text")
+        << QStringList{"\"pxe server\""} << "tftp"
+        << "" << QStringList{"-option tftp-server-name \"boot\";", "+option tftp-server-name \"pxe server\";"} << 0;
 }
 
 void TestDhcpdConfigModelEdit::editDeclaration_data()
 {
     columns();
-    QTest::newRow("range") << QStringList{"10.0.0.30 10.0.0.40"} << "range" << ""
-                           << QStringList{"-    range 10.0.0.10 10.0.0.20;", "+    range 10.0.0.30 10.0.0.40;"} << 0;
+    QTest::newRow("range") << QStringList{"10.0.0.30 10.0.0.40"} << "range"
+                           << "" << QStringList{"-    range 10.0.0.10 10.0.0.20;", "+    range 10.0.0.30 10.0.0.40;"}
+                           << 0;
     QTest::newRow("range in a pool, against the subnet")
-        << QStringList{"10.0.0.120 10.0.0.130"} << "poolrange" << ""
-        << QStringList{"-        range 10.0.0.100 10.0.0.110;", "+        range 10.0.0.120 10.0.0.130;"} << 0;
+        << QStringList{"10.0.0.120 10.0.0.130"} << "poolrange"
+        << "" << QStringList{"-        range 10.0.0.100 10.0.0.110;", "+        range 10.0.0.120 10.0.0.130;"} << 0;
     QTest::newRow("range for BOOTP clients stays one")
-        << QStringList{"10.4.0.30 10.4.0.40"} << "bootprange" << ""
+        << QStringList{"10.4.0.30 10.4.0.40"} << "bootprange"
+        << ""
         << QStringList{"-    range dynamic-bootp 10.4.0.10 10.4.0.20;", "+    range dynamic-bootp 10.4.0.30 10.4.0.40;"}
         << 0;
     QTest::newRow("range end below start") << QStringList{"10.0.0.30 10.0.0.5"} << "range"
@@ -830,15 +858,16 @@ void TestDhcpdConfigModelEdit::editDeclaration_data()
                                                 << "Error editing range. Invalid start IP ''" << QStringList{} << 0;
     QTest::newRow("range with one address") << QStringList{"10.0.0.30"} << "range"
                                             << "Error editing range. Invalid end IP ''" << QStringList{} << 0;
-    QTest::newRow("range outside any subnet") << QStringList{"10.0.0.1 10.0.0.2"} << "classrange"
-                                              << "Error editing range. Can not edit range in 'All network'"
-                                              << QStringList{} << 0;
+    QTest::newRow("range outside any subnet")
+        << QStringList{"10.0.0.1 10.0.0.2"} << "classrange"
+        << "Error editing range. Can not edit range in 'All network'" << QStringList{} << 0;
     QTest::newRow("range in a broken subnet") << QStringList{"10.2.0.1 10.2.0.3"} << "badrange"
                                               << "Error editing range. Invalid parent subnet" << QStringList{} << 0;
-    QTest::newRow("range in a subnet of two words") << QStringList{"10.3.0.1 10.3.0.3"} << "shortrange"
-                                                    << "Error editing range. Invalid attributes of parent subnet"
-                                                    << QStringList{} << 0;
-    QTest::newRow("subnet") << QStringList{"10.0.1.1/16"} << "subnet" << ""
+    QTest::newRow("range in a subnet of two words")
+        << QStringList{"10.3.0.1 10.3.0.3"} << "shortrange"
+        << "Error editing range. Invalid attributes of parent subnet" << QStringList{} << 0;
+    QTest::newRow("subnet") << QStringList{"10.0.1.1/16"} << "subnet"
+                            << ""
                             << QStringList{"-subnet 10.0.0.0 netmask 255.255.255.0 {",
                                            "+subnet 10.0.0.0 netmask 255.255.0.0 {"}
                             << 0;
@@ -850,38 +879,41 @@ void TestDhcpdConfigModelEdit::editDeclaration_data()
         << QStringList{"10.0.0.0/26"} << "subnet"
         << "Error editing subnet. 'range 10.0.0.100 10.0.0.110' would lie outside subnet '10.0.0.0/255.255.255.192'"
         << QStringList{} << 0;
-    QTest::newRow("subnet with a leading zero") << QStringList{"10.0.0.00/16"} << "subnet"
-                                                << "Error editing subnet. Invalid subnet '10.0.0.00/16'"
-                                                << QStringList{} << 0;
-    QTest::newRow("host renamed onto another host") << QStringList{"g1"} << "pc1"
-                                                    << "Error editing host. Host 'g1' already exists" << QStringList{}
-                                                    << 0;
-    QTest::newRow("host keeps its own name") << QStringList{"pc1"} << "pc1" << "" << QStringList{"unchanged"} << 0;
+    QTest::newRow("subnet with a leading zero")
+        << QStringList{"10.0.0.00/16"} << "subnet"
+        << "Error editing subnet. Invalid subnet '10.0.0.00/16'" << QStringList{} << 0;
+    QTest::newRow("host renamed onto another host")
+        << QStringList{"g1"} << "pc1"
+        << "Error editing host. Host 'g1' already exists" << QStringList{} << 0;
+    QTest::newRow("host keeps its own name") << QStringList{"pc1"} << "pc1"
+                                             << "" << QStringList{"unchanged"} << 0;
     QTest::newRow("shared network emptied") << QStringList{""} << "shared"
                                             << "Error editing shared-network. Invalid name ''" << QStringList{} << 0;
-    QTest::newRow("shared network with a brace") << QStringList{"a{b"} << "shared"
-                                                 << "Error editing shared-network. Invalid name 'a{b'"
-                                                 << QStringList{} << 0;
+    QTest::newRow("shared network with a brace")
+        << QStringList{"a{b"} << "shared"
+        << "Error editing shared-network. Invalid name 'a{b'" << QStringList{} << 0;
     QTest::newRow("subnet prefix 33") << QStringList{"10.8.0.0/33"} << "subnet"
                                       << "Error editing subnet. Invalid subnet '10.8.0.0/33'" << QStringList{} << 0;
-    QTest::newRow("fixed address") << QStringList{"10.0.0.77"} << "pc1fixed" << ""
-                                   << QStringList{"-    fixed-address 10.0.0.5;", "+    fixed-address 10.0.0.77;"} << 0;
-    QTest::newRow("fixed address not an address") << QStringList{"x"} << "pc1fixed" << "Invalid IP 'x'"
-                                                  << QStringList{} << 0;
-    QTest::newRow("host renamed") << QStringList{"new-name"} << "pc1" << ""
-                                  << QStringList{"-host pc1 {", "+host new-name {"} << 0;
+    QTest::newRow("fixed address") << QStringList{"10.0.0.77"} << "pc1fixed"
+                                   << "" << QStringList{"-    fixed-address 10.0.0.5;", "+    fixed-address 10.0.0.77;"}
+                                   << 0;
+    QTest::newRow("fixed address not an address") << QStringList{"x"} << "pc1fixed"
+                                                  << "Invalid IP 'x'" << QStringList{} << 0;
+    QTest::newRow("host renamed") << QStringList{"new-name"} << "pc1"
+                                  << "" << QStringList{"-host pc1 {", "+host new-name {"} << 0;
     QTest::newRow("host name with a blank") << QStringList{"new name"} << "pc1"
                                             << "Error editing host. Invalid host name 'new name'" << QStringList{} << 0;
     QTest::newRow("host name with quotes") << QStringList{"\"pc\""} << "pc1"
                                            << "Error editing host. Invalid host name '\"pc\"'" << QStringList{} << 0;
-    QTest::newRow("shared network keeps quotes") << QStringList{"\"my net\""} << "shared" << ""
-                                                 << QStringList{"-shared-network campus {",
-                                                                "+shared-network \"my net\" {"}
-                                                 << 0;
-    QTest::newRow("other declaration") << QStringList{"\"kk\""} << "class" << ""
-                                       << QStringList{"-class \"k\" {", "+class \"kk\" {"} << 0;
-    QTest::newRow("group, silently") << QStringList{"x"} << "group" << "" << QStringList{"silent"} << 0;
-    QTest::newRow("top node, silently") << QStringList{"x"} << "top" << "" << QStringList{"silent"} << 0;
+    QTest::newRow("shared network keeps quotes")
+        << QStringList{"\"my net\""} << "shared"
+        << "" << QStringList{"-shared-network campus {", "+shared-network \"my net\" {"} << 0;
+    QTest::newRow("other declaration") << QStringList{"\"kk\""} << "class"
+                                       << "" << QStringList{"-class \"k\" {", "+class \"kk\" {"} << 0;
+    QTest::newRow("group, silently") << QStringList{"x"} << "group"
+                                     << "" << QStringList{"silent"} << 0;
+    QTest::newRow("top node, silently") << QStringList{"x"} << "top"
+                                        << "" << QStringList{"silent"} << 0;
 }
 
 void TestDhcpdConfigModelEdit::editHost_data()
@@ -891,18 +923,21 @@ void TestDhcpdConfigModelEdit::editHost_data()
     QTest::addColumn<bool>("done");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("changes");
-    QTest::newRow("as it is") << "g1" << QStringList{"g1", "00:11:22:33:44:55", "10.0.0.50"} << true
-                              << QStringList{} << QStringList{};
-    QTest::newRow("all three changed")
-        << "g1" << QStringList{"g2", "00:11:22:33:44:66", "10.0.0.51"} << true << QStringList{}
-        << QStringList{"-    host g1 {", "+    host g2 {", "-        hardware ethernet 00:11:22:33:44:55;",
-                       "+        hardware ethernet 00:11:22:33:44:66;", "-        fixed-address 10.0.0.50;",
-                       "+        fixed-address 10.0.0.51;"};
+    QTest::newRow("as it is") << "g1" << QStringList{"g1", "00:11:22:33:44:55", "10.0.0.50"} << true << QStringList{}
+                              << QStringList{};
+    QTest::newRow("all three changed") << "g1" << QStringList{"g2", "00:11:22:33:44:66", "10.0.0.51"} << true
+                                       << QStringList{}
+                                       << QStringList{"-    host g1 {",
+                                                      "+    host g2 {",
+                                                      "-        hardware ethernet 00:11:22:33:44:55;",
+                                                      "+        hardware ethernet 00:11:22:33:44:66;",
+                                                      "-        fixed-address 10.0.0.50;",
+                                                      "+        fixed-address 10.0.0.51;"};
     QTest::newRow("MAC address emptied, fixed address kept")
         << "g1" << QStringList{"g1", "", "10.0.0.50"} << true << QStringList{}
         << QStringList{"-        hardware ethernet 00:11:22:33:44:55;"};
-    QTest::newRow("fixed address emptied") << "pc1" << QStringList{"pc1", "", ""} << false
-                                           << QStringList{"Invalid IP ''"} << QStringList{};
+    QTest::newRow("fixed address emptied")
+        << "pc1" << QStringList{"pc1", "", ""} << false << QStringList{"Invalid IP ''"} << QStringList{};
     // The MAC address goes before the fixed-address row it moves down.
     QTest::newRow("MAC address and fixed address changed on a host without a MAC")
         << "pc1" << QStringList{"pc1", "00:11:22:33:44:88", "10.0.0.6"} << true << QStringList{}
@@ -911,8 +946,7 @@ void TestDhcpdConfigModelEdit::editHost_data()
     QTest::newRow("fixed address added") << "nofix" << QStringList{"nofix", "00:11:22:33:44:77", "10.0.0.9"} << true
                                          << QStringList{} << QStringList{"+    fixed-address 10.0.0.9;"};
     QTest::newRow("refused MAC address, the rest written")
-        << "g1" << QStringList{"g3", "00:11", "10.0.0.52"} << false
-        << QStringList{"Invalid MAC '00:11'"}
+        << "g1" << QStringList{"g3", "00:11", "10.0.0.52"} << false << QStringList{"Invalid MAC '00:11'"}
         << QStringList{"-    host g1 {", "+    host g3 {", "-        fixed-address 10.0.0.50;",
                        "+        fixed-address 10.0.0.52;"};
     QTest::newRow("name taken and address refused")
@@ -949,10 +983,10 @@ void TestDhcpdConfigModelEdit::editHost()
 void TestDhcpdConfigModelEdit::setStatementWords_data()
 {
     columns();
-    QTest::newRow("param rewritten") << QStringList{"ddns-update-style", "interim"} << "authoritative" << ""
-                                     << QStringList{"-authoritative;", "+ddns-update-style interim;"} << 0;
-    QTest::newRow("padded to two words") << QStringList{"pool"} << "class" << ""
-                                         << QStringList{"-class \"k\" {", "+pool  {"} << 0;
+    QTest::newRow("param rewritten") << QStringList{"ddns-update-style", "interim"} << "authoritative"
+                                     << "" << QStringList{"-authoritative;", "+ddns-update-style interim;"} << 0;
+    QTest::newRow("padded to two words") << QStringList{"pool"} << "class"
+                                         << "" << QStringList{"-class \"k\" {", "+pool  {"} << 0;
 }
 
 void TestDhcpdConfigModelEdit::addStaticRoute_data()
@@ -969,19 +1003,19 @@ void TestDhcpdConfigModelEdit::addStaticRoute_data()
     QTest::newRow("subnet under the top") << "subnet" << false << topBefore + "\n" + standard
                                           << "option|routers|10.0.0.1\ndefault-lease-time|300\n"
                                              "option|domain-name|\"old.org\"\noption|classless-static-routes|"
-                                              + routeValue;
+            + routeValue;
     QTest::newRow("subnet under the top, MS") << "subnet" << true << topBefore + "\n" + ms
                                               << "option|routers|10.0.0.1\ndefault-lease-time|300\n"
                                                  "option|domain-name|\"old.org\"\noption|ms-classless-static-routes|"
-                                                  + routeValue;
+            + routeValue;
     QTest::newRow("top node itself") << "top" << false
                                      << topBefore + "\n" + standard + "\noption|classless-static-routes|" + routeValue
                                      << topBefore + "\n" + standard + "\noption|classless-static-routes|" + routeValue;
     // The server refuses option definitions inside a scope.
     QTest::newRow("host in a group: definition at the top") << "g1" << false << topBefore + "\n" + standard
-                                                           << "hardware|ethernet|00:11:22:33:44:55\n"
-                                                              "option|classless-static-routes|"
-                                                               + routeValue;
+                                                            << "hardware|ethernet|00:11:22:33:44:55\n"
+                                                               "option|classless-static-routes|"
+            + routeValue;
     QTest::newRow("subnet in a shared network: definition at the top")
         << "sharedsubnet" << true << topBefore + "\n" + ms << "option|ms-classless-static-routes|" + routeValue;
 }
@@ -1043,9 +1077,9 @@ void TestDhcpdConfigModelEdit::addStaticRouteRejects_data()
     QTest::newRow("empty route list") << QStringList{""} << "subnet"
                                       << "Error adding static route. Static route parametrs can not be empty."
                                       << QStringList{} << 0;
-    QTest::newRow("in the invisible root") << QStringList{"", "24", "1,0,0,0", "1,0,0,1"} << "root"
-                                           << "Error adding static route. Can not add static rout to 'Topology'"
-                                           << QStringList{} << 0;
+    QTest::newRow("in the invisible root")
+        << QStringList{"", "24", "1,0,0,0", "1,0,0,1"} << "root"
+        << "Error adding static route. Can not add static rout to 'Topology'" << QStringList{} << 0;
 }
 
 void TestDhcpdConfigModelEdit::addWithoutTopNode()
@@ -1086,9 +1120,9 @@ void TestDhcpdConfigModelEdit::defaultRange()
 void TestDhcpdConfigModelEdit::serverAcceptsBuiltConfigurations_data()
 {
     QTest::addColumn<QString>("scenario");
-    for (const char *name : {"subnet with range and options", "shared network with two subnets",
-                             "hosts at the top and in a group", "static routes everywhere", "arbitrary statements",
-                             "edited values"})
+    for (const char *name :
+         {"subnet with range and options", "shared network with two subnets", "hosts at the top and in a group",
+          "static routes everywhere", "arbitrary statements", "edited values"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -1151,10 +1185,10 @@ void TestDhcpdConfigModelEdit::refusedBeforeTheServer_data()
     QTest::newRow("cleared MAC") << "addMacAddress" << QStringList{":::::"} << true << "Invalid MAC ':::::'";
     QTest::newRow("empty shared-network name") << "addSharedNetwork" << QStringList{""} << false
                                                << "Error adding shared-network. Shared-network name can not be empty.";
-    QTest::newRow("shared-network name with a blank") << "addSharedNetwork" << QStringList{"my net"} << false
-                                                      << "Error adding shared-network. Invalid name 'my net'";
-    QTest::newRow("lease time with a sign") << "addDefaultLeaseTime" << QStringList{"+600"} << false
-                                            << "Invalid time in seconds '+600'";
+    QTest::newRow("shared-network name with a blank")
+        << "addSharedNetwork" << QStringList{"my net"} << false << "Error adding shared-network. Invalid name 'my net'";
+    QTest::newRow("lease time with a sign")
+        << "addDefaultLeaseTime" << QStringList{"+600"} << false << "Invalid time in seconds '+600'";
 }
 
 void TestDhcpdConfigModelEdit::refusedBeforeTheServer()
@@ -1189,10 +1223,10 @@ void TestDhcpdConfigModelEdit::hostileSequences_data()
                                                     "addHost|group|pc|00:11:22:33:44:57|10.5.0.12",
                                                     "addHost|top|PC|00:11:22:33:44:58|10.5.0.13"}
                                      << 2;
-    QTest::newRow("rename onto another host") << QStringList{"addHost|top|a|00:11:22:33:44:55|10.5.0.10",
-                                                             "addHost|top|b|00:11:22:33:44:56|10.5.0.11",
-                                                             "setData|lasthost|a"}
-                                              << 1;
+    QTest::newRow("rename onto another host")
+        << QStringList{"addHost|top|a|00:11:22:33:44:55|10.5.0.10", "addHost|top|b|00:11:22:33:44:56|10.5.0.11",
+                       "setData|lasthost|a"}
+        << 1;
     QTest::newRow("names a client chose") << QStringList{"addHost|top|lab-pc;}|00:11:22:33:44:55|10.5.0.10",
                                                          "addHost|top|lab#1|00:11:22:33:44:56|10.5.0.11",
                                                          "addHost|top|evil;}{#x y.lan|00:11:22:33:44:57|10.5.0.12",
@@ -1201,7 +1235,7 @@ void TestDhcpdConfigModelEdit::hostileSequences_data()
                                                          "addHost|top|a..b|00:11:22:33:44:5a|10.5.0.15",
                                                          "addHost|top|Johns-iPhone|00:11:22:33:44:58|10.5.0.13",
                                                          "setData|lasthost|x'y"}
-                                         << 7;
+                                          << 7;
     QTest::newRow("partial and odd MACs") << QStringList{"addHost|top|m1|aa:bb:cc:::|10.5.0.10",
                                                          "addHost|top|m2|:::::|10.5.0.11",
                                                          "addHost|top|m3|aa-bb-cc-dd-ee-ff|10.5.0.12",
@@ -1211,13 +1245,16 @@ void TestDhcpdConfigModelEdit::hostileSequences_data()
                                                          "addMacAddress|lasthost|0:1:2:3:4:5",
                                                          "setData|lastmac|:::::"}
                                           << 6;
-    QTest::newRow("short and odd addresses") << QStringList{"addHost|top|s1||192.168.1", "addHost|top|s2||10.0.0.010",
-                                                            "addHost|top|s3||fe80::1", "addHost|top|s4||10.5.0.20",
+    QTest::newRow("short and odd addresses") << QStringList{"addHost|top|s1||192.168.1",
+                                                            "addHost|top|s2||10.0.0.010",
+                                                            "addHost|top|s3||fe80::1",
+                                                            "addHost|top|s4||10.5.0.20",
                                                             "addFixedAddress|lasthost|10.1",
                                                             "setData|lastfixed|1.2.3.4.5",
                                                             "addRouters|subnet|10.5.0.1,192.168.1",
                                                             "addDns|subnet|10.5.0.2, fe80::2",
-                                                            "addNtp|subnet|10.5.0.3,", "addSubnet|top|10.6.0|24",
+                                                            "addNtp|subnet|10.5.0.3,",
+                                                            "addSubnet|top|10.6.0|24",
                                                             "addSubnet|top|fe80::|64",
                                                             "addRange|subnet|10.5.0.050|10.5.0.60"}
                                              << 11;
@@ -1225,12 +1262,10 @@ void TestDhcpdConfigModelEdit::hostileSequences_data()
                                                  "setData|subnet|10.5.0.0/16", "setData|range|10.5.1.1 10.5.1.9",
                                                  "setData|subnet|10.5.1.0/24"}
                                   << 2;
-    QTest::newRow("shared networks and lease times")
-        << QStringList{"addSharedNetwork|top|", "addSharedNetwork|top|my net", "addSharedNetwork|top|\"my net\"",
-                       "addSubnet|lasthost|10.8.0.0|24",
-                       "addDefaultLeaseTime|subnet|+600", "addMaxLeaseTime|subnet|31536000",
-                       "addDefaultLeaseTime|subnet|0"}
-        << 4;
+    QTest::newRow("shared networks and lease times") << QStringList{
+        "addSharedNetwork|top|",          "addSharedNetwork|top|my net",     "addSharedNetwork|top|\"my net\"",
+        "addSubnet|lasthost|10.8.0.0|24", "addDefaultLeaseTime|subnet|+600", "addMaxLeaseTime|subnet|31536000",
+        "addDefaultLeaseTime|subnet|0"} << 4;
     QTest::newRow("static routes twice on one scope")
         << QStringList{"addStaticRoute|subnet|24|192,168,2|10,5,0,1", "addStaticRoute|subnet|16|10,9|10,5,0,1",
                        "addStaticRoute|subnet|0|10,5,0,254"}
@@ -1306,7 +1341,8 @@ void TestDhcpdConfigModelEdit::hostileSequences()
 void TestDhcpdConfigModelEdit::reservationsFromClientNames()
 {
     QVERIFY2(!ConfigTest::dhcpdProgram().isEmpty(), "dhcpd (Debian package isc-dhcp-server) is needed");
-    const QString leases = QString::fromUtf8(TestFiles::readAll(TestFiles::dataPath("leases/dhcpd.leases.client-names")));
+    const QString leases =
+        QString::fromUtf8(TestFiles::readAll(TestFiles::dataPath("leases/dhcpd.leases.client-names")));
     const QRegularExpression hostname("client-hostname \"([^\"]*)\";");
     DhcpdConfigModel model(Headers);
     model.parse(QString());

@@ -1,9 +1,9 @@
-#include "configtestsupport.h"
+#include "config/dhcpdconfigcodec.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigreader.h"
 #include "config/dhcpdconfigrenderer.h"
-#include "config/dhcpdconfigcodec.h"
+#include "configtestsupport.h"
 #include "testfiles.h"
 
 #include <QRandomGenerator>
@@ -89,52 +89,51 @@ void TestDhcpdConfigReader::parse_data()
     QTest::newRow("one-word statement gets an empty second word") << "authoritative;" << Top + "  P:authoritative|\n";
     QTest::newRow("subnet with option and range")
         << "subnet 10.0.0.0 netmask 255.255.255.0 { option routers 10.0.0.1; range 10.0.0.10 10.0.0.20; }"
-        << Top + "  D:subnet|10.0.0.0|netmask|255.255.255.0\n    P:option|routers|10.0.0.1\n"
-                 "    D:range|10.0.0.10|10.0.0.20\n";
+        << Top
+            + "  D:subnet|10.0.0.0|netmask|255.255.255.0\n    P:option|routers|10.0.0.1\n"
+              "    D:range|10.0.0.10|10.0.0.20\n";
     QTest::newRow("params come before declarations")
         << "host pc1 {\n  fixed-address 10.0.0.5;\n  hardware ethernet 00:11:22:33:44:55;\n}\n"
         << Top + "  D:host|pc1\n    P:hardware|ethernet|00:11:22:33:44:55\n    D:fixed-address|10.0.0.5\n";
     QTest::newRow("keyword in capitals") << "RANGE 10.0.0.10 10.0.0.20;" << Top + "  D:RANGE|10.0.0.10|10.0.0.20\n";
-    QTest::newRow("one-line keyword at any position") << "pool-range foo Subclass 1;"
-                                                      << Top + "  D:pool-range|foo|Subclass|1\n";
+    QTest::newRow("one-line keyword at any position")
+        << "pool-range foo Subclass 1;" << Top + "  D:pool-range|foo|Subclass|1\n";
     QTest::newRow("keyword as part of a word stays a param") << "ranges 1 2;" << Top + "  P:ranges|1|2\n";
     QTest::newRow("comment with quotes leaves the quote flag") << "# say \"hi\n# and \"bye\nauthoritative; # \"x\n"
                                                                << Top + "  P:authoritative|\n";
-    QTest::newRow("hash inside quotes is a word character") << "option x \"a#b\";"
-                                                            << Top + "  P:option|x|\"a#b\"\n";
+    QTest::newRow("hash inside quotes is a word character") << "option x \"a#b\";" << Top + "  P:option|x|\"a#b\"\n";
     QTest::newRow("comment ends the word before it") << "abc#comment\n;" << Top + "  P:abc|\n";
     QTest::newRow("last line a comment without line feed") << "a;\n# the end" << Top + "  P:a|\n";
     QTest::newRow("statement without terminator at the end") << "a;\nddns-update-style none" << Top + "  P:a|\n";
     QTest::newRow("carriage returns are blanks") << "a;\r\nb\rc;\r\n" << Top + "  P:a|\n  P:b|c\n";
     QTest::newRow("form feed and vertical tab are blanks") << "a\fb\vc;" << Top + "  P:a|b|c\n";
     QTest::newRow("blanks tabs and line feeds separate")
-        << "option\trouters\n  10.0.0.1 ,\n\t10.0.0.2;"
-        << Top + "  P:option|routers|10.0.0.1|,|10.0.0.2\n";
+        << "option\trouters\n  10.0.0.1 ,\n\t10.0.0.2;" << Top + "  P:option|routers|10.0.0.1|,|10.0.0.2\n";
     QTest::newRow("stray closing brace at the top") << "}\n}a;" << Top + "  P:a|\n";
     QTest::newRow("blocks left open at the end") << "a { b { c; }" << Top + "  D:a|\n    D:b|\n      P:c|\n";
     QTest::newRow("brace without words") << "{ a; } b;" << Top + "  P:a|\n  P:b|\n";
     QTest::newRow("braces without words open no block")
         << "x { { a; } b; } c;" << Top + "  P:c|\n  D:x|\n    P:a|\n    P:b|\n";
     QTest::newRow("words before a closing brace are no statement") << "x { a b }" << Top + "  D:x|\n";
-    QTest::newRow("quoted blanks stay in the word") << "option domain-name \"my  domain\";"
-                                                    << Top + "  P:option|domain-name|\"my  domain\"\n";
+    QTest::newRow("quoted blanks stay in the word")
+        << "option domain-name \"my  domain\";" << Top + "  P:option|domain-name|\"my  domain\"\n";
     QTest::newRow("quoted separators stay in the word")
         << "option x \"a;b{c}\td#e\n f\";" << Top + "  P:option|x|\"a;b{c}\td#e\n f\"\n";
-    QTest::newRow("escaped quote does not close") << "filename \"a\\\"; b\";"
-                                                  << Top + "  P:filename|\"a\\\"; b\"\n";
+    QTest::newRow("escaped quote does not close") << "filename \"a\\\"; b\";" << Top + "  P:filename|\"a\\\"; b\"\n";
     QTest::newRow("quote inside a word") << "a\"b c\"d e;" << Top + "  P:a\"b c\"d|e\n";
     QTest::newRow("quote left open is no statement") << "a; x \"y; #z;" << Top + "  P:a|\n";
     QTest::newRow("CRLF block") << "subnet 10.0.0.0 netmask 255.0.0.0 {\r\n  range 10.0.0.1 10.0.0.9;\r\n}\r\nb;\r\n"
-                                << Top + "  P:b|\n  D:subnet|10.0.0.0|netmask|255.0.0.0\n    D:range|10.0.0.1|10.0.0.9\n";
+                                << Top
+            + "  P:b|\n  D:subnet|10.0.0.0|netmask|255.0.0.0\n    D:range|10.0.0.1|10.0.0.9\n";
     QTest::newRow("subclass block keeps its children")
         << "subclass \"c\" 1:2:3 { option x 1; }" << Top + "  D:subclass|\"c\"|1:2:3\n    P:option|x|1\n";
     QTest::newRow("NUL is a word character") << QString("a") + QChar(0) + "b;" << Top + "  P:a" + QChar(0) + "b|\n";
     QTest::newRow("only closing braces") << "}}}}" << Top;
     QTest::newRow("only opening braces") << "{{{{" << Top;
     QTest::newRow("empty statements") << ";;; ; ;" << Top;
-    QTest::newRow("if else")
-        << "if option vendor-class-identifier = \"x\" { filename \"a\"; } else { filename \"b\"; }"
-        << Top + "  D:if|option|vendor-class-identifier|=|\"x\"\n    P:filename|\"a\"\n  D:else|\n    P:filename|\"b\"\n";
+    QTest::newRow("if else") << "if option vendor-class-identifier = \"x\" { filename \"a\"; } else { filename \"b\"; }"
+                             << Top
+            + "  D:if|option|vendor-class-identifier|=|\"x\"\n    P:filename|\"a\"\n  D:else|\n    P:filename|\"b\"\n";
 }
 
 void TestDhcpdConfigReader::parse()

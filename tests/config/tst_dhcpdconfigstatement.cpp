@@ -1,7 +1,7 @@
-#include "configtestsupport.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigparam.h"
+#include "configtestsupport.h"
 
 #include <QtTest>
 
@@ -192,8 +192,8 @@ void TestDhcpdConfigStatement::wordOperations()
 
     DhcpdConfigParam param({"a", "b"}, nullptr);
     DhcpdConfigDeclaration declaration({"a", "b"}, nullptr);
-    for (DhcpdConfigStatement *node : {static_cast<DhcpdConfigStatement *>(&param),
-                                       static_cast<DhcpdConfigStatement *>(&declaration)}) {
+    for (DhcpdConfigStatement *node :
+         {static_cast<DhcpdConfigStatement *>(&param), static_cast<DhcpdConfigStatement *>(&declaration)}) {
         bool done = false;
         if (operation == "insert")
             done = node->insertWords(position, count);
@@ -215,29 +215,66 @@ void TestDhcpdConfigStatement::paramText_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("one-word statement") << "authoritative|" << "authoritative" << "";
-    QTest::newRow("dns servers") << "option|domain-name-servers|10.0.0.1,|10.0.0.2" << "DNS servers"
+    QTest::newRow("one-word statement") << "authoritative|"
+                                        << "authoritative"
+                                        << "";
+    QTest::newRow("dns servers") << "option|domain-name-servers|10.0.0.1,|10.0.0.2"
+                                 << "DNS servers"
                                  << "10.0.0.1, 10.0.0.2";
-    QTest::newRow("gateways in capitals") << "OPTION|Routers|10.0.0.1" << "Gateways" << "10.0.0.1";
-    QTest::newRow("domain name") << "option|domain-name|\"a.org\"" << "Domain name" << "\"a.org\"";
-    QTest::newRow("ntp") << "option|ntp-servers|10.0.0.3" << "NTP servers" << "10.0.0.3";
-    QTest::newRow("ms routes") << "option|ms-classless-static-routes|24,|10,0,0,0,|10,0,0,1" << "Static route MS"
+    QTest::newRow("gateways in capitals") << "OPTION|Routers|10.0.0.1"
+                                          << "Gateways"
+                                          << "10.0.0.1";
+    QTest::newRow("domain name") << "option|domain-name|\"a.org\""
+                                 << "Domain name"
+                                 << "\"a.org\"";
+    QTest::newRow("ntp") << "option|ntp-servers|10.0.0.3"
+                         << "NTP servers"
+                         << "10.0.0.3";
+    QTest::newRow("ms routes") << "option|ms-classless-static-routes|24,|10,0,0,0,|10,0,0,1"
+                               << "Static route MS"
                                << "24, 10,0,0,0, 10,0,0,1";
-    QTest::newRow("routes") << "option|classless-static-routes|24" << "Static route" << "24";
-    QTest::newRow("other option") << "option|domain-search|\"a.org\",|\"b.org\"" << "domain-search"
+    QTest::newRow("routes") << "option|classless-static-routes|24"
+                            << "Static route"
+                            << "24";
+    QTest::newRow("other option") << "option|domain-search|\"a.org\",|\"b.org\""
+                                  << "domain-search"
                                   << "\"a.org\", \"b.org\"";
-    QTest::newRow("option without value") << "option|foo" << "foo" << "foo";
-    QTest::newRow("mac") << "hardware|ethernet|00:11:22:33:44:55" << "MAC address" << "00:11:22:33:44:55";
-    QTest::newRow("max lease") << "max-lease-time|7200" << "Max lease time" << "2 hours ";
-    QTest::newRow("default lease") << "default-lease-time|600" << "Default lease time" << "10 minutes ";
-    QTest::newRow("min lease") << "min-lease-time|90061" << "min-lease-time" << "1 days 1 hours 1 minutes 1 seconds ";
-    QTest::newRow("key") << "key|rndc-key" << "Key" << "rndc-key";
-    QTest::newRow("algorithm") << "algorithm|hmac-sha256" << "Key generation algorithm" << "hmac-sha256";
-    QTest::newRow("secret") << "secret|\"c2VjcmV0\"" << "Generated secret" << "\"c2VjcmV0\"";
-    QTest::newRow("primary") << "primary|127.0.0.1" << "Master DNS Server" << "127.0.0.1";
-    QTest::newRow("plain") << "ddns-update-style|none" << "ddns-update-style" << "none";
-    QTest::newRow("several values") << "filename|\"a|b\"" << "filename" << "\"a b\"";
-    QTest::newRow("single word") << "x" << "x" << "x";
+    QTest::newRow("option without value") << "option|foo"
+                                          << "foo"
+                                          << "foo";
+    QTest::newRow("mac") << "hardware|ethernet|00:11:22:33:44:55"
+                         << "MAC address"
+                         << "00:11:22:33:44:55";
+    QTest::newRow("max lease") << "max-lease-time|7200"
+                               << "Max lease time"
+                               << "2 hours ";
+    QTest::newRow("default lease") << "default-lease-time|600"
+                                   << "Default lease time"
+                                   << "10 minutes ";
+    QTest::newRow("min lease") << "min-lease-time|90061"
+                               << "min-lease-time"
+                               << "1 days 1 hours 1 minutes 1 seconds ";
+    QTest::newRow("key") << "key|rndc-key"
+                         << "Key"
+                         << "rndc-key";
+    QTest::newRow("algorithm") << "algorithm|hmac-sha256"
+                               << "Key generation algorithm"
+                               << "hmac-sha256";
+    QTest::newRow("secret") << "secret|\"c2VjcmV0\""
+                            << "Generated secret"
+                            << "\"c2VjcmV0\"";
+    QTest::newRow("primary") << "primary|127.0.0.1"
+                             << "Master DNS Server"
+                             << "127.0.0.1";
+    QTest::newRow("plain") << "ddns-update-style|none"
+                           << "ddns-update-style"
+                           << "none";
+    QTest::newRow("several values") << "filename|\"a|b\""
+                                    << "filename"
+                                    << "\"a b\"";
+    QTest::newRow("single word") << "x"
+                                 << "x"
+                                 << "x";
 }
 
 void TestDhcpdConfigStatement::paramText()
@@ -258,21 +295,48 @@ void TestDhcpdConfigStatement::declarationText_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("subnet") << "subnet|10.0.0.0|netmask|255.255.255.0" << "Subnet" << "10.0.0.0 / 255.255.255.0";
-    QTest::newRow("shared network") << "shared-network|\"my|net\"" << "Shared network" << "\"my net\"";
-    QTest::newRow("host") << "HOST|pc1" << "Host" << "pc1";
-    QTest::newRow("range") << "range|10.0.0.10|10.0.0.20" << "Range" << "10.0.0.10 - 10.0.0.20";
-    QTest::newRow("dynamic range") << "range|dynamic-bootp|10.0.0.10|10.0.0.20" << "Range"
+    QTest::newRow("subnet") << "subnet|10.0.0.0|netmask|255.255.255.0"
+                            << "Subnet"
+                            << "10.0.0.0 / 255.255.255.0";
+    QTest::newRow("shared network") << "shared-network|\"my|net\""
+                                    << "Shared network"
+                                    << "\"my net\"";
+    QTest::newRow("host") << "HOST|pc1"
+                          << "Host"
+                          << "pc1";
+    QTest::newRow("range") << "range|10.0.0.10|10.0.0.20"
+                           << "Range"
+                           << "10.0.0.10 - 10.0.0.20";
+    QTest::newRow("dynamic range") << "range|dynamic-bootp|10.0.0.10|10.0.0.20"
+                                   << "Range"
                                    << "dynamic-bootp 10.0.0.10 - 10.0.0.20";
-    QTest::newRow("range of one address") << "range|10.0.0.10" << "Range" << "10.0.0.10 - 10.0.0.10";
-    QTest::newRow("fixed address") << "fixed-address|10.0.0.5" << "Fixed address" << "10.0.0.5";
-    QTest::newRow("key") << "key|rndc-key" << "Key information" << "rndc-key";
-    QTest::newRow("zone") << "zone|example.org." << "Zone served by DNS server" << "example.org.";
-    QTest::newRow("group") << "group|" << "Group" << "";
-    QTest::newRow("pool") << "pool|" << "pool" << "";
-    QTest::newRow("class") << "class|\"foo\"" << "class" << "\"foo\"";
-    QTest::newRow("if") << "if|option|foo|=|\"x\"" << "if" << "option foo = \"x\"";
-    QTest::newRow("single word") << "x" << "x" << "x";
+    QTest::newRow("range of one address") << "range|10.0.0.10"
+                                          << "Range"
+                                          << "10.0.0.10 - 10.0.0.10";
+    QTest::newRow("fixed address") << "fixed-address|10.0.0.5"
+                                   << "Fixed address"
+                                   << "10.0.0.5";
+    QTest::newRow("key") << "key|rndc-key"
+                         << "Key information"
+                         << "rndc-key";
+    QTest::newRow("zone") << "zone|example.org."
+                          << "Zone served by DNS server"
+                          << "example.org.";
+    QTest::newRow("group") << "group|"
+                           << "Group"
+                           << "";
+    QTest::newRow("pool") << "pool|"
+                          << "pool"
+                          << "";
+    QTest::newRow("class") << "class|\"foo\""
+                           << "class"
+                           << "\"foo\"";
+    QTest::newRow("if") << "if|option|foo|=|\"x\""
+                        << "if"
+                        << "option foo = \"x\"";
+    QTest::newRow("single word") << "x"
+                                 << "x"
+                                 << "x";
 }
 
 void TestDhcpdConfigStatement::declarationText()
@@ -291,18 +355,30 @@ void TestDhcpdConfigStatement::timeText_data()
     QTest::addColumn<QString>("seconds");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("600") << "600" << "10 minutes ";
-    QTest::newRow("a day") << "86400" << "1 days ";
-    QTest::newRow("every unit once") << "90061" << "1 days 1 hours 1 minutes 1 seconds ";
-    QTest::newRow("thirty days") << "2592000" << "1 mounth ";
-    QTest::newRow("thirty-one days") << "2678400" << "1 mounth 1 days ";
-    QTest::newRow("months and seconds") << "5184061" << "2 mounth 1 minutes 1 seconds ";
-    QTest::newRow("seconds only") << "59" << "59 seconds ";
-    QTest::newRow("an hour") << "3600" << "1 hours ";
-    QTest::newRow("zero") << "0" << "";
-    QTest::newRow("negative") << "-600" << "";
-    QTest::newRow("not a number") << "abc" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("600") << "600"
+                         << "10 minutes ";
+    QTest::newRow("a day") << "86400"
+                           << "1 days ";
+    QTest::newRow("every unit once") << "90061"
+                                     << "1 days 1 hours 1 minutes 1 seconds ";
+    QTest::newRow("thirty days") << "2592000"
+                                 << "1 mounth ";
+    QTest::newRow("thirty-one days") << "2678400"
+                                     << "1 mounth 1 days ";
+    QTest::newRow("months and seconds") << "5184061"
+                                        << "2 mounth 1 minutes 1 seconds ";
+    QTest::newRow("seconds only") << "59"
+                                  << "59 seconds ";
+    QTest::newRow("an hour") << "3600"
+                             << "1 hours ";
+    QTest::newRow("zero") << "0"
+                          << "";
+    QTest::newRow("negative") << "-600"
+                              << "";
+    QTest::newRow("not a number") << "abc"
+                                  << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestDhcpdConfigStatement::timeText()
@@ -317,8 +393,8 @@ void TestDhcpdConfigStatement::timeText()
 void TestDhcpdConfigStatement::accessors_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("path");          // rows from the top node, "/"-separated
-    QTest::addColumn<QStringList>("expected");  // every accessor that is not empty, 0 or false
+    QTest::addColumn<QString>("path"); // rows from the top node, "/"-separated
+    QTest::addColumn<QStringList>("expected"); // every accessor that is not empty, 0 or false
 
     const QString host = "host pc1 {\n  hardware ethernet 00:11:22:33:44:55;\n  fixed-address 10.0.0.5, 10.0.0.6;\n}\n";
     const QString subnet = "subnet 10.0.0.0 netmask 255.255.255.0 {\n  %1\n}\n";
@@ -327,28 +403,32 @@ void TestDhcpdConfigStatement::accessors_data()
                                        << QStringList{"value=00:11:22:33:44:55", "items=00:11:22:33:44:55"};
     QTest::newRow("fixed address with two addresses")
         << host << "0/1" << QStringList{"value=10.0.0.5, 10.0.0.6", "items=10.0.0.5|10.0.0.6"};
-    QTest::newRow("hardware ethernet without address") << "host a { hardware ethernet; }" << "0/0" << QStringList{};
-    QTest::newRow("fixed address without address") << "host a { fixed-address; }" << "0/0" << QStringList{};
+    QTest::newRow("hardware ethernet without address") << "host a { hardware ethernet; }"
+                                                       << "0/0" << QStringList{};
+    QTest::newRow("fixed address without address") << "host a { fixed-address; }"
+                                                   << "0/0" << QStringList{};
     QTest::newRow("quoted shared network name with blanks")
-        << "shared-network \"my net\" {\n}\n" << "0"
-        << QStringList{"name=\"my net\"", "value=\"my net\"", "items=\"my net\""};
-    QTest::newRow("class") << "class \"phones\" { match hardware; }" << "0"
-                           << QStringList{"name=\"phones\"", "value=\"phones\"", "items=\"phones\""};
-    QTest::newRow("key") << "key rndc-key { algorithm hmac-md5; }" << "0"
-                         << QStringList{"name=rndc-key", "value=rndc-key", "items=rndc-key"};
+        << "shared-network \"my net\" {\n}\n"
+        << "0" << QStringList{"name=\"my net\"", "value=\"my net\"", "items=\"my net\""};
+    QTest::newRow("class") << "class \"phones\" { match hardware; }"
+                           << "0" << QStringList{"name=\"phones\"", "value=\"phones\"", "items=\"phones\""};
+    QTest::newRow("key") << "key rndc-key { algorithm hmac-md5; }"
+                         << "0" << QStringList{"name=rndc-key", "value=rndc-key", "items=rndc-key"};
     QTest::newRow("subnet") << subnet.arg("") << "0"
                             << QStringList{"subnetAddress=10.0.0.0", "subnetNetmask=255.255.255.0",
                                            "value=10.0.0.0 netmask 255.255.255.0",
                                            "items=10.0.0.0|netmask|255.255.255.0"};
-    QTest::newRow("subnet without netmask") << "subnet 10.0.0.0 {\n}\n" << "0"
-                                            << QStringList{"subnetAddress=10.0.0.0", "value=10.0.0.0", "items=10.0.0.0"};
+    QTest::newRow("subnet without netmask")
+        << "subnet 10.0.0.0 {\n}\n"
+        << "0" << QStringList{"subnetAddress=10.0.0.0", "value=10.0.0.0", "items=10.0.0.0"};
     QTest::newRow("subnet with a mask but no keyword for it")
-        << "subnet 10.0.0.0 255.255.255.0 {\n}\n" << "0"
-        << QStringList{"subnetAddress=10.0.0.0", "value=10.0.0.0 255.255.255.0", "items=10.0.0.0|255.255.255.0"};
-    QTest::newRow("subnet without words") << "subnet {\n}\n" << "0" << QStringList{};
+        << "subnet 10.0.0.0 255.255.255.0 {\n}\n"
+        << "0" << QStringList{"subnetAddress=10.0.0.0", "value=10.0.0.0 255.255.255.0", "items=10.0.0.0|255.255.255.0"};
+    QTest::newRow("subnet without words") << "subnet {\n}\n"
+                                          << "0" << QStringList{};
     QTest::newRow("range") << subnet.arg("range 10.0.0.10 10.0.0.20;") << "0/0"
-                           << QStringList{"rangeFirst=10.0.0.10", "rangeLast=10.0.0.20",
-                                          "value=10.0.0.10 10.0.0.20", "items=10.0.0.10|10.0.0.20"};
+                           << QStringList{"rangeFirst=10.0.0.10", "rangeLast=10.0.0.20", "value=10.0.0.10 10.0.0.20",
+                                          "items=10.0.0.10|10.0.0.20"};
     QTest::newRow("range for BOOTP clients")
         << subnet.arg("range dynamic-bootp 10.0.0.10 10.0.0.20;") << "0/0"
         << QStringList{"bootp", "rangeFirst=10.0.0.10", "rangeLast=10.0.0.20",
@@ -364,38 +444,44 @@ void TestDhcpdConfigStatement::accessors_data()
         << subnet.arg("range dynamic-bootp;") << "0/0"
         << QStringList{"bootp", "value=dynamic-bootp", "items=dynamic-bootp"};
     QTest::newRow("range without words") << subnet.arg("range;") << "0/0" << QStringList{};
-    QTest::newRow("dns servers") << "option domain-name-servers 10.0.0.2, 10.0.0.3;" << "0"
-                                 << QStringList{"value=10.0.0.2, 10.0.0.3", "items=10.0.0.2|10.0.0.3"};
+    QTest::newRow("dns servers") << "option domain-name-servers 10.0.0.2, 10.0.0.3;"
+                                 << "0" << QStringList{"value=10.0.0.2, 10.0.0.3", "items=10.0.0.2|10.0.0.3"};
     QTest::newRow("dns servers, commas spaced every way")
-        << "option domain-name-servers 10.0.0.2,10.0.0.3 , 10.0.0.4 ,10.0.0.5;" << "0"
-        << QStringList{"value=10.0.0.2,10.0.0.3 , 10.0.0.4 ,10.0.0.5",
-                       "items=10.0.0.2|10.0.0.3|10.0.0.4|10.0.0.5"};
-    QTest::newRow("routers in capitals") << "OPTION Routers 10.0.0.1;" << "0"
-                                         << QStringList{"value=10.0.0.1", "items=10.0.0.1"};
-    QTest::newRow("routers without value") << "option routers;" << "0" << QStringList{};
-    QTest::newRow("option alone") << "option;" << "0" << QStringList{};
-    QTest::newRow("domain name") << "option domain-name \"example.org\";" << "0"
-                                 << QStringList{"value=\"example.org\"", "items=\"example.org\""};
-    QTest::newRow("quoted value with blanks") << "option domain-name \"my  example\";" << "0"
-                                              << QStringList{"value=\"my  example\"", "items=\"my  example\""};
-    QTest::newRow("lease time") << "default-lease-time 600;" << "0"
-                                << QStringList{"value=600", "items=600", "seconds=600"};
-    QTest::newRow("lease time without value") << "max-lease-time;" << "0" << QStringList{};
-    QTest::newRow("lease time that is no number") << "max-lease-time soon;" << "0"
-                                                  << QStringList{"value=soon", "items=soon"};
-    QTest::newRow("number that is no lease time") << "min-secs 5;" << "0" << QStringList{"value=5", "items=5"};
+        << "option domain-name-servers 10.0.0.2,10.0.0.3 , 10.0.0.4 ,10.0.0.5;"
+        << "0"
+        << QStringList{"value=10.0.0.2,10.0.0.3 , 10.0.0.4 ,10.0.0.5", "items=10.0.0.2|10.0.0.3|10.0.0.4|10.0.0.5"};
+    QTest::newRow("routers in capitals") << "OPTION Routers 10.0.0.1;"
+                                         << "0" << QStringList{"value=10.0.0.1", "items=10.0.0.1"};
+    QTest::newRow("routers without value") << "option routers;"
+                                           << "0" << QStringList{};
+    QTest::newRow("option alone") << "option;"
+                                  << "0" << QStringList{};
+    QTest::newRow("domain name") << "option domain-name \"example.org\";"
+                                 << "0" << QStringList{"value=\"example.org\"", "items=\"example.org\""};
+    QTest::newRow("quoted value with blanks") << "option domain-name \"my  example\";"
+                                              << "0" << QStringList{"value=\"my  example\"", "items=\"my  example\""};
+    QTest::newRow("lease time") << "default-lease-time 600;"
+                                << "0" << QStringList{"value=600", "items=600", "seconds=600"};
+    QTest::newRow("lease time without value") << "max-lease-time;"
+                                              << "0" << QStringList{};
+    QTest::newRow("lease time that is no number") << "max-lease-time soon;"
+                                                  << "0" << QStringList{"value=soon", "items=soon"};
+    QTest::newRow("number that is no lease time") << "min-secs 5;"
+                                                  << "0" << QStringList{"value=5", "items=5"};
     QTest::newRow("route option definition")
-        << "option classless-static-routes code 121 = array of unsigned integer 8;" << "0"
+        << "option classless-static-routes code 121 = array of unsigned integer 8;"
+        << "0"
         << QStringList{"definition", "value=code 121 = array of unsigned integer 8",
                        "items=code|121|=|array|of|unsigned|integer|8"};
-    QTest::newRow("definition in capitals") << "option foo CODE 250 = text;" << "0"
-                                            << QStringList{"definition", "value=CODE 250 = text",
-                                                           "items=CODE|250|=|text"};
-    QTest::newRow("route value") << "option ms-classless-static-routes 24, 10,0,0, 10,0,0,1;" << "0"
-                                 << QStringList{"value=24, 10,0,0, 10,0,0,1", "items=24|10|0|0|10|0|0|1"};
-    QTest::newRow("BOOTP keyword that is no range") << "dynamic-bootp-lease-length 600;" << "0"
-                                                    << QStringList{"value=600", "items=600"};
-    QTest::newRow("one-word statement") << "authoritative;" << "0" << QStringList{};
+    QTest::newRow("definition in capitals")
+        << "option foo CODE 250 = text;"
+        << "0" << QStringList{"definition", "value=CODE 250 = text", "items=CODE|250|=|text"};
+    QTest::newRow("route value") << "option ms-classless-static-routes 24, 10,0,0, 10,0,0,1;"
+                                 << "0" << QStringList{"value=24, 10,0,0, 10,0,0,1", "items=24|10|0|0|10|0|0|1"};
+    QTest::newRow("BOOTP keyword that is no range") << "dynamic-bootp-lease-length 600;"
+                                                    << "0" << QStringList{"value=600", "items=600"};
+    QTest::newRow("one-word statement") << "authoritative;"
+                                        << "0" << QStringList{};
 }
 
 void TestDhcpdConfigStatement::accessors()
@@ -571,7 +657,8 @@ void TestDhcpdConfigStatement::findFunctions()
     QCOMPARE(host.findDomainNameServers(), nullptr);
     QCOMPARE(host.findNtpServers(), nullptr);
 
-    auto *ms = new DhcpdConfigParam(split("option|ms-classless-static-routes|code 249 = array of unsigned integer 8"), &host);
+    auto *ms =
+        new DhcpdConfigParam(split("option|ms-classless-static-routes|code 249 = array of unsigned integer 8"), &host);
     host.addParam(ms);
     QCOMPARE(host.findMsClasslessStaticRoutes(), ms);
     QCOMPARE(host.findClasslessStaticRoutes(), nullptr);

@@ -9,7 +9,8 @@
 namespace {
 
 const QStringList Headers{"Topology", "Value"};
-const QByteArray Original = "authoritative;\nsubnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.10 10.0.0.20;\n}\n";
+const QByteArray Original =
+    "authoritative;\nsubnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.10 10.0.0.20;\n}\n";
 
 QString configDir()
 {
@@ -142,8 +143,7 @@ void TestDhcpdConfigSystemFiles::nearlyFullDiskKeepsOldFile()
     QVERIFY(TestFiles::writeAll(path, Original));
     QFile filler(QDir(configDir()).filePath(QStringLiteral("filler")));
     QVERIFY(filler.open(QIODevice::WriteOnly));
-    while (filler.write(QByteArray(512, 'x')) == 512 && filler.flush()) {
-    }
+    while (filler.write(QByteArray(512, 'x')) == 512 && filler.flush()) { }
     filler.close();
 
     DhcpdConfigModel model(Headers);

@@ -1,7 +1,7 @@
-#include "configtestsupport.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigparam.h"
+#include "configtestsupport.h"
 #include "testfiles.h"
 
 #include <QtTest>
@@ -20,7 +20,7 @@ QString packageExample()
     return QStringLiteral("/usr/share/doc/isc-dhcp-server/examples/dhcpd.conf.example");
 }
 
-const QStringList Fixtures{"dhcpd.conf.example-active", "dhcpd.conf.full",    "dhcpd.conf.simple",
+const QStringList Fixtures{"dhcpd.conf.example-active", "dhcpd.conf.full",     "dhcpd.conf.simple",
                            "dhcpd.conf.failover",       "dhcpd.conf.comments", "dhcpd.conf.crlf",
                            "dhcpd.conf.latin1",         "dhcpd.conf.quoted",   "dhcpd.conf.subclass"};
 
@@ -75,8 +75,9 @@ void TestDhcpdConfigWriter::unchangedTextIsWrittenAsRead_data()
 {
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("layout and comments") << "ddns-update-style none; # comment\nsubnet 10.0.0.0 netmask 255.255.255.0 {\n"
-                                            "  range 10.0.0.10 10.0.0.20;\n  option routers 10.0.0.1;\n}\n";
+    QTest::newRow("layout and comments")
+        << "ddns-update-style none; # comment\nsubnet 10.0.0.0 netmask 255.255.255.0 {\n"
+           "  range 10.0.0.10 10.0.0.20;\n  option routers 10.0.0.1;\n}\n";
     QTest::newRow("empty file") << "";
     QTest::newRow("comments only") << "# nothing\n\n   \n";
     QTest::newRow("no line end at the end") << "authoritative;";
@@ -116,57 +117,79 @@ void TestDhcpdConfigWriter::editsChangeOnlyTheirLines_data()
     QTest::addColumn<QString>("written");
 
     QTest::newRow("changed value keeps comments and indentation")
-        << "# gateway\n  option routers 10.0.0.1; # main\nb;\n" << "set 0 2 10.0.0.2"
+        << "# gateway\n  option routers 10.0.0.1; # main\nb;\n"
+        << "set 0 2 10.0.0.2"
         << "# gateway\n  option routers 10.0.0.2; # main\nb;\n";
-    QTest::newRow("value set back to what it was")
-        << "option  routers   10.0.0.1 ;\n" << "set 0 2 10.0.0.1" << "option  routers   10.0.0.1 ;\n";
+    QTest::newRow("value set back to what it was") << "option  routers   10.0.0.1 ;\n"
+                                                   << "set 0 2 10.0.0.1"
+                                                   << "option  routers   10.0.0.1 ;\n";
     QTest::newRow("changed block header keeps its blank before the brace")
-        << "host a  {\n  fixed-address 10.0.0.5;\n}\n" << "set 0 1 b" << "host b  {\n  fixed-address 10.0.0.5;\n}\n";
-    QTest::newRow("removal takes the statement's own comments")
-        << "a;\n\n# about b\nb; # b\n# about c\nc;\n" << "remove 1" << "a;\n# about c\nc;\n";
-    QTest::newRow("comment at the end of a block stays")
-        << "x {\n  a;\n  # end of x\n}\n" << "remove 0/0" << "x {\n  # end of x\n}\n";
-    QTest::newRow("comment at the end of the file stays") << "a;\n# the end\n" << "remove 0" << "# the end\n";
-    QTest::newRow("new param after the last param")
-        << "a;\nhost h {\n}\nb;\n# end\n" << "param new|1" << "a;\nhost h {\n}\nb;\nnew 1;\n# end\n";
+        << "host a  {\n  fixed-address 10.0.0.5;\n}\n"
+        << "set 0 1 b"
+        << "host b  {\n  fixed-address 10.0.0.5;\n}\n";
+    QTest::newRow("removal takes the statement's own comments") << "a;\n\n# about b\nb; # b\n# about c\nc;\n"
+                                                                << "remove 1"
+                                                                << "a;\n# about c\nc;\n";
+    QTest::newRow("comment at the end of a block stays") << "x {\n  a;\n  # end of x\n}\n"
+                                                         << "remove 0/0"
+                                                         << "x {\n  # end of x\n}\n";
+    QTest::newRow("comment at the end of the file stays") << "a;\n# the end\n"
+                                                          << "remove 0"
+                                                          << "# the end\n";
+    QTest::newRow("new param after the last param") << "a;\nhost h {\n}\nb;\n# end\n"
+                                                    << "param new|1"
+                                                    << "a;\nhost h {\n}\nb;\nnew 1;\n# end\n";
     QTest::newRow("new param before the first declaration of a scope without params")
-        << "subnet 10.0.0.0 netmask 255.0.0.0 {\n  range 10.0.0.1 10.0.0.9;\n}\n" << "param 0 option|routers|10.0.0.1"
+        << "subnet 10.0.0.0 netmask 255.0.0.0 {\n  range 10.0.0.1 10.0.0.9;\n}\n"
+        << "param 0 option|routers|10.0.0.1"
         << "subnet 10.0.0.0 netmask 255.0.0.0 {\n  option routers 10.0.0.1;\n  range 10.0.0.1 10.0.0.9;\n}\n";
-    QTest::newRow("new declaration after the last declaration")
-        << "x { }\na;\n" << "declaration host|h" << "x { }\nhost h {\n}\na;\n";
+    QTest::newRow("new declaration after the last declaration") << "x { }\na;\n"
+                                                                << "declaration host|h"
+                                                                << "x { }\nhost h {\n}\na;\n";
     QTest::newRow("new statement in a block on one line")
-        << "host a { fixed-address 10.0.0.5; }\n" << "param 0 hardware|ethernet|00:11:22:33:44:55"
+        << "host a { fixed-address 10.0.0.5; }\n"
+        << "param 0 hardware|ethernet|00:11:22:33:44:55"
         << "host a {\n    hardware ethernet 00:11:22:33:44:55;\n fixed-address 10.0.0.5; }\n";
-    QTest::newRow("new lines follow CRLF") << "a;\r\nx {\r\n\tb;\r\n}\r\n" << "param 1 c|1"
+    QTest::newRow("new lines follow CRLF") << "a;\r\nx {\r\n\tb;\r\n}\r\n"
+                                           << "param 1 c|1"
                                            << "a;\r\nx {\r\n\tb;\r\n\tc 1;\r\n}\r\n";
-    QTest::newRow("new block inside a new block")
-        << "# top\na;\n" << "declaration group|" << "# top\na;\ngroup  {\n}\n";
+    QTest::newRow("new block inside a new block") << "# top\na;\n"
+                                                  << "declaration group|"
+                                                  << "# top\na;\ngroup  {\n}\n";
     QTest::newRow("block left open is closed before a new statement after it")
-        << "a;\nx {\n  b;\n# end" << "declaration group|g" << "a;\nx {\n  b;\n# end\n}\ngroup g {\n}\n";
-    QTest::newRow("braces without words left open close first")
-        << "x {\n { a;\n" << "declaration group|g" << "x {\n { a;\n}\n}\ngroup g {\n}\n";
-    QTest::newRow("new block where a brace without words is open")
-        << "x { {\n  a;\n" << "declaration 0 group|g" << "x { {\n  a;\n  group g {\n  }\n";
-    QTest::newRow("new statement inside a block left open")
-        << "x {\n  b;\n" << "param 0 c|1" << "x {\n  b;\n  c 1;\n";
+        << "a;\nx {\n  b;\n# end"
+        << "declaration group|g"
+        << "a;\nx {\n  b;\n# end\n}\ngroup g {\n}\n";
+    QTest::newRow("braces without words left open close first") << "x {\n { a;\n"
+                                                                << "declaration group|g"
+                                                                << "x {\n { a;\n}\n}\ngroup g {\n}\n";
+    QTest::newRow("new block where a brace without words is open") << "x { {\n  a;\n"
+                                                                   << "declaration 0 group|g"
+                                                                   << "x { {\n  a;\n  group g {\n  }\n";
+    QTest::newRow("new statement inside a block left open") << "x {\n  b;\n"
+                                                            << "param 0 c|1"
+                                                            << "x {\n  b;\n  c 1;\n";
     QTest::newRow("comments between changed words go above the statement")
         << "a;\n  # servers\n  option domain-name-servers 10.0.0.1, # primary\n    10.0.0.2; # both\nb;\n"
         << "set 1 3 10.0.0.3"
         << "a;\n  # servers\n  # primary\n  option domain-name-servers 10.0.0.1, 10.0.0.3; # both\nb;\n";
-    QTest::newRow("comment inside a changed block header")
-        << "subnet 10.0.0.0 # lab\n  netmask 255.0.0.0 {\n  a;\n}\n" << "set 0 3 255.255.0.0"
-        << "# lab\nsubnet 10.0.0.0 netmask 255.255.0.0 {\n  a;\n}\n";
-    QTest::newRow("a # inside quotes is no comment")
-        << "option x \"a # b\", # note\n  \"c\";\n" << "set 0 3 \"d\""
-        << "# note\noption x \"a # b\", \"d\";\n";
+    QTest::newRow("comment inside a changed block header") << "subnet 10.0.0.0 # lab\n  netmask 255.0.0.0 {\n  a;\n}\n"
+                                                           << "set 0 3 255.255.0.0"
+                                                           << "# lab\nsubnet 10.0.0.0 netmask 255.255.0.0 {\n  a;\n}\n";
+    QTest::newRow("a # inside quotes is no comment") << "option x \"a # b\", # note\n  \"c\";\n"
+                                                     << "set 0 3 \"d\""
+                                                     << "# note\noption x \"a # b\", \"d\";\n";
     QTest::newRow("comments of a statement that does not start its line go below it")
-        << "a; option routers 10.0.0.1, # first\n 10.0.0.2; b 1;\nc;\n" << "set 1 3 10.0.0.3"
+        << "a; option routers 10.0.0.1, # first\n 10.0.0.2; b 1;\nc;\n"
+        << "set 1 3 10.0.0.3"
         << "a; option routers 10.0.0.1, 10.0.0.3;\n# first\n b 1;\nc;\n";
     QTest::newRow("comments between changed words keep CRLF")
-        << "x {\r\n\toption routers 10.0.0.1 # one\r\n\t\t10.0.0.2;\r\n}\r\n" << "set 0/0 3 10.0.0.3"
+        << "x {\r\n\toption routers 10.0.0.1 # one\r\n\t\t10.0.0.2;\r\n}\r\n"
+        << "set 0/0 3 10.0.0.3"
         << "x {\r\n\t# one\r\n\toption routers 10.0.0.1 10.0.0.3;\r\n}\r\n";
-    QTest::newRow("first word emptied drops the statement and its comments")
-        << "# x\nx 1;\ny 2;\n" << "set 0 0 " << "y 2;\n";
+    QTest::newRow("first word emptied drops the statement and its comments") << "# x\nx 1;\ny 2;\n"
+                                                                             << "set 0 0 "
+                                                                             << "y 2;\n";
 }
 
 // The words of the edit: "set PATH INDEX VALUE", "remove PATH",
@@ -229,14 +252,13 @@ void TestDhcpdConfigWriter::editedTrees()
 // the server takes the result.
 void TestDhcpdConfigWriter::commentsAmongEditedWordsPassTheServer()
 {
-    const QString text = QStringLiteral(
-        "subnet 10.0.0.0 # the lab\n"
-        "    netmask 255.255.255.0 {\n"
-        "  option domain-name-servers 10.0.0.1, # primary\n"
-        "                              10.0.0.2; # secondary\n"
-        "  range 10.0.0.10 # first\n"
-        "        10.0.0.20; # last\n"
-        "}\n");
+    const QString text = QStringLiteral("subnet 10.0.0.0 # the lab\n"
+                                        "    netmask 255.255.255.0 {\n"
+                                        "  option domain-name-servers 10.0.0.1, # primary\n"
+                                        "                              10.0.0.2; # secondary\n"
+                                        "  range 10.0.0.10 # first\n"
+                                        "        10.0.0.20; # last\n"
+                                        "}\n");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("dhcpd.conf");
@@ -266,10 +288,14 @@ void TestDhcpdConfigWriter::sameValueChangesNothing_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("modified");
 
-    QTest::newRow("servers over two lines") << "0/0" << "10.0.0.1, 10.0.0.2" << false;
-    QTest::newRow("range over two lines") << "0/1" << "10.0.0.10 10.0.0.20" << false;
-    QTest::newRow("host name") << "0/2" << "printer" << false;
-    QTest::newRow("other servers") << "0/0" << "10.0.0.1, 10.0.0.3" << true;
+    QTest::newRow("servers over two lines") << "0/0"
+                                            << "10.0.0.1, 10.0.0.2" << false;
+    QTest::newRow("range over two lines") << "0/1"
+                                          << "10.0.0.10 10.0.0.20" << false;
+    QTest::newRow("host name") << "0/2"
+                               << "printer" << false;
+    QTest::newRow("other servers") << "0/0"
+                                   << "10.0.0.1, 10.0.0.3" << true;
 }
 
 // What a dialog gives back when it is closed with the values it showed.
@@ -278,14 +304,13 @@ void TestDhcpdConfigWriter::sameValueChangesNothing()
     QFETCH(QString, path);
     QFETCH(QString, value);
     QFETCH(bool, modified);
-    const QString text = QStringLiteral(
-        "subnet 10.0.0.0 netmask 255.255.255.0 {\n"
-        "  option domain-name-servers 10.0.0.1, # primary\n"
-        "                              10.0.0.2;\n"
-        "  range 10.0.0.10 # first\n"
-        "        10.0.0.20;\n"
-        "  host printer { fixed-address 10.0.0.5; }\n"
-        "}\n");
+    const QString text = QStringLiteral("subnet 10.0.0.0 netmask 255.255.255.0 {\n"
+                                        "  option domain-name-servers 10.0.0.1, # primary\n"
+                                        "                              10.0.0.2;\n"
+                                        "  range 10.0.0.10 # first\n"
+                                        "        10.0.0.20;\n"
+                                        "  host printer { fixed-address 10.0.0.5; }\n"
+                                        "}\n");
     DhcpdConfigModel model({"Topology", "Value"});
     model.parse(text);
     QModelIndex index = model.index(0, 0);
@@ -356,7 +381,8 @@ void TestDhcpdConfigWriter::formerLosses_data()
     QTest::newRow("semicolon inside quotes") << "option domain-name \"a;b.org\";\n" << true;
     QTest::newRow("blank runs inside quotes") << "option domain-name \"a   b\";\n" << true;
     QTest::newRow("interleaved params and declarations")
-        << "host a { fixed-address 10.0.0.5; }\ndefault-lease-time 60;\n" << true;
+        << "host a { fixed-address 10.0.0.5; }\ndefault-lease-time 60;\n"
+        << true;
     QTest::newRow("comments and blank lines") << "# head\n\nauthoritative; # tail\n\n" << true;
     QTest::newRow("carriage returns") << "authoritative;\r\nsubnet 10.0.0.0 netmask 255.0.0.0 {\r\n}\r\n" << true;
 }
@@ -429,8 +455,8 @@ void TestDhcpdConfigWriter::deepNestingWritesWithoutRecursion()
     // copied at every line, for minutes under ASan, whose realloc always copies.
     for (int i = 0; i < depth; ++i) {
         nested += QLatin1String("a { b; ");
-        expected.append(QString(4 * i, QLatin1Char(' ')) + QLatin1String("a  {\n") + QString(4 * (i + 1), QLatin1Char(' '))
-            + QLatin1String("b ;\n"));
+        expected.append(QString(4 * i, QLatin1Char(' ')) + QLatin1String("a  {\n")
+                        + QString(4 * (i + 1), QLatin1Char(' ')) + QLatin1String("b ;\n"));
     }
     for (int i = depth - 1; i >= 0; --i)
         expected.append(QString(4 * i, QLatin1Char(' ')) + QLatin1String("}\n"));
@@ -439,7 +465,8 @@ void TestDhcpdConfigWriter::deepNestingWritesWithoutRecursion()
     QString fresh;
     QString bare;
     const int braceDepth = 100000;
-    const QString braces = QString(braceDepth, QLatin1Char('{')) + QString(braceDepth, QLatin1Char('}')) + QLatin1String("x;");
+    const QString braces =
+        QString(braceDepth, QLatin1Char('{')) + QString(braceDepth, QLatin1Char('}')) + QLatin1String("x;");
     ConfigTest::runWithSmallStack([&] {
         DhcpdConfigModel model({"Topology", "Value"});
         model.parse(nested);

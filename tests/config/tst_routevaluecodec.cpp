@@ -1,7 +1,7 @@
+#include "config/routevaluecodec.h"
 #include "configtestsupport.h"
 #include "routeconfigfile.h"
 #include "testfiles.h"
-#include "config/routevaluecodec.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,15 +69,15 @@ void TestRouteValueCodec::encode_data()
 
     QTest::newRow("one route") << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1"}
                                << QStringList{"24", "192,168,2", "192,168,1,1"} << "24 192 168 2 192 168 1 1";
-    QTest::newRow("two routes")
-        << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1", "255.255.0.0", "10.1.0.0", "192.168.1.1"}
-        << QStringList{"24", "192,168,2", "192,168,1,1", "16", "10,1", "192,168,1,1"}
-        << "24 192 168 2 192 168 1 1 16 10 1 192 168 1 1";
-    QTest::newRow("default route has no destination part") << QStringList{"0.0.0.0", "0.0.0.0", "10.0.0.1"}
-                                                           << QStringList{"0", "10,0,0,1"} << "0 10 0 0 1";
+    QTest::newRow("two routes") << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1",
+                                               "255.255.0.0",   "10.1.0.0",    "192.168.1.1"}
+                                << QStringList{"24", "192,168,2", "192,168,1,1", "16", "10,1", "192,168,1,1"}
+                                << "24 192 168 2 192 168 1 1 16 10 1 192 168 1 1";
+    QTest::newRow("default route has no destination part")
+        << QStringList{"0.0.0.0", "0.0.0.0", "10.0.0.1"} << QStringList{"0", "10,0,0,1"} << "0 10 0 0 1";
     QTest::newRow("default route between two")
-        << QStringList{"255.0.0.0", "10.0.0.0", "10.0.0.1", "0.0.0.0", "0.0.0.0", "10.0.0.254", "255.255.0.0",
-                       "172.16.0.0", "10.0.0.1"}
+        << QStringList{"255.0.0.0",  "10.0.0.0",    "10.0.0.1",   "0.0.0.0", "0.0.0.0",
+                       "10.0.0.254", "255.255.0.0", "172.16.0.0", "10.0.0.1"}
         << QStringList{"8", "10", "10,0,0,1", "0", "10,0,0,254", "16", "172,16", "10,0,0,1"}
         << "8 10 10 0 0 1 0 10 0 0 254 16 172 16 10 0 0 1";
     QTest::newRow("host route") << QStringList{"255.255.255.255", "10.0.0.5", "10.0.0.1"}
@@ -90,30 +90,30 @@ void TestRouteValueCodec::encode_data()
                                << QStringList{"17", "10,1,128", "10,0,0,1"} << "17 10 1 128 10 0 0 1";
     QTest::newRow("prefix 25") << QStringList{"255.255.255.128", "10.1.2.128", "10.0.0.1"}
                                << QStringList{"25", "10,1,2,128", "10,0,0,1"} << "25 10 1 2 128 10 0 0 1";
-    QTest::newRow("destination looking like a netmask") << QStringList{"255.255.0.0", "255.255.0.0", "10.0.0.1"}
-                                                        << QStringList{"16", "255,255", "10,0,0,1"}
-                                                        << "16 255 255 10 0 0 1";
-    QTest::newRow("gateway looking like a netmask") << QStringList{"255.255.255.252", "10.9.0.0", "255.255.254.0"}
-                                                    << QStringList{"30", "10,9,0,0", "255,255,254,0"}
-                                                    << "30 10 9 0 0 255 255 254 0";
+    QTest::newRow("destination looking like a netmask")
+        << QStringList{"255.255.0.0", "255.255.0.0", "10.0.0.1"} << QStringList{"16", "255,255", "10,0,0,1"}
+        << "16 255 255 10 0 0 1";
+    QTest::newRow("gateway looking like a netmask")
+        << QStringList{"255.255.255.252", "10.9.0.0", "255.255.254.0"} << QStringList{"30", "10,9,0,0", "255,255,254,0"}
+        << "30 10 9 0 0 255 255 254 0";
     QTest::newRow("on-link route") << QStringList{"255.255.255.0", "10.5.5.0", "0.0.0.0"}
                                    << QStringList{"24", "10,5,5", "0,0,0,0"} << "24 10 5 5 0 0 0 0";
     QTest::newRow("host bits of the destination cleared")
         << QStringList{"255.255.240.0", "10.1.17.5", "10.0.0.1", "255.255.255.128", "192.168.2.200", "10.0.0.1"}
         << QStringList{"20", "10,1,16", "10,0,0,1", "25", "192,168,2,128", "10,0,0,1"}
         << "20 10 1 16 10 0 0 1 25 192 168 2 128 10 0 0 1";
-    QTest::newRow("default route ignores its destination") << QStringList{"0.0.0.0", "10.1.2.3", "10.0.0.1"}
-                                                           << QStringList{"0", "10,0,0,1"} << "0 10 0 0 1";
+    QTest::newRow("default route ignores its destination")
+        << QStringList{"0.0.0.0", "10.1.2.3", "10.0.0.1"} << QStringList{"0", "10,0,0,1"} << "0 10 0 0 1";
     // The server reads "09" as a bad octal number and "010" as 8.
     QTest::newRow("leading zeros dropped") << QStringList{"255.255.255.000", "192.168.001.0", "10.0.0.09"}
                                            << QStringList{"24", "192,168,1", "10,0,0,9"} << "24 192 168 1 10 0 0 9";
     QTest::newRow("netmask with a gap left out")
-        << QStringList{"255.255.255.0", "10.1.1.0", "10.0.0.1", "255.255.255.1", "10.0.0.0", "10.0.0.1",
-                       "255.0.0.0", "10.0.0.0", "10.0.0.1"}
+        << QStringList{"255.255.255.0", "10.1.1.0",  "10.0.0.1", "255.255.255.1", "10.0.0.0",
+                       "10.0.0.1",      "255.0.0.0", "10.0.0.0", "10.0.0.1"}
         << QStringList{"24", "10,1,1", "10,0,0,1", "8", "10", "10,0,0,1"} << "24 10 1 1 10 0 0 1 8 10 10 0 0 1";
     QTest::newRow("cell that is no address left out")
-        << QStringList{"255.255.255.0", "10.0.0.256", "10.0.0.1", "255.255.255.0", "", "10.0.0.1", "255.255.255.0",
-                       "10.0.0.0", "10.0.0.1x", "255.255.255.0", "+10.0.0.0", "10.0.0.1"}
+        << QStringList{"255.255.255.0", "10.0.0.256", "10.0.0.1",  "255.255.255.0", "",          "10.0.0.1",
+                       "255.255.255.0", "10.0.0.0",   "10.0.0.1x", "255.255.255.0", "+10.0.0.0", "10.0.0.1"}
         << QStringList{} << "";
     QTest::newRow("incomplete row dropped") << QStringList{"255.255.255.0", "10.0.0.0", "10.0.0.1", "255.0.0.0"}
                                             << QStringList{"24", "10,0,0", "10,0,0,1"} << "24 10 0 0 10 0 0 1";
@@ -173,12 +173,12 @@ void TestRouteValueCodec::decode_data()
                                << "24, 192,168,2, 192,168,1,1";
     QTest::newRow("default route between two")
         << "8, 10, 10,0,0,1, 0, 10,0,0,254, 16, 172,16, 10,0,0,1"
-        << QStringList{"255.0.0.0", "10.0.0.0", "10.0.0.1", "0.0.0.0", "0.0.0.0", "10.0.0.254", "255.255.0.0",
-                       "172.16.0.0", "10.0.0.1"}
+        << QStringList{"255.0.0.0",  "10.0.0.0",    "10.0.0.1",   "0.0.0.0", "0.0.0.0",
+                       "10.0.0.254", "255.255.0.0", "172.16.0.0", "10.0.0.1"}
         << "8, 10, 10,0,0,1, 0, 10,0,0,254, 16, 172,16, 10,0,0,1";
     QTest::newRow("default route last") << "24, 192,168,2, 192,168,1,1, 0, 192,168,1,254"
-                                        << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1", "0.0.0.0",
-                                                       "0.0.0.0", "192.168.1.254"}
+                                        << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1",
+                                                       "0.0.0.0",       "0.0.0.0",     "192.168.1.254"}
                                         << "24, 192,168,2, 192,168,1,1, 0, 192,168,1,254";
     QTest::newRow("host route") << "32, 10,0,0,5, 10,0,0,1" << QStringList{"255.255.255.255", "10.0.0.5", "10.0.0.1"}
                                 << "32, 10,0,0,5, 10,0,0,1";
@@ -189,53 +189,50 @@ void TestRouteValueCodec::decode_data()
 
     // Written by hand: the bytes count, whatever the blanks.
     QTest::newRow("without blanks") << "24,192,168,2,192,168,1,1,0,192,168,1,254"
-                                    << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1", "0.0.0.0",
-                                                   "0.0.0.0", "192.168.1.254"}
+                                    << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1",
+                                                   "0.0.0.0",       "0.0.0.0",     "192.168.1.254"}
                                     << "24, 192,168,2, 192,168,1,1, 0, 192,168,1,254";
-    QTest::newRow("blank after every comma") << "24, 192, 168, 2, 192, 168, 1, 1, 8, 10, 10, 0, 0, 1"
-                                             << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1",
-                                                            "255.0.0.0", "10.0.0.0", "10.0.0.1"}
-                                             << "24, 192,168,2, 192,168,1,1, 8, 10, 10,0,0,1";
-    QTest::newRow("blank before the comma") << "16 , 10,1 , 10,0,0,1"
-                                            << QStringList{"255.255.0.0", "10.1.0.0", "10.0.0.1"}
-                                            << "16, 10,1, 10,0,0,1";
-    QTest::newRow("hand-written after one of ours") << "0, 10,0,0,1, 16, 172, 16, 10, 0, 0, 2"
-                                                    << QStringList{"0.0.0.0", "0.0.0.0", "10.0.0.1", "255.255.0.0",
-                                                                   "172.16.0.0", "10.0.0.2"}
-                                                    << "0, 10,0,0,1, 16, 172,16, 10,0,0,2";
+    QTest::newRow("blank after every comma")
+        << "24, 192, 168, 2, 192, 168, 1, 1, 8, 10, 10, 0, 0, 1"
+        << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1", "255.0.0.0", "10.0.0.0", "10.0.0.1"}
+        << "24, 192,168,2, 192,168,1,1, 8, 10, 10,0,0,1";
+    QTest::newRow("blank before the comma")
+        << "16 , 10,1 , 10,0,0,1" << QStringList{"255.255.0.0", "10.1.0.0", "10.0.0.1"} << "16, 10,1, 10,0,0,1";
+    QTest::newRow("hand-written after one of ours")
+        << "0, 10,0,0,1, 16, 172, 16, 10, 0, 0, 2"
+        << QStringList{"0.0.0.0", "0.0.0.0", "10.0.0.1", "255.255.0.0", "172.16.0.0", "10.0.0.2"}
+        << "0, 10,0,0,1, 16, 172,16, 10,0,0,2";
     // Numbers as the server reads them.
-    QTest::newRow("octal and hexadecimal") << "24, 0300,0250,02, 0xc0,0xA8,01,00"
-                                           << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.0"}
-                                           << "24, 192,168,2, 192,168,1,0";
-    QTest::newRow("host bits kept as written") << "20, 10,1,17, 10,0,0,1"
-                                               << QStringList{"255.255.240.0", "10.1.17.0", "10.0.0.1"}
-                                               << "20, 10,1,16, 10,0,0,1";
+    QTest::newRow("octal and hexadecimal")
+        << "24, 0300,0250,02, 0xc0,0xA8,01,00" << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.0"}
+        << "24, 192,168,2, 192,168,1,0";
+    QTest::newRow("host bits kept as written")
+        << "20, 10,1,17, 10,0,0,1" << QStringList{"255.255.240.0", "10.1.17.0", "10.0.0.1"} << "20, 10,1,16, 10,0,0,1";
 
     // Written by earlier versions: every address with four octets, 0.0.0.0 and
     // 255.255.255.255 as addresses, other netmask-looking addresses as prefix lengths.
     QTest::newRow("older route") << "24, 192,168,2,0, 192,168,1,1"
                                  << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1"}
                                  << "24, 192,168,2, 192,168,1,1";
-    QTest::newRow("older routes")
-        << "24, 192,168,2,0, 192,168,1,1, 16, 10,1,0,0, 192,168,1,1"
-        << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1", "255.255.0.0", "10.1.0.0", "192.168.1.1"}
-        << "24, 192,168,2, 192,168,1,1, 16, 10,1, 192,168,1,1";
+    QTest::newRow("older routes") << "24, 192,168,2,0, 192,168,1,1, 16, 10,1,0,0, 192,168,1,1"
+                                  << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1",
+                                                 "255.255.0.0",   "10.1.0.0",    "192.168.1.1"}
+                                  << "24, 192,168,2, 192,168,1,1, 16, 10,1, 192,168,1,1";
     QTest::newRow("older default route") << "0,0,0,0, 0,0,0,0, 10,0,0,1"
                                          << QStringList{"0.0.0.0", "0.0.0.0", "10.0.0.1"} << "0, 10,0,0,1";
     QTest::newRow("older host route") << "255,255,255,255, 10,0,0,5, 10,0,0,1"
                                       << QStringList{"255.255.255.255", "10.0.0.5", "10.0.0.1"}
                                       << "32, 10,0,0,5, 10,0,0,1";
-    QTest::newRow("older netmask-looking destination") << "16, 16, 10,0,0,1"
-                                                       << QStringList{"255.255.0.0", "255.255.0.0", "10.0.0.1"}
-                                                       << "16, 255,255, 10,0,0,1";
+    QTest::newRow("older netmask-looking destination")
+        << "16, 16, 10,0,0,1" << QStringList{"255.255.0.0", "255.255.0.0", "10.0.0.1"} << "16, 255,255, 10,0,0,1";
     // With a prefix of 8 or less the older text is a valid route of its own: what clients got.
     QTest::newRow("older netmask-looking destination read as clients do")
         << "8, 8, 10,0,0,1" << QStringList{"255.0.0.0", "8.0.0.0", "10.0.0.1"} << "8, 8, 10,0,0,1";
     QTest::newRow("older netmask with a gap shown for correction")
         << "255,255,255,1, 10,0,0,0, 10,0,0,1" << QStringList{"255.255.255.1", "10.0.0.0", "10.0.0.1"} << "";
-    QTest::newRow("older route, then cut short") << "24, 192,168,2,0, 192,168,1,1, 16, 10,1,0,0"
-                                                 << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1"}
-                                                 << "24, 192,168,2, 192,168,1,1";
+    QTest::newRow("older route, then cut short")
+        << "24, 192,168,2,0, 192,168,1,1, 16, 10,1,0,0" << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1"}
+        << "24, 192,168,2, 192,168,1,1";
     QTest::newRow("older netmask-looking gateway unreadable") << "30, 10,9,0,0, 23" << QStringList{} << "";
 
     // Broken values: complete routes before the break only.
@@ -243,13 +240,13 @@ void TestRouteValueCodec::decode_data()
     QTest::newRow("blanks") << "   " << QStringList{} << "";
     QTest::newRow("prefix only") << "0" << QStringList{} << "";
     QTest::newRow("router cut short") << "24, 192,168,2, 192,168,1" << QStringList{} << "";
-    QTest::newRow("second route cut short") << "24, 192,168,2, 192,168,1,1, 16, 10,1"
-                                            << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1"}
-                                            << "24, 192,168,2, 192,168,1,1";
+    QTest::newRow("second route cut short")
+        << "24, 192,168,2, 192,168,1,1, 16, 10,1" << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1"}
+        << "24, 192,168,2, 192,168,1,1";
     QTest::newRow("prefix above 32") << "33, 10,0,0,0, 10,0,0,1" << QStringList{} << "";
-    QTest::newRow("prefix above 32 after a route") << "24, 192,168,2, 192,168,1,1, 40, 1,2,3,4,5"
-                                                   << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1"}
-                                                   << "24, 192,168,2, 192,168,1,1";
+    QTest::newRow("prefix above 32 after a route")
+        << "24, 192,168,2, 192,168,1,1, 40, 1,2,3,4,5" << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1"}
+        << "24, 192,168,2, 192,168,1,1";
     QTest::newRow("number above 255") << "24, 192,168,2, 192,168,1,256" << QStringList{} << "";
     QTest::newRow("number above 255 in the second route")
         << "24, 192,168,2, 192,168,1,1, 16, 10,300, 10,0,0,1"
@@ -284,8 +281,8 @@ void TestRouteValueCodec::roundTrip_data()
     QTest::newRow("every prefix in one table") << everyLength();
     QTest::newRow("netmask-looking destination and gateway")
         << QStringList{"255.0.0.0", "255.0.0.0", "255.255.255.0", "255.255.0.0", "255.255.0.0", "128.0.0.0"};
-    QTest::newRow("default routes only")
-        << QStringList{"0.0.0.0", "0.0.0.0", "10.0.0.1", "0.0.0.0", "0.0.0.0", "10.0.0.2"};
+    QTest::newRow("default routes only") << QStringList{"0.0.0.0", "0.0.0.0", "10.0.0.1",
+                                                        "0.0.0.0", "0.0.0.0", "10.0.0.2"};
     QTest::newRow("zero gateways") << QStringList{"255.255.255.255", "0.0.0.0", "0.0.0.0"};
 }
 
@@ -304,10 +301,10 @@ void TestRouteValueCodec::savedValueReadsBack_data()
     QTest::addColumn<QStringList>("cells");
 
     QTest::newRow("one route") << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1"};
-    QTest::newRow("default route first")
-        << QStringList{"0.0.0.0", "0.0.0.0", "10.0.0.1", "255.255.0.0", "10.1.0.0", "10.0.0.2"};
-    QTest::newRow("default route last")
-        << QStringList{"255.255.0.0", "10.1.0.0", "10.0.0.2", "0.0.0.0", "0.0.0.0", "10.0.0.1"};
+    QTest::newRow("default route first") << QStringList{"0.0.0.0",     "0.0.0.0",  "10.0.0.1",
+                                                        "255.255.0.0", "10.1.0.0", "10.0.0.2"};
+    QTest::newRow("default route last") << QStringList{"255.255.0.0", "10.1.0.0", "10.0.0.2",
+                                                       "0.0.0.0",     "0.0.0.0",  "10.0.0.1"};
     QTest::newRow("every prefix") << everyLength();
 }
 
@@ -336,8 +333,8 @@ void TestRouteValueCodec::serverReadsEncodedValue_data()
     QTest::newRow("one route") << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1"};
     QTest::newRow("default route alone") << QStringList{"0.0.0.0", "0.0.0.0", "10.0.0.1"};
     QTest::newRow("default route between two")
-        << QStringList{"255.0.0.0", "10.0.0.0", "10.0.0.1", "0.0.0.0", "0.0.0.0", "10.0.0.254", "255.255.0.0",
-                       "172.16.0.0", "10.0.0.1"};
+        << QStringList{"255.0.0.0",  "10.0.0.0",    "10.0.0.1",   "0.0.0.0", "0.0.0.0",
+                       "10.0.0.254", "255.255.0.0", "172.16.0.0", "10.0.0.1"};
     QTest::newRow("every prefix") << everyLength();
     QTest::newRow("leading zeros") << QStringList{"255.255.255.0", "192.168.08.0", "192.168.1.09"};
 }

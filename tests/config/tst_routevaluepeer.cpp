@@ -1,9 +1,9 @@
 // The route options as a client receives them: the server runs in this test's network
 // namespace, a client in another one, linked by a veth pair.
-#include "routeconfigfile.h"
-#include "peerprocess.h"
-#include "testfiles.h"
 #include "config/routevaluecodec.h"
+#include "peerprocess.h"
+#include "routeconfigfile.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -63,24 +63,24 @@ void TestRouteValuePeer::initTestCase()
 void TestRouteValuePeer::clientReceivesRoutes_data()
 {
     QTest::addColumn<QStringList>("cells");
-    QTest::addColumn<QString>("bytes");      // as the client hands them to its script
+    QTest::addColumn<QString>("bytes"); // as the client hands them to its script
     QTest::addColumn<QStringList>("stored"); // the table read from the client's lease file
-    QTest::addColumn<int>("firstAdd");       // route parts of a first add command; 0: one command
+    QTest::addColumn<int>("firstAdd"); // route parts of a first add command; 0: one command
 
     const QStringList oneRoute{"255.255.255.0", "192.168.2.0", "10.77.0.1"};
     QTest::newRow("one route") << oneRoute << "24 192 168 2 10 77 0 1" << oneRoute << 0;
 
-    const QStringList withDefault{"255.0.0.0", "10.0.0.0", "10.77.0.1", "0.0.0.0", "0.0.0.0", "10.77.0.254",
-                                  "255.255.0.0", "172.16.0.0", "10.77.0.1"};
+    const QStringList withDefault{"255.0.0.0",   "10.0.0.0",    "10.77.0.1",  "0.0.0.0",  "0.0.0.0",
+                                  "10.77.0.254", "255.255.0.0", "172.16.0.0", "10.77.0.1"};
     QTest::newRow("default route between two")
         << withDefault << "8 10 10 77 0 1 0 10 77 0 254 16 172 16 10 77 0 1" << withDefault << 0;
     // A second add on the same scope joins the first: the client gets all routes, not the last command's.
     QTest::newRow("one route, then two more on the same subnet")
         << withDefault << "8 10 10 77 0 1 0 10 77 0 254 16 172 16 10 77 0 1" << withDefault << 3;
 
-    const QStringList prefixes{"128.0.0.0", "128.0.0.0", "10.77.0.1", "255.128.0.0", "10.128.0.0", "10.77.0.1",
-                               "255.255.128.0", "10.1.128.0", "10.77.0.1", "255.255.255.128", "10.1.2.128",
-                               "10.77.0.1", "255.255.255.255", "10.9.9.9", "10.77.0.1"};
+    const QStringList prefixes{"128.0.0.0",  "128.0.0.0",     "10.77.0.1",       "255.128.0.0", "10.128.0.0",
+                               "10.77.0.1",  "255.255.128.0", "10.1.128.0",      "10.77.0.1",   "255.255.255.128",
+                               "10.1.2.128", "10.77.0.1",     "255.255.255.255", "10.9.9.9",    "10.77.0.1"};
     QTest::newRow("prefixes 1, 9, 17, 25, 32")
         << prefixes
         << "1 128 10 77 0 1 9 10 128 10 77 0 1 17 10 1 128 10 77 0 1 25 10 1 2 128 10 77 0 1 32 10 9 9 9 10 77 0 1"

@@ -43,8 +43,7 @@ private slots:
 
 namespace {
 
-template<typename Dialog>
-std::unique_ptr<QDialog> make()
+template<typename Dialog> std::unique_ptr<QDialog> make()
 {
     return std::make_unique<Dialog>();
 }
@@ -75,8 +74,8 @@ std::unique_ptr<QDialog> makeDialog(const QString &name)
 
 // The longest value each fixed-format field must show whole.
 const QList<QPair<QString, QString>> FixedFormatFields{
-    {"ip", "255.255.255.255"},      {"mac", "DD:DD:DD:DD:DD:DD"},     {"address", "255.255.255.255/32"},
-    {"netmask", "255.255.255.255"}, {"startIP", "255.255.255.255"}, {"endIP", "255.255.255.255"},
+    {"ip", "255.255.255.255"},        {"mac", "DD:DD:DD:DD:DD:DD"},   {"address", "255.255.255.255/32"},
+    {"netmask", "255.255.255.255"},   {"startIP", "255.255.255.255"}, {"endIP", "255.255.255.255"},
     {"hostMac", "DD:DD:DD:DD:DD:DD"}, {"hostIp", "255.255.255.255"}};
 
 } // namespace
@@ -100,46 +99,55 @@ void TestDialogForms::form_data()
                                        << saveCancel << true;
     QTest::newRow("MacInputDialog") << "MacInputDialog" << QSize(238, 88) << "verticalLayout_2"
                                     << skeleton + QStringList{"macLabel QLabel", "mac QLineEdit"} << saveCancel << true;
-    QTest::newRow("SharedNetworkInputDialog") << "SharedNetworkInputDialog" << QSize(196, 88) << "verticalLayout_2"
-                                              << skeleton + QStringList{"nameLabel QLabel", "name QLineEdit"}
-                                              << saveCancel << true;
-    QTest::newRow("TimeInputDialog")
-        << "TimeInputDialog" << QSize(478, 102) << "verticalLayout"
-        << QStringList{"frame QFrame",        "horizontalLayout_3 QHBoxLayout", "horizontalLayout QHBoxLayout",
-                       "horizontalLayout_2 QHBoxLayout", "mounthLabel QLabel", "mounth QSpinBox", "line QFrame",
-                       "daysLabel QLabel",    "days QSpinBox",  "line_2 QFrame",  "hours QSpinBox",
-                       "minutesLabel QLabel", "minutes QSpinBox", "secondsLabel QLabel", "seconds QSpinBox",
-                       "buttonBox QDialogButtonBox"}
-        << saveCancel << true;
-    QTest::newRow("StatementInputDialog")
-        << "StatementInputDialog" << QSize(270, 310) << "verticalLayout_2"
-        << QStringList{"verticalLayout QVBoxLayout", "attrsLabel QLabel", "attributes QTextEdit",
-                       "buttonBox QDialogButtonBox"}
-        << saveCancel << true;
+    QTest::newRow("SharedNetworkInputDialog")
+        << "SharedNetworkInputDialog" << QSize(196, 88) << "verticalLayout_2"
+        << skeleton + QStringList{"nameLabel QLabel", "name QLineEdit"} << saveCancel << true;
+    QTest::newRow("TimeInputDialog") << "TimeInputDialog" << QSize(478, 102) << "verticalLayout"
+                                     << QStringList{"frame QFrame",
+                                                    "horizontalLayout_3 QHBoxLayout",
+                                                    "horizontalLayout QHBoxLayout",
+                                                    "horizontalLayout_2 QHBoxLayout",
+                                                    "mounthLabel QLabel",
+                                                    "mounth QSpinBox",
+                                                    "line QFrame",
+                                                    "daysLabel QLabel",
+                                                    "days QSpinBox",
+                                                    "line_2 QFrame",
+                                                    "hours QSpinBox",
+                                                    "minutesLabel QLabel",
+                                                    "minutes QSpinBox",
+                                                    "secondsLabel QLabel",
+                                                    "seconds QSpinBox",
+                                                    "buttonBox QDialogButtonBox"}
+                                     << saveCancel << true;
+    QTest::newRow("StatementInputDialog") << "StatementInputDialog" << QSize(270, 310) << "verticalLayout_2"
+                                          << QStringList{"verticalLayout QVBoxLayout", "attrsLabel QLabel",
+                                                         "attributes QTextEdit", "buttonBox QDialogButtonBox"}
+                                          << saveCancel << true;
     QTest::newRow("MultipleIpInputDialog")
         << "MultipleIpInputDialog" << QSize(284, 328) << "verticalLayout_2"
-        << QStringList{"ipGroup QGroupBox", "verticalLayout QVBoxLayout", "formLayout QFormLayout",
-                       "addButton QPushButton", "removeButton QPushButton", "ipList QListWidget",
+        << QStringList{"ipGroup QGroupBox",         "verticalLayout QVBoxLayout", "formLayout QFormLayout",
+                       "addButton QPushButton",     "removeButton QPushButton",   "ipList QListWidget",
                        "buttonBox QDialogButtonBox"}
         << saveCancel << true;
-    QTest::newRow("SubnetInputDialog")
-        << "SubnetInputDialog" << QSize(214, 126) << "verticalLayout_2"
-        << skeleton + QStringList{"addressLabel QLabel", "address QLineEdit", "netmaskLabel QLabel", "netmask QLineEdit"}
-        << saveCancel << true;
-    QTest::newRow("RangeInputDialog")
-        << "RangeInputDialog" << QSize(214, 126) << "verticalLayout_2"
-        << skeleton + QStringList{"startLabel QLabel", "startIP QLineEdit", "endLabel QLabel", "endIP QLineEdit"}
-        << saveCancel << true;
-    QTest::newRow("HostInputDialog")
-        << "HostInputDialog" << QSize(238, 164) << "verticalLayout_2"
-        << skeleton + QStringList{"nameLabel QLabel", "hostName QLineEdit", "macLabel QLabel", "hostMac QLineEdit",
-                                  "ipLabel QLabel", "hostIp QLineEdit"}
-        << saveCancel << true;
+    QTest::newRow("SubnetInputDialog") << "SubnetInputDialog" << QSize(214, 126) << "verticalLayout_2"
+                                       << skeleton
+            + QStringList{"addressLabel QLabel", "address QLineEdit", "netmaskLabel QLabel", "netmask QLineEdit"}
+                                       << saveCancel << true;
+    QTest::newRow("RangeInputDialog") << "RangeInputDialog" << QSize(214, 126) << "verticalLayout_2"
+                                      << skeleton
+            + QStringList{"startLabel QLabel", "startIP QLineEdit", "endLabel QLabel", "endIP QLineEdit"}
+                                      << saveCancel << true;
+    QTest::newRow("HostInputDialog") << "HostInputDialog" << QSize(238, 164) << "verticalLayout_2"
+                                     << skeleton + QStringList{"nameLabel QLabel", "hostName QLineEdit",
+                                                               "macLabel QLabel",  "hostMac QLineEdit",
+                                                               "ipLabel QLabel",   "hostIp QLineEdit"}
+                                     << saveCancel << true;
     QTest::newRow("StaticRouteInputDialog")
         << "StaticRouteInputDialog" << QSize(388, 299) << "horizontalLayout"
-        << QStringList{"verticalLayout QVBoxLayout", "StaticRouteGroup QGroupBox", "StaticRouteLayout QHBoxLayout",
-                       "StaticRouteTable QTableView", "formLayout QFormLayout", "addButton QPushButton",
-                       "removeButton QPushButton", "checkBoxMS QCheckBox", "buttonBox QDialogButtonBox"}
+        << QStringList{"verticalLayout QVBoxLayout",  "StaticRouteGroup QGroupBox", "StaticRouteLayout QHBoxLayout",
+                       "StaticRouteTable QTableView", "formLayout QFormLayout",     "addButton QPushButton",
+                       "removeButton QPushButton",    "checkBoxMS QCheckBox",       "buttonBox QDialogButtonBox"}
         << int(QDialogButtonBox::Yes | QDialogButtonBox::Cancel) << false;
 }
 
@@ -236,20 +244,48 @@ void TestDialogForms::save_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("IP, empty") << "IpInputDialog" << "" << "" << true;
-    QTest::newRow("domain, empty") << "DomainInputDialog" << "" << "" << false;
-    QTest::newRow("domain, filled") << "DomainInputDialog" << "domainName" << "a" << true;
-    QTest::newRow("MAC, untouched") << "MacInputDialog" << "" << "" << true;
-    QTest::newRow("shared network, empty") << "SharedNetworkInputDialog" << "" << "" << true;
-    QTest::newRow("time, all zero") << "TimeInputDialog" << "" << "" << true;
-    QTest::newRow("statement, empty") << "StatementInputDialog" << "" << "" << false;
-    QTest::newRow("statement, filled") << "StatementInputDialog" << "attributes" << "x" << true;
-    QTest::newRow("address list, empty") << "MultipleIpInputDialog" << "" << "" << false;
-    QTest::newRow("subnet, empty") << "SubnetInputDialog" << "" << "" << true;
-    QTest::newRow("range, empty") << "RangeInputDialog" << "" << "" << true;
-    QTest::newRow("host, empty name") << "HostInputDialog" << "hostIp" << "10.0.0.1" << false;
-    QTest::newRow("host, named") << "HostInputDialog" << "hostName" << "pc" << true;
-    QTest::newRow("routes, empty table") << "StaticRouteInputDialog" << "" << "" << true;
+    QTest::newRow("IP, empty") << "IpInputDialog"
+                               << ""
+                               << "" << true;
+    QTest::newRow("domain, empty") << "DomainInputDialog"
+                                   << ""
+                                   << "" << false;
+    QTest::newRow("domain, filled") << "DomainInputDialog"
+                                    << "domainName"
+                                    << "a" << true;
+    QTest::newRow("MAC, untouched") << "MacInputDialog"
+                                    << ""
+                                    << "" << true;
+    QTest::newRow("shared network, empty") << "SharedNetworkInputDialog"
+                                           << ""
+                                           << "" << true;
+    QTest::newRow("time, all zero") << "TimeInputDialog"
+                                    << ""
+                                    << "" << true;
+    QTest::newRow("statement, empty") << "StatementInputDialog"
+                                      << ""
+                                      << "" << false;
+    QTest::newRow("statement, filled") << "StatementInputDialog"
+                                       << "attributes"
+                                       << "x" << true;
+    QTest::newRow("address list, empty") << "MultipleIpInputDialog"
+                                         << ""
+                                         << "" << false;
+    QTest::newRow("subnet, empty") << "SubnetInputDialog"
+                                   << ""
+                                   << "" << true;
+    QTest::newRow("range, empty") << "RangeInputDialog"
+                                  << ""
+                                  << "" << true;
+    QTest::newRow("host, empty name") << "HostInputDialog"
+                                      << "hostIp"
+                                      << "10.0.0.1" << false;
+    QTest::newRow("host, named") << "HostInputDialog"
+                                 << "hostName"
+                                 << "pc" << true;
+    QTest::newRow("routes, empty table") << "StaticRouteInputDialog"
+                                         << ""
+                                         << "" << true;
 }
 
 void TestDialogForms::save()
@@ -270,8 +306,8 @@ void TestDialogForms::save()
     int messages = 0;
     ModalHelper::Responder<QMessageBox> watch([&messages](QMessageBox *) { ++messages; });
     auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-    QAbstractButton *save = box->button(QDialogButtonBox::Save) ? box->button(QDialogButtonBox::Save)
-                                                                 : box->button(QDialogButtonBox::Yes);
+    QAbstractButton *save =
+        box->button(QDialogButtonBox::Save) ? box->button(QDialogButtonBox::Save) : box->button(QDialogButtonBox::Yes);
     QTest::mouseClick(save, Qt::LeftButton);
     QCOMPARE(messages, 0);
     QCOMPARE(dialog->result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));

@@ -1,5 +1,5 @@
-#include "modalhelper.h"
 #include "dialogs/interfacesdialog.h"
+#include "modalhelper.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -61,8 +61,8 @@ void TestInterfacesDialog::boxes_data()
     QTest::addColumn<QStringList>("tips");
 
     QTest::newRow("map order, capitals first")
-        << Selection{{"eth1", true}, {"br0", false}, {"Eth0", true}}
-        << QStringList{"Eth0", "br0", "eth1"} << QList<bool>{true, false, true} << QStringList{"", "", ""};
+        << Selection{{"eth1", true}, {"br0", false}, {"Eth0", true}} << QStringList{"Eth0", "br0", "eth1"}
+        << QList<bool>{true, false, true} << QStringList{"", "", ""};
     QTest::newRow("none ticked") << Selection{{"eth0", false}, {"eth1", false}} << QStringList{"eth0", "eth1"}
                                  << QList<bool>{false, false} << QStringList{"", ""};
     const QString cannot = QStringLiteral("This name cannot be written to the server's defaults file");
@@ -71,11 +71,11 @@ void TestInterfacesDialog::boxes_data()
     QTest::newRow("ampersand shown literally")
         << Selection{{"a&b", true}} << QStringList{"a&&b"} << QList<bool>{true} << QStringList{cannot};
     // A host's interface may be named to break out of the file's quotes.
-    QTest::newRow("hostile name listed")
-        << Selection{{"a\";id>&2;\"", false}, {"eth0", true}} << QStringList{"a\";id>&&2;\"", "eth0"}
-        << QList<bool>{false, true} << QStringList{cannot, ""};
-    QTest::newRow("control characters shown") << Selection{{"a\nb\x1b", false}} << QStringList{"a\\x0ab\\x1b"}
-                                              << QList<bool>{false} << QStringList{cannot};
+    QTest::newRow("hostile name listed") << Selection{{"a\";id>&2;\"", false}, {"eth0", true}}
+                                         << QStringList{"a\";id>&&2;\"", "eth0"} << QList<bool>{false, true}
+                                         << QStringList{cannot, ""};
+    QTest::newRow("control characters shown")
+        << Selection{{"a\nb\x1b", false}} << QStringList{"a\\x0ab\\x1b"} << QList<bool>{false} << QStringList{cannot};
 }
 
 void TestInterfacesDialog::boxes()
@@ -161,9 +161,7 @@ void TestInterfacesDialog::buttons()
         QCOMPARE(shown, &dialog);
         QCOMPARE(QApplication::activeModalWidget(), &dialog);
         boxesOf(dialog).first()->setChecked(true);
-        dialog.findChild<QDialogButtonBox *>()
-            ->button(QDialogButtonBox::StandardButton(button))
-            ->click();
+        dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::StandardButton(button))->click();
     });
     QCOMPARE(dialog.exec(), result);
     QCOMPARE(responder.answered(), 1);

@@ -100,12 +100,11 @@ void TestMultipleIpInputDialog::addThroughIpDialog_data()
     QTest::addColumn<QStringList>("entries");
 
     QTest::newRow("one address") << QStringList{"192.168.1.1"} << QStringList{"192.168.1.1"};
-    QTest::newRow("same address twice") << QStringList{"10.0.0.1", "10.0.0.1"}
-                                        << QStringList{"10.0.0.1", "10.0.0.1"};
+    QTest::newRow("same address twice") << QStringList{"10.0.0.1", "10.0.0.1"} << QStringList{"10.0.0.1", "10.0.0.1"};
     QTest::newRow("loopback dropped silently") << QStringList{"127.0.0.1"} << QStringList{};
     QTest::newRow("unfinished address dropped") << QStringList{"192.168."} << QStringList{};
-    QTest::newRow("group above 255 refused while typing") << QStringList{"999.1.1.1", "10.0.0.2"}
-                                                          << QStringList{"99.1.1.1", "10.0.0.2"};
+    QTest::newRow("group above 255 refused while typing")
+        << QStringList{"999.1.1.1", "10.0.0.2"} << QStringList{"99.1.1.1", "10.0.0.2"};
     QTest::newRow("shortened address dropped") << QStringList{"10.1"} << QStringList{};
     QTest::newRow("three groups dropped") << QStringList{"192.168.1"} << QStringList{};
     QTest::newRow("letters refused while typing") << QStringList{"10.0.0.5x"} << QStringList{"10.0.0.5"};

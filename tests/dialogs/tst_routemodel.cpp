@@ -59,18 +59,30 @@ void TestRouteModel::displayRule_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("red");
 
-    QTest::newRow("address") << "10.0.0.1" << "10.0.0.1" << false;
-    QTest::newRow("empty") << "" << "" << false;
-    QTest::newRow("letters show empty") << "abc" << "" << false;
-    QTest::newRow("digits without a dot show empty") << "24" << "" << false;
-    QTest::newRow("digit group inside a word shows empty") << "a1.b" << "" << false;
-    QTest::newRow("octet above 255") << "10.0.0.256" << "10.0.0.256" << true;
-    QTest::newRow("first octet above 255") << "300.1.1.1" << "300.1.1.1" << true;
-    QTest::newRow("trailing letter") << "10.0.0.1x" << "10.0.0.1x" << true;
-    QTest::newRow("beginning of an address") << "10." << "10." << true;
-    QTest::newRow("two addresses") << "10.0.0.1 10.0.0.2" << "10.0.0.1 10.0.0.2" << true;
-    QTest::newRow("address with prefix") << "10.0.0.0/8" << "10.0.0.0/8" << true;
-    QTest::newRow("leading zero") << "010.0.0.1" << "010.0.0.1" << true;
+    QTest::newRow("address") << "10.0.0.1"
+                             << "10.0.0.1" << false;
+    QTest::newRow("empty") << ""
+                           << "" << false;
+    QTest::newRow("letters show empty") << "abc"
+                                        << "" << false;
+    QTest::newRow("digits without a dot show empty") << "24"
+                                                     << "" << false;
+    QTest::newRow("digit group inside a word shows empty") << "a1.b"
+                                                           << "" << false;
+    QTest::newRow("octet above 255") << "10.0.0.256"
+                                     << "10.0.0.256" << true;
+    QTest::newRow("first octet above 255") << "300.1.1.1"
+                                           << "300.1.1.1" << true;
+    QTest::newRow("trailing letter") << "10.0.0.1x"
+                                     << "10.0.0.1x" << true;
+    QTest::newRow("beginning of an address") << "10."
+                                             << "10." << true;
+    QTest::newRow("two addresses") << "10.0.0.1 10.0.0.2"
+                                   << "10.0.0.1 10.0.0.2" << true;
+    QTest::newRow("address with prefix") << "10.0.0.0/8"
+                                         << "10.0.0.0/8" << true;
+    QTest::newRow("leading zero") << "010.0.0.1"
+                                  << "010.0.0.1" << true;
 }
 
 void TestRouteModel::displayRule()

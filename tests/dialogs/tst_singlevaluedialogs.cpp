@@ -44,16 +44,26 @@ void TestSingleValueDialogs::ipTyping_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("address") << "192.168.1.10" << "192.168.1.10";
-    QTest::newRow("beginning stays") << "192.168." << "192.168.";
-    QTest::newRow("letter refused") << "192.168.1a" << "192.168.1";
-    QTest::newRow("blank refused") << "10 .0.0.1" << "10.0.0.1";
-    QTest::newRow("fourth digit refused") << "1921.1.1.1" << "192.1.1.1";
-    QTest::newRow("fifth group refused") << "1.2.3.4.5" << "1.2.3.45";
-    QTest::newRow("group above 255 refused") << "999.999.999.999" << "99.99.99.99";
-    QTest::newRow("slash refused") << "10.0.0.0/8" << "10.0.0.0";
-    QTest::newRow("leading zero refused") << "10.0.0.010" << "10.0.0.0";
-    QTest::newRow("IPv6 refused") << "fe80::1" << "80";
+    QTest::newRow("address") << "192.168.1.10"
+                             << "192.168.1.10";
+    QTest::newRow("beginning stays") << "192.168."
+                                     << "192.168.";
+    QTest::newRow("letter refused") << "192.168.1a"
+                                    << "192.168.1";
+    QTest::newRow("blank refused") << "10 .0.0.1"
+                                   << "10.0.0.1";
+    QTest::newRow("fourth digit refused") << "1921.1.1.1"
+                                          << "192.1.1.1";
+    QTest::newRow("fifth group refused") << "1.2.3.4.5"
+                                         << "1.2.3.45";
+    QTest::newRow("group above 255 refused") << "999.999.999.999"
+                                             << "99.99.99.99";
+    QTest::newRow("slash refused") << "10.0.0.0/8"
+                                   << "10.0.0.0";
+    QTest::newRow("leading zero refused") << "10.0.0.010"
+                                          << "10.0.0.0";
+    QTest::newRow("IPv6 refused") << "fe80::1"
+                                  << "80";
 }
 
 void TestSingleValueDialogs::ipTyping()
@@ -89,17 +99,27 @@ void TestSingleValueDialogs::domainTyping_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("domain") << "example.org" << "example.org";
-    QTest::newRow("sub domain") << "lan.example-1.org" << "lan.example-1.org";
-    QTest::newRow("long top-level label") << "schule-nord.education" << "schule-nord.education";
-    QTest::newRow("digit after the last dot") << "lan.3com" << "lan.3com";
+    QTest::newRow("domain") << "example.org"
+                            << "example.org";
+    QTest::newRow("sub domain") << "lan.example-1.org"
+                                << "lan.example-1.org";
+    QTest::newRow("long top-level label") << "schule-nord.education"
+                                          << "schule-nord.education";
+    QTest::newRow("digit after the last dot") << "lan.3com"
+                                              << "lan.3com";
     QTest::newRow("64th character of a label refused") << QString(64, 'a') + ".org" << QString(63, 'a') + ".org";
-    QTest::newRow("beginning stays") << "example" << "example";
-    QTest::newRow("blank refused") << "my domain.org" << "mydomain.org";
-    QTest::newRow("underscore refused") << "ex_ample.org" << "example.org";
-    QTest::newRow("quote refused") << "\"example.org\"" << "example.org";
-    QTest::newRow("leading dash refused") << "-lan.org" << "lan.org";
-    QTest::newRow("punctuation refused") << "exa!mple.org" << "example.org";
+    QTest::newRow("beginning stays") << "example"
+                                     << "example";
+    QTest::newRow("blank refused") << "my domain.org"
+                                   << "mydomain.org";
+    QTest::newRow("underscore refused") << "ex_ample.org"
+                                        << "example.org";
+    QTest::newRow("quote refused") << "\"example.org\""
+                                   << "example.org";
+    QTest::newRow("leading dash refused") << "-lan.org"
+                                          << "lan.org";
+    QTest::newRow("punctuation refused") << "exa!mple.org"
+                                         << "example.org";
 }
 
 void TestSingleValueDialogs::domainTyping()
@@ -124,11 +144,21 @@ void TestSingleValueDialogs::domainQuotes_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("returned");
 
-    QTest::newRow("quoted") << "\"example.org\"" << "example.org" << "\"example.org\"";
-    QTest::newRow("bare") << "example.org" << "example.org" << "\"example.org\"";
-    QTest::newRow("quotes inside") << "\"exa\"mple.org\"" << "example.org" << "\"example.org\"";
-    QTest::newRow("empty") << "" << "" << "\"\"";
-    QTest::newRow("only quotes") << "\"\"" << "" << "\"\"";
+    QTest::newRow("quoted") << "\"example.org\""
+                            << "example.org"
+                            << "\"example.org\"";
+    QTest::newRow("bare") << "example.org"
+                          << "example.org"
+                          << "\"example.org\"";
+    QTest::newRow("quotes inside") << "\"exa\"mple.org\""
+                                   << "example.org"
+                                   << "\"example.org\"";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "\"\"";
+    QTest::newRow("only quotes") << "\"\""
+                                 << ""
+                                 << "\"\"";
 }
 
 void TestSingleValueDialogs::domainQuotes()
@@ -148,12 +178,18 @@ void TestSingleValueDialogs::macTyping_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("untouched is empty") << "" << "";
-    QTest::newRow("full address, mixed case") << "001a2B3c4D5e" << "00:1a:2B:3c:4D:5e";
-    QTest::newRow("colons typed along") << "00:11:22:33:44:55" << "00:11:22:33:44:55";
-    QTest::newRow("partly filled") << "0011" << "00:11::::";
-    QTest::newRow("non-hex refused") << "zz0g1" << "01:::::";
-    QTest::newRow("seventh pair dropped") << "00112233445566" << "00:11:22:33:44:55";
+    QTest::newRow("untouched is empty") << ""
+                                        << "";
+    QTest::newRow("full address, mixed case") << "001a2B3c4D5e"
+                                              << "00:1a:2B:3c:4D:5e";
+    QTest::newRow("colons typed along") << "00:11:22:33:44:55"
+                                        << "00:11:22:33:44:55";
+    QTest::newRow("partly filled") << "0011"
+                                   << "00:11::::";
+    QTest::newRow("non-hex refused") << "zz0g1"
+                                     << "01:::::";
+    QTest::newRow("seventh pair dropped") << "00112233445566"
+                                          << "00:11:22:33:44:55";
 }
 
 void TestSingleValueDialogs::macTyping()
@@ -178,9 +214,12 @@ void TestSingleValueDialogs::macSetter_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("zero address") << "00:00:00:00:00:00" << "00:00:00:00:00:00";
-    QTest::newRow("address") << "08:00:27:aa:BB:0c" << "08:00:27:aa:BB:0c";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("zero address") << "00:00:00:00:00:00"
+                                  << "00:00:00:00:00:00";
+    QTest::newRow("address") << "08:00:27:aa:BB:0c"
+                             << "08:00:27:aa:BB:0c";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestSingleValueDialogs::macSetter()
@@ -198,12 +237,18 @@ void TestSingleValueDialogs::sharedNetworkTyping_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("single label stays") << "office" << "office";
-    QTest::newRow("dotted name") << "lan.example.org" << "lan.example.org";
-    QTest::newRow("blank refused") << "office net" << "officenet";
-    QTest::newRow("leading dash refused") << "-office" << "office";
-    QTest::newRow("double dot refused") << "a..b" << "a.b";
-    QTest::newRow("quote refused") << "\"office\"" << "office";
+    QTest::newRow("single label stays") << "office"
+                                        << "office";
+    QTest::newRow("dotted name") << "lan.example.org"
+                                 << "lan.example.org";
+    QTest::newRow("blank refused") << "office net"
+                                   << "officenet";
+    QTest::newRow("leading dash refused") << "-office"
+                                          << "office";
+    QTest::newRow("double dot refused") << "a..b"
+                                        << "a.b";
+    QTest::newRow("quote refused") << "\"office\""
+                                   << "office";
 }
 
 void TestSingleValueDialogs::sharedNetworkTyping()
@@ -228,13 +273,25 @@ void TestSingleValueDialogs::sharedNetworkQuotesNameWithBlank_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("returned");
 
-    QTest::newRow("plain") << "office" << "office" << "office";
-    QTest::newRow("blank inside") << "main office" << "main office" << "\"main office\"";
-    QTest::newRow("leading blank") << " office" << " office" << "\" office\"";
+    QTest::newRow("plain") << "office"
+                           << "office"
+                           << "office";
+    QTest::newRow("blank inside") << "main office"
+                                  << "main office"
+                                  << "\"main office\"";
+    QTest::newRow("leading blank") << " office"
+                                   << " office"
+                                   << "\" office\"";
     // A name read from the file in quotes is shown without them and quoted again only when it must be.
-    QTest::newRow("quoted name with a blank") << "\"office lan\"" << "office lan" << "\"office lan\"";
-    QTest::newRow("already quoted, no blank") << "\"office\"" << "office" << "office";
-    QTest::newRow("tab quoted too") << "main\toffice" << "main\toffice" << "\"main\toffice\"";
+    QTest::newRow("quoted name with a blank") << "\"office lan\""
+                                              << "office lan"
+                                              << "\"office lan\"";
+    QTest::newRow("already quoted, no blank") << "\"office\""
+                                              << "office"
+                                              << "office";
+    QTest::newRow("tab quoted too") << "main\toffice"
+                                    << "main\toffice"
+                                    << "\"main\toffice\"";
 }
 
 void TestSingleValueDialogs::sharedNetworkQuotesNameWithBlank()

@@ -184,7 +184,7 @@ void TestStaticRouteInputDialog::emptyRowRefused()
 void TestStaticRouteInputDialog::yesChecksCellsInOrder_data()
 {
     QTest::addColumn<QStringList>("cells"); // row by row, three per route
-    QTest::addColumn<QString>("message");   // empty: Yes accepts
+    QTest::addColumn<QString>("message"); // empty: Yes accepts
     QTest::addColumn<QStringList>("parts");
 
     const QString empty = QStringLiteral("There is an empty cell.\nTo add, fill in the cell.");
@@ -192,9 +192,10 @@ void TestStaticRouteInputDialog::yesChecksCellsInOrder_data()
 
     QTest::newRow("valid route") << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1"} << QString()
                                  << QStringList{"24", "192,168,2", "192,168,1,1"};
-    QTest::newRow("two valid routes")
-        << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1", "0.0.0.0", "0.0.0.0", "192.168.1.254"}
-        << QString() << QStringList{"24", "192,168,2", "192,168,1,1", "0", "192,168,1,254"};
+    QTest::newRow("two valid routes") << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1",
+                                                     "0.0.0.0",       "0.0.0.0",     "192.168.1.254"}
+                                      << QString()
+                                      << QStringList{"24", "192,168,2", "192,168,1,1", "0", "192,168,1,254"};
     QTest::newRow("host route") << QStringList{"255.255.255.255", "10.0.0.5", "10.0.0.1"} << QString()
                                 << QStringList{"32", "10,0,0,5", "10,0,0,1"};
     QTest::newRow("netmask-looking destination and gateway")
@@ -212,12 +213,12 @@ void TestStaticRouteInputDialog::yesChecksCellsInOrder_data()
         << invalid.arg("10.0.0.1x") << QStringList{};
     QTest::newRow("octet above 255") << QStringList{"255.255.255.0", "10.0.0.256", "10.0.0.1"}
                                      << invalid.arg("10.0.0.256") << QStringList{};
-    QTest::newRow("letters count as empty") << QStringList{"255.255.255.0", "abc", "10.0.0.1"} << empty
-                                            << QStringList{};
-    QTest::newRow("empty before invalid in the same row") << QStringList{"255.255.255.0", "", "10.0.0.1x"}
-                                                          << empty << QStringList{};
-    QTest::newRow("invalid before empty in the same row") << QStringList{"10.0.0.1x", "", ""}
-                                                          << invalid.arg("10.0.0.1x") << QStringList{};
+    QTest::newRow("letters count as empty")
+        << QStringList{"255.255.255.0", "abc", "10.0.0.1"} << empty << QStringList{};
+    QTest::newRow("empty before invalid in the same row")
+        << QStringList{"255.255.255.0", "", "10.0.0.1x"} << empty << QStringList{};
+    QTest::newRow("invalid before empty in the same row")
+        << QStringList{"10.0.0.1x", "", ""} << invalid.arg("10.0.0.1x") << QStringList{};
     QTest::newRow("first row before second")
         << QStringList{"255.255.255.0", "10.0.0.0", "1.2.3", "", "", ""} << invalid.arg("1.2.3") << QStringList{};
     QTest::newRow("error in the second row")
@@ -315,20 +316,20 @@ void TestStaticRouteInputDialog::setRoutes_data()
     QTest::newRow("one route, standard") << "24, 192,168,2, 192,168,1,1" << false
                                          << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1"}
                                          << "24, 192,168,2, 192,168,1,1";
-    QTest::newRow("two routes with a default route") << "1, 128, 10,0,0,1, 0, 192,168,1,1" << false
-                                                     << QStringList{"128.0.0.0", "128.0.0.0", "10.0.0.1", "0.0.0.0",
-                                                                    "0.0.0.0", "192.168.1.1"}
-                                                     << "1, 128, 10,0,0,1, 0, 192,168,1,1";
-    QTest::newRow("older value rewritten") << "24, 192,168,2,0, 192,168,1,1, 0,0,0,0, 0,0,0,0, 10,0,0,1" << false
-                                           << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1", "0.0.0.0",
-                                                          "0.0.0.0", "10.0.0.1"}
-                                           << "24, 192,168,2, 192,168,1,1, 0, 10,0,0,1";
-    QTest::newRow("written without blanks") << "24,192,168,2,192,168,1,1" << false
-                                            << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1"}
-                                            << "24, 192,168,2, 192,168,1,1";
-    QTest::newRow("incomplete route dropped") << "24, 192,168,2, 192,168,1,1, 16, 10,1" << false
-                                              << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1"}
-                                              << "24, 192,168,2, 192,168,1,1";
+    QTest::newRow("two routes with a default route")
+        << "1, 128, 10,0,0,1, 0, 192,168,1,1" << false
+        << QStringList{"128.0.0.0", "128.0.0.0", "10.0.0.1", "0.0.0.0", "0.0.0.0", "192.168.1.1"}
+        << "1, 128, 10,0,0,1, 0, 192,168,1,1";
+    QTest::newRow("older value rewritten")
+        << "24, 192,168,2,0, 192,168,1,1, 0,0,0,0, 0,0,0,0, 10,0,0,1" << false
+        << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1", "0.0.0.0", "0.0.0.0", "10.0.0.1"}
+        << "24, 192,168,2, 192,168,1,1, 0, 10,0,0,1";
+    QTest::newRow("written without blanks")
+        << "24,192,168,2,192,168,1,1" << false << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1"}
+        << "24, 192,168,2, 192,168,1,1";
+    QTest::newRow("incomplete route dropped")
+        << "24, 192,168,2, 192,168,1,1, 16, 10,1" << false << QStringList{"255.255.255.0", "192.168.2.0", "192.168.1.1"}
+        << "24, 192,168,2, 192,168,1,1";
 }
 
 void TestStaticRouteInputDialog::setRoutes()
@@ -364,8 +365,8 @@ void TestStaticRouteInputDialog::olderGapNetmaskCorrected()
     StaticRouteInputDialog dialog;
     dialog.setRoutes(QStringLiteral("24, 192,168,2,0, 192,168,1,1, 255,255,255,1, 10,0,0,0, 10,0,0,1"), false);
     QVERIFY(ModalHelper::showDialog(&dialog));
-    QCOMPARE(shownCells(dialog), QStringList({"255.255.255.0", "192.168.2.0", "192.168.1.1", "255.255.255.1",
-                                              "10.0.0.0", "10.0.0.1"}));
+    QCOMPARE(shownCells(dialog),
+             QStringList({"255.255.255.0", "192.168.2.0", "192.168.1.1", "255.255.255.1", "10.0.0.0", "10.0.0.1"}));
     MessageRecorder recorder;
     QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Yes));
     QCOMPARE(recorder.messages.size(), 1);

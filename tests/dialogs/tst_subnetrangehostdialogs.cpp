@@ -31,7 +31,7 @@ QLineEdit *field(QDialog &dialog, const QString &name)
 {
     return dialog.findChild<QLineEdit *>(name);
 }
-}
+} // namespace
 
 void TestSubnetRangeHostDialogs::subnetTyping_data()
 {
@@ -43,24 +43,28 @@ void TestSubnetRangeHostDialogs::subnetTyping_data()
     QTest::addColumn<QString>("address");
 
     // The netmask field starts with 255.255.0.0 in every row.
-    QTest::newRow("prefix 8") << "10.0.0.0/8" << 0 << "10.0.0.0/8" << "255.0.0.0" << false << "10.0.0.0";
-    QTest::newRow("prefix 24") << "192.168.1.0/24" << 0 << "192.168.1.0/24" << "255.255.255.0" << false
-                               << "192.168.1.0";
-    QTest::newRow("slash removed again") << "10.0.0.0/8" << 2 << "10.0.0.0" << "255.0.0.0" << true << "10.0.0.0";
-    QTest::newRow("slash without prefix") << "10.0.0.0/" << 0 << "10.0.0.0/" << "255.255.0.0" << false
-                                          << "10.0.0.0";
-    QTest::newRow("prefix 24 cut to 2") << "10.0.0.0/24" << 1 << "10.0.0.0/2" << "192.0.0.0" << false
-                                        << "10.0.0.0";
-    QTest::newRow("prefix 0") << "10.0.0.0/0" << 0 << "10.0.0.0/0" << "0.0.0.0" << false << "10.0.0.0";
-    QTest::newRow("prefix 32") << "10.0.0.1/32" << 0 << "10.0.0.1/32" << "255.255.255.255" << false
-                               << "10.0.0.1";
-    QTest::newRow("prefix 33 refused") << "10.0.0.0/33" << 0 << "10.0.0.0/3" << "224.0.0.0" << false
-                                       << "10.0.0.0";
-    QTest::newRow("no slash") << "10.0.0.0" << 0 << "10.0.0.0" << "255.255.0.0" << true << "10.0.0.0";
-    QTest::newRow("letters refused") << "10.0.x0.0/1y6" << 0 << "10.0.0.0/16" << "255.255.0.0" << false
-                                     << "10.0.0.0";
-    QTest::newRow("second slash refused") << "10.0.0.0/8/8" << 0 << "10.0.0.0/8" << "255.0.0.0" << false
-                                          << "10.0.0.0";
+    QTest::newRow("prefix 8") << "10.0.0.0/8" << 0 << "10.0.0.0/8"
+                              << "255.0.0.0" << false << "10.0.0.0";
+    QTest::newRow("prefix 24") << "192.168.1.0/24" << 0 << "192.168.1.0/24"
+                               << "255.255.255.0" << false << "192.168.1.0";
+    QTest::newRow("slash removed again") << "10.0.0.0/8" << 2 << "10.0.0.0"
+                                         << "255.0.0.0" << true << "10.0.0.0";
+    QTest::newRow("slash without prefix") << "10.0.0.0/" << 0 << "10.0.0.0/"
+                                          << "255.255.0.0" << false << "10.0.0.0";
+    QTest::newRow("prefix 24 cut to 2") << "10.0.0.0/24" << 1 << "10.0.0.0/2"
+                                        << "192.0.0.0" << false << "10.0.0.0";
+    QTest::newRow("prefix 0") << "10.0.0.0/0" << 0 << "10.0.0.0/0"
+                              << "0.0.0.0" << false << "10.0.0.0";
+    QTest::newRow("prefix 32") << "10.0.0.1/32" << 0 << "10.0.0.1/32"
+                               << "255.255.255.255" << false << "10.0.0.1";
+    QTest::newRow("prefix 33 refused") << "10.0.0.0/33" << 0 << "10.0.0.0/3"
+                                       << "224.0.0.0" << false << "10.0.0.0";
+    QTest::newRow("no slash") << "10.0.0.0" << 0 << "10.0.0.0"
+                              << "255.255.0.0" << true << "10.0.0.0";
+    QTest::newRow("letters refused") << "10.0.x0.0/1y6" << 0 << "10.0.0.0/16"
+                                     << "255.255.0.0" << false << "10.0.0.0";
+    QTest::newRow("second slash refused") << "10.0.0.0/8/8" << 0 << "10.0.0.0/8"
+                                          << "255.0.0.0" << false << "10.0.0.0";
 }
 
 void TestSubnetRangeHostDialogs::subnetTyping()
@@ -100,12 +104,19 @@ void TestSubnetRangeHostDialogs::subnetSetAddress_data()
     QTest::addColumn<bool>("netmaskEnabled");
     QTest::addColumn<QString>("address");
 
-    QTest::newRow("add subnet") << "192.168.1.0/24" << "" << "255.255.255.0" << false << "192.168.1.0";
-    QTest::newRow("edit subnet") << "10.20.0.0" << "255.255.0.0" << "255.255.0.0" << true << "10.20.0.0";
+    QTest::newRow("add subnet") << "192.168.1.0/24"
+                                << ""
+                                << "255.255.255.0" << false << "192.168.1.0";
+    QTest::newRow("edit subnet") << "10.20.0.0"
+                                 << "255.255.0.0"
+                                 << "255.255.0.0" << true << "10.20.0.0";
     // Set by the program, so the netmask validator does not interfere.
-    QTest::newRow("prefix 32") << "10.0.0.1/32" << "" << "255.255.255.255" << false << "10.0.0.1";
-    QTest::newRow("not a subnet keeps the netmask") << "10.0.0.0/40" << "255.0.0.0" << "255.0.0.0" << false
-                                                    << "10.0.0.0";
+    QTest::newRow("prefix 32") << "10.0.0.1/32"
+                               << ""
+                               << "255.255.255.255" << false << "10.0.0.1";
+    QTest::newRow("not a subnet keeps the netmask") << "10.0.0.0/40"
+                                                    << "255.0.0.0"
+                                                    << "255.0.0.0" << false << "10.0.0.0";
 }
 
 void TestSubnetRangeHostDialogs::subnetSetAddress()
@@ -146,13 +157,20 @@ void TestSubnetRangeHostDialogs::netmaskTyping_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("all ones refused") << "255.255.255.255" << "255.255.255.25";
-    QTest::newRow("all zeros refused") << "0.0.0.0" << "";
-    QTest::newRow("prefix 31") << "255.255.255.254" << "255.255.255.254";
-    QTest::newRow("prefix 1") << "128.0.0.0" << "128.0.0.0";
-    QTest::newRow("prefix 16") << "255.255.0.0" << "255.255.0.0";
-    QTest::newRow("holes refused") << "255.0.255.0" << "255.0.0";
-    QTest::newRow("non-mask octet refused") << "255.255.253.0" << "255.255.25";
+    QTest::newRow("all ones refused") << "255.255.255.255"
+                                      << "255.255.255.25";
+    QTest::newRow("all zeros refused") << "0.0.0.0"
+                                       << "";
+    QTest::newRow("prefix 31") << "255.255.255.254"
+                               << "255.255.255.254";
+    QTest::newRow("prefix 1") << "128.0.0.0"
+                              << "128.0.0.0";
+    QTest::newRow("prefix 16") << "255.255.0.0"
+                               << "255.255.0.0";
+    QTest::newRow("holes refused") << "255.0.255.0"
+                                   << "255.0.0";
+    QTest::newRow("non-mask octet refused") << "255.255.253.0"
+                                            << "255.255.25";
 }
 
 void TestSubnetRangeHostDialogs::netmaskTyping()
@@ -177,12 +195,30 @@ void TestSubnetRangeHostDialogs::rangeTyping_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
 
-    QTest::newRow("range") << "192.168.1.10" << "192.168.1.200" << "192.168.1.10" << "192.168.1.200";
-    QTest::newRow("256 refused in both") << "10.0.0.256" << "10.0.256.1" << "10.0.0.25" << "10.0.25.1";
-    QTest::newRow("300 refused") << "300.1.1.1" << "1.1.1.300" << "30.1.1.1" << "1.1.1.30";
-    QTest::newRow("letters refused") << "10.0.0.1x" << "a10.0.0.9" << "10.0.0.1" << "10.0.0.9";
-    QTest::newRow("leading zero refused") << "010.0.0.1" << "10.0.0.09" << "0.0.0.1" << "10.0.0.0";
-    QTest::newRow("beginnings stay") << "10.0." << "10" << "10.0." << "10";
+    QTest::newRow("range") << "192.168.1.10"
+                           << "192.168.1.200"
+                           << "192.168.1.10"
+                           << "192.168.1.200";
+    QTest::newRow("256 refused in both") << "10.0.0.256"
+                                         << "10.0.256.1"
+                                         << "10.0.0.25"
+                                         << "10.0.25.1";
+    QTest::newRow("300 refused") << "300.1.1.1"
+                                 << "1.1.1.300"
+                                 << "30.1.1.1"
+                                 << "1.1.1.30";
+    QTest::newRow("letters refused") << "10.0.0.1x"
+                                     << "a10.0.0.9"
+                                     << "10.0.0.1"
+                                     << "10.0.0.9";
+    QTest::newRow("leading zero refused") << "010.0.0.1"
+                                          << "10.0.0.09"
+                                          << "0.0.0.1"
+                                          << "10.0.0.0";
+    QTest::newRow("beginnings stay") << "10.0."
+                                     << "10"
+                                     << "10.0."
+                                     << "10";
 }
 
 void TestSubnetRangeHostDialogs::rangeTyping()
@@ -211,15 +247,48 @@ void TestSubnetRangeHostDialogs::hostTyping_data()
     QTest::addColumn<QString>("mac");
     QTest::addColumn<QString>("ip");
 
-    QTest::newRow("host") << "printer" << "0011223344aa" << "192.168.1.20" << "printer" << "00:11:22:33:44:aa"
+    QTest::newRow("host") << "printer"
+                          << "0011223344aa"
+                          << "192.168.1.20"
+                          << "printer"
+                          << "00:11:22:33:44:aa"
                           << "192.168.1.20";
-    QTest::newRow("untouched MAC is empty") << "printer" << "" << "" << "printer" << "" << "";
-    QTest::newRow("group above 255 refused in the IP") << "pc" << "" << "999.1.1.1" << "pc" << ""
-                                                        << "99.1.1.1";
-    QTest::newRow("underscore kept") << "lab_pc-2" << "" << "" << "lab_pc-2" << "" << "";
-    QTest::newRow("separators refused") << "a;b{c}d'e#f(g" << "" << "" << "abcdefg" << "" << "";
-    QTest::newRow("refused keys") << "my pc_1" << "xx01" << "10.0.0.1a" << "mypc_1" << "01:::::" << "10.0.0.1";
-    QTest::newRow("dotted host name") << "pc.lan.example.org" << "" << "" << "pc.lan.example.org" << "" << "";
+    QTest::newRow("untouched MAC is empty") << "printer"
+                                            << ""
+                                            << ""
+                                            << "printer"
+                                            << ""
+                                            << "";
+    QTest::newRow("group above 255 refused in the IP") << "pc"
+                                                       << ""
+                                                       << "999.1.1.1"
+                                                       << "pc"
+                                                       << ""
+                                                       << "99.1.1.1";
+    QTest::newRow("underscore kept") << "lab_pc-2"
+                                     << ""
+                                     << ""
+                                     << "lab_pc-2"
+                                     << ""
+                                     << "";
+    QTest::newRow("separators refused") << "a;b{c}d'e#f(g"
+                                        << ""
+                                        << ""
+                                        << "abcdefg"
+                                        << ""
+                                        << "";
+    QTest::newRow("refused keys") << "my pc_1"
+                                  << "xx01"
+                                  << "10.0.0.1a"
+                                  << "mypc_1"
+                                  << "01:::::"
+                                  << "10.0.0.1";
+    QTest::newRow("dotted host name") << "pc.lan.example.org"
+                                      << ""
+                                      << ""
+                                      << "pc.lan.example.org"
+                                      << ""
+                                      << "";
 }
 
 void TestSubnetRangeHostDialogs::hostTyping()

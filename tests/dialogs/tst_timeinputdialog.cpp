@@ -30,7 +30,7 @@ QList<int> shownValues(TimeInputDialog &dialog)
     }
     return values;
 }
-}
+} // namespace
 
 void TestTimeInputDialog::setTimeInSeconds_data()
 {
@@ -70,10 +70,10 @@ void TestTimeInputDialog::typedSpan_data()
     QTest::newRow("all zero") << QStringList{"0", "0", "0", "0", "0"} << QList<int>{0, 0, 0, 0, 0} << "0";
     QTest::newRow("a week") << QStringList{"0", "7", "0", "0", "0"} << QList<int>{0, 7, 0, 0, 0} << "604800";
     // The hour, minute and second boxes go up to 24 and 60, not 23 and 59.
-    QTest::newRow("upper ends") << QStringList{"12", "31", "24", "60", "60"}
-                                << QList<int>{12, 31, 24, 60, 60} << "33872460";
-    QTest::newRow("beyond the upper ends refused, months go on") << QStringList{"13", "32", "25", "61", "99"}
-                                                                 << QList<int>{13, 3, 2, 6, 9} << "33962769";
+    QTest::newRow("upper ends") << QStringList{"12", "31", "24", "60", "60"} << QList<int>{12, 31, 24, 60, 60}
+                                << "33872460";
+    QTest::newRow("beyond the upper ends refused, months go on")
+        << QStringList{"13", "32", "25", "61", "99"} << QList<int>{13, 3, 2, 6, 9} << "33962769";
 }
 
 void TestTimeInputDialog::typedSpan()

@@ -1,7 +1,7 @@
-#include "dns/bindzones.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigmodel.h"
 #include "configtestsupport.h"
+#include "dns/bindzones.h"
 #include "modelsignals.h"
 #include "testfiles.h"
 
@@ -53,18 +53,15 @@ QStringList list(const char *text)
 }
 
 // A key block and a zone block as ConfigTest::dump() shows them.
-QString keyDump(const QString &name, const QString &algorithm, const QString &secret,
-                const QString &indent = QString())
+QString keyDump(const QString &name, const QString &algorithm, const QString &secret, const QString &indent = QString())
 {
-    return indent + QStringLiteral("D:key|%1\n").arg(name)
-        + indent + QStringLiteral("  P:algorithm|%1\n").arg(algorithm)
-        + indent + QStringLiteral("  P:secret|%1\n").arg(secret);
+    return indent + QStringLiteral("D:key|%1\n").arg(name) + indent
+        + QStringLiteral("  P:algorithm|%1\n").arg(algorithm) + indent + QStringLiteral("  P:secret|%1\n").arg(secret);
 }
 
 QString zoneDump(const QString &name, const QString &key, const QString &indent = QString())
 {
-    return indent + QStringLiteral("D:zone|%1\n").arg(name)
-        + indent + QStringLiteral("  P:primary|127.0.0.1\n")
+    return indent + QStringLiteral("D:zone|%1\n").arg(name) + indent + QStringLiteral("  P:primary|127.0.0.1\n")
         + indent + QStringLiteral("  P:key|%1\n").arg(key);
 }
 
@@ -80,8 +77,8 @@ QString exampleZone(const QString &indent = QString())
 
 QStringList ddnsKeyWords()
 {
-    return QStringList{QStringLiteral("key"), QStringLiteral("\"ddns-key\""), QStringLiteral("algorithm"),
-                       QStringLiteral("hmac-sha256"), QStringLiteral("secret"), DdnsSecret};
+    return QStringList{QStringLiteral("key"),         QStringLiteral("\"ddns-key\""), QStringLiteral("algorithm"),
+                       QStringLiteral("hmac-sha256"), QStringLiteral("secret"),       DdnsSecret};
 }
 
 QStringList fixtureWords(const QString &fixture)
@@ -192,12 +189,10 @@ void TestAddBind9::fromWords_data()
     const QStringList key = ddnsKeyWords();
     const QStringList zone = list("zone|example.com.|primary|127.0.0.1|key|\"ddns-key\"");
 
-    QTest::newRow("odd count: a last single word is no pair") << key + zone + list("zone")
-                                                              << ddnsKey() + exampleZone();
+    QTest::newRow("odd count: a last single word is no pair") << key + zone + list("zone") << ddnsKey() + exampleZone();
     QTest::newRow("odd count: a last key word names no key")
         << key + list("zone|example.com.|primary|127.0.0.1|key") << ddnsKey();
-    QTest::newRow("odd count: key block cut short") << list("key|\"k\"|algorithm|hmac-sha256|secret")
-                                                    << QString();
+    QTest::newRow("odd count: key block cut short") << list("key|\"k\"|algorithm|hmac-sha256|secret") << QString();
     QTest::newRow("single word") << list("zone") << QString();
     QTest::newRow("secret before algorithm")
         << list("key|\"k\"|secret|\"c2VjcmV0\"|algorithm|hmac-sha256")
@@ -207,36 +202,29 @@ void TestAddBind9::fromWords_data()
         << QStringLiteral("D:KEY|\"k\"\n  P:ALGORITHM|hmac-sha256\n  P:SECRET|\"c2VjcmV0\"\n");
     QTest::newRow("several trailing dots") << list("zone|example.com...|primary|127.0.0.1|key|k")
                                            << zoneDump(QStringLiteral("example.com."), QStringLiteral("k"));
-    QTest::newRow("root zone left out") << key + list("zone|..|primary|127.0.0.1|key|\"ddns-key\"")
-                                        << ddnsKey();
-    QTest::newRow("zone of another class left out, its key given to no other zone")
-        << key + list("zone|static.example.|primary|127.0.0.1")
-            + list("zone|version.bind.|chaos|primary|127.0.0.1|key|\"ddns-key\"")
-        << ddnsKey();
+    QTest::newRow("root zone left out") << key + list("zone|..|primary|127.0.0.1|key|\"ddns-key\"") << ddnsKey();
+    QTest::newRow("zone of another class left out, its key given to no other zone") << key
+            + list("zone|static.example.|primary|127.0.0.1")
+            + list("zone|version.bind.|chaos|primary|127.0.0.1|key|\"ddns-key\"") << ddnsKey();
     QTest::newRow("each zone takes the key after it")
         << list("zone|a.example.|primary|127.0.0.1|key|k1|zone|b.example.|primary|127.0.0.1|key|k2")
         << zoneDump(QStringLiteral("a.example."), QStringLiteral("k1"))
             + zoneDump(QStringLiteral("b.example."), QStringLiteral("k2"));
-    QTest::newRow("a second key of a zone is left out")
-        << list("zone|a.example.|primary|127.0.0.1|key|k1|key|k2")
-        << zoneDump(QStringLiteral("a.example."), QStringLiteral("k1"));
-    QTest::newRow("key pair with an empty name") << list("zone|a.example.|primary|127.0.0.1|key|")
-                                                 << QString();
+    QTest::newRow("a second key of a zone is left out") << list("zone|a.example.|primary|127.0.0.1|key|k1|key|k2")
+                                                        << zoneDump(QStringLiteral("a.example."), QStringLiteral("k1"));
+    QTest::newRow("key pair with an empty name") << list("zone|a.example.|primary|127.0.0.1|key|") << QString();
     QTest::newRow("key block ends the zone before it")
         << list("zone|a.example.|primary|127.0.0.1") + key + list("key|\"ddns-key\"") << ddnsKey();
     QTest::newRow("statement of three words shifts nothing")
-        << list("masters|port|5300") + key + list("notify|yes|also-notify|port|53") + zone
-        << ddnsKey() + exampleZone();
-    QTest::newRow("header without primary is no zone")
-        << list("zone|example.com.|key|\"ddns-key\"") << QString();
+        << list("masters|port|5300") + key + list("notify|yes|also-notify|port|53") + zone << ddnsKey() + exampleZone();
+    QTest::newRow("header without primary is no zone") << list("zone|example.com.|key|\"ddns-key\"") << QString();
     // Words dhcpd.conf would not give back: a "#" starts a comment there, an
     // odd quote mark takes what follows with it.
     QTest::newRow("key whose secret starts a comment left out")
         << list("key|\"k\"|algorithm|hmac-sha256|secret|#") + zone << exampleZone();
     QTest::newRow("key with an odd quote mark left out")
         << list("key|\"k|algorithm|hmac-sha256|secret|\"c2VjcmV0\"") + zone << exampleZone();
-    QTest::newRow("zone named with a brace left out") << key + list("zone|a}b.|primary|127.0.0.1|key|k")
-                                                      << ddnsKey();
+    QTest::newRow("zone named with a brace left out") << key + list("zone|a}b.|primary|127.0.0.1|key|k") << ddnsKey();
     QTest::newRow("quoted hash kept") << list("key|\"k#1\"|algorithm|hmac-sha256|secret|\"c2VjcmV0\"")
                                       << QStringLiteral(
                                              "D:key|\"k#1\"\n  P:algorithm|hmac-sha256\n  P:secret|\"c2VjcmV0\"\n");
@@ -255,8 +243,7 @@ void TestAddBind9::fromWords()
     if (expected.isEmpty()) {
         QVERIFY(!added);
         QCOMPARE(spies.error.count(), 1);
-        QCOMPARE(spies.error.at(0).at(0).toString(),
-                 QStringLiteral("Error adding bind9. bind9 can not be empty."));
+        QCOMPARE(spies.error.at(0).at(0).toString(), QStringLiteral("Error adding bind9. bind9 can not be empty."));
         QCOMPARE(spies.resets.count(), 0);
         QCOMPARE(model.rowCount(model.index(0, 0)), 0);
         QVERIFY(!model.isModified());
@@ -334,19 +321,16 @@ void TestAddBind9::rejected_data()
     QTest::newRow("param") << QVector<int>{0} << false << words << cannotAdd("authoritative");
     QTest::newRow("range in a subnet") << QVector<int>{1, 0} << false << words << cannotAdd("range");
     QTest::newRow("invalid index") << top << true << words << cannotAdd("Topology");
-    QTest::newRow("subnet before the empty list") << QVector<int>{1} << false << QStringList()
-                                                  << cannotAdd("subnet");
+    QTest::newRow("subnet before the empty list") << QVector<int>{1} << false << QStringList() << cannotAdd("subnet");
     QTest::newRow("empty list") << top << false << QStringList() << empty;
     QTest::newRow("empty list on a group") << QVector<int>{3} << false << QStringList() << empty;
     QTest::newRow("empty file") << top << false << fixtureWords(QStringLiteral("empty.conf")) << empty;
     QTest::newRow("missing file") << top << false << fixtureWords(QStringLiteral("no-such.conf")) << empty;
     QTest::newRow("debian default file") << top << false << fixtureWords(QStringLiteral("debian-default.conf"))
                                          << empty;
-    QTest::newRow("only an include line") << top << false << list("include|\"/etc/bind/zones.rfc1918\"")
-                                          << empty;
+    QTest::newRow("only an include line") << top << false << list("include|\"/etc/bind/zones.rfc1918\"") << empty;
     QTest::newRow("only zones nobody may update")
-        << top << false
-        << list("zone|static.example.|primary|127.0.0.1|zone|lan.example.|primary|127.0.0.1|127.0.0.1|")
+        << top << false << list("zone|static.example.|primary|127.0.0.1|zone|lan.example.|primary|127.0.0.1|127.0.0.1|")
         << empty;
 }
 
@@ -376,9 +360,10 @@ void TestAddBind9::dhcpdAccepts_data()
     QTest::addColumn<QVector<int>>("rows");
     QTest::addColumn<int>("times");
 
-    const QStringList fixtures{"key-zone.conf",          "zone-key.conf",        "trailing-dot.conf",
-                               "class-upper.conf",       "class-lower.conf",     "include-line.conf",
-                               "zone-without-update.conf", "update-by-address.conf", "mixed.conf"};
+    const QStringList fixtures{
+        "key-zone.conf",    "zone-key.conf",     "trailing-dot.conf",        "class-upper.conf",
+        "class-lower.conf", "include-line.conf", "zone-without-update.conf", "update-by-address.conf",
+        "mixed.conf"};
     for (const QString &fixture : fixtures)
         QTest::newRow(qPrintable(fixture)) << fixture << QVector<int>{} << 1;
     QTest::newRow("key-zone.conf in a group") << "key-zone.conf" << QVector<int>{3} << 1;

@@ -70,8 +70,7 @@ void TestBindFixtures::namedCheckconf()
     process.start(checkconf, {path});
     QVERIFY2(process.waitForFinished(30000), qPrintable(process.errorString()));
     const QByteArray output = process.readAll();
-    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-             output.constData());
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
 }
 
 QTEST_GUILESS_MAIN(TestBindFixtures)

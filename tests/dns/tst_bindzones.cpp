@@ -35,9 +35,8 @@ QStringList words(const char *text)
 
 QStringList keyBlockWords()
 {
-    return QStringList{QStringLiteral("key"), QStringLiteral("\"ddns-key\""),
-                       QStringLiteral("algorithm"), QStringLiteral("hmac-sha256"),
-                       QStringLiteral("secret"), Secret};
+    return QStringList{QStringLiteral("key"),         QStringLiteral("\"ddns-key\""), QStringLiteral("algorithm"),
+                       QStringLiteral("hmac-sha256"), QStringLiteral("secret"),       Secret};
 }
 
 } // namespace
@@ -55,53 +54,40 @@ void TestBindZones::parseBindConfig_data()
         << QStringLiteral("zone \"example.com\" {\n type master;\n file \"/var/lib/bind/db\";\n"
                           " allow-update { key \"k\"; };\n};\n")
         << words("zone|example.com.|primary|127.0.0.1|key|\"k\"");
-    QTest::newRow("unquoted zone name")
-        << QStringLiteral("zone example.com { type master; };")
-        << words("zone|example.com.|primary|127.0.0.1");
-    QTest::newRow("class IN removed")
-        << QStringLiteral("zone \"example.com\" IN { type master; };")
-        << words("zone|example.com.|primary|127.0.0.1");
-    QTest::newRow("class in kept")
-        << QStringLiteral("zone \"example.com\" in { type master; };")
-        << words("zone|example.com.|in|primary|127.0.0.1");
+    QTest::newRow("unquoted zone name") << QStringLiteral("zone example.com { type master; };")
+                                        << words("zone|example.com.|primary|127.0.0.1");
+    QTest::newRow("class IN removed") << QStringLiteral("zone \"example.com\" IN { type master; };")
+                                      << words("zone|example.com.|primary|127.0.0.1");
+    QTest::newRow("class in kept") << QStringLiteral("zone \"example.com\" in { type master; };")
+                                   << words("zone|example.com.|in|primary|127.0.0.1");
     QTest::newRow("trailing dot doubled")
-        << QStringLiteral("zone \"example.com.\" { type master; };")
-        << words("zone|example.com..|primary|127.0.0.1");
+        << QStringLiteral("zone \"example.com.\" { type master; };") << words("zone|example.com..|primary|127.0.0.1");
     QTest::newRow("zone ended by a semicolon gets no primary")
         << QStringLiteral("zone \"example.com\";") << words("zone|example.com.");
     QTest::newRow("allow-update naming an address")
         << QStringLiteral("allow-update { 127.0.0.1; };") << words("127.0.0.1|");
     QTest::newRow("include line keeps the quoted path")
-        << QStringLiteral("include \"/etc/bind/zones.rfc1918\";")
-        << words("include|\"/etc/bind/zones.rfc1918\"");
-    QTest::newRow("line comment")
-        << QStringLiteral("// key \"x\" {\nnotify yes; // trailing ; words\nnotify no;")
-        << words("notify|yes|notify|no");
+        << QStringLiteral("include \"/etc/bind/zones.rfc1918\";") << words("include|\"/etc/bind/zones.rfc1918\"");
+    QTest::newRow("line comment") << QStringLiteral("// key \"x\" {\nnotify yes; // trailing ; words\nnotify no;")
+                                  << words("notify|yes|notify|no");
     QTest::newRow("block comment on one line")
         << QStringLiteral("/* key \"x\" { */ notify yes;\nnotify no;") << words("notify|no");
     QTest::newRow("unquoted slash starts a comment")
-        << QStringLiteral("allow-query { 10.0.0.0/8; };\nnotify yes;")
-        << words("allow-query||10.0.0.0|notify|yes");
+        << QStringLiteral("allow-query { 10.0.0.0/8; };\nnotify yes;") << words("allow-query||10.0.0.0|notify|yes");
     QTest::newRow("comment to the end of the text ends the scan")
         << QStringLiteral("notify yes;\nnotify // no;") << words("notify|yes");
-    QTest::newRow("hash starts no comment")
-        << QStringLiteral("# note;") << words("#|note");
+    QTest::newRow("hash starts no comment") << QStringLiteral("# note;") << words("#|note");
     QTest::newRow("statement without terminator at the end is discarded")
         << QStringLiteral("notify yes;\nnotify no") << words("notify|yes");
-    QTest::newRow("quoted blank cuts the word")
-        << QStringLiteral("secret \"a b\";") << words("secret|\"a|b\"");
+    QTest::newRow("quoted blank cuts the word") << QStringLiteral("secret \"a b\";") << words("secret|\"a|b\"");
     QTest::newRow("one-word statement gets an empty second word")
         << QStringLiteral("allow-transfer { none; };") << words("allow-transfer||none|");
     QTest::newRow("type, file and allow-update drop their statement")
-        << QStringLiteral("type master;\nfile \"db\";\nallow-update { any; };")
-        << words("any|");
+        << QStringLiteral("type master;\nfile \"db\";\nallow-update { any; };") << words("any|");
     QTest::newRow("dropped word kept when ended by a brace")
-        << QStringLiteral("zone \"x\" { type master }")
-        << words("zone|x.|primary|127.0.0.1|type|master");
-    QTest::newRow("tabs and runs of blanks")
-        << QStringLiteral("notify\t \t yes  ;") << words("notify|yes");
-    QTest::newRow("carriage return stays part of a word")
-        << QStringLiteral("notify yes\r\n;") << words("notify|yes\r");
+        << QStringLiteral("zone \"x\" { type master }") << words("zone|x.|primary|127.0.0.1|type|master");
+    QTest::newRow("tabs and runs of blanks") << QStringLiteral("notify\t \t yes  ;") << words("notify|yes");
+    QTest::newRow("carriage return stays part of a word") << QStringLiteral("notify yes\r\n;") << words("notify|yes\r");
 }
 
 void TestBindZones::parseBindConfig()
@@ -123,17 +109,14 @@ void TestBindZones::readFixture_data()
     QTest::newRow("one zone") << "one-zone.conf" << zone;
     QTest::newRow("key before zone") << "key-zone.conf" << keyBlockWords() + zone;
     QTest::newRow("zone before key") << "zone-key.conf" << zone + keyBlockWords();
-    QTest::newRow("include line")
-        << "include-line.conf" << words("include|\"/etc/bind/zones.rfc1918\"") + keyBlockWords() + zone;
+    QTest::newRow("include line") << "include-line.conf"
+                                  << words("include|\"/etc/bind/zones.rfc1918\"") + keyBlockWords() + zone;
     QTest::newRow("zone without allow-update")
-        << "zone-without-update.conf"
-        << keyBlockWords() + words("zone|static.example.|primary|127.0.0.1") + zone;
+        << "zone-without-update.conf" << keyBlockWords() + words("zone|static.example.|primary|127.0.0.1") + zone;
     QTest::newRow("allow-update naming an address")
-        << "update-by-address.conf"
-        << keyBlockWords() + words("zone|lan.example.|primary|127.0.0.1|127.0.0.1|") + zone;
-    QTest::newRow("class in")
-        << "class-lower.conf"
-        << keyBlockWords() + words("zone|example.com.|in|primary|127.0.0.1|key|\"ddns-key\"");
+        << "update-by-address.conf" << keyBlockWords() + words("zone|lan.example.|primary|127.0.0.1|127.0.0.1|") + zone;
+    QTest::newRow("class in") << "class-lower.conf"
+                              << keyBlockWords() + words("zone|example.com.|in|primary|127.0.0.1|key|\"ddns-key\"");
 }
 
 void TestBindZones::readFixture()
@@ -180,8 +163,7 @@ void TestBindZones::readDefaultFile()
                         etcBind.filePath(QStringLiteral("named.conf.local"))));
     QVERIFY(PrivateMounts::bind(etcBind.path(), QStringLiteral("/etc/bind")));
 
-    const QStringList expected = keyBlockWords()
-        + words("zone|example.com.|primary|127.0.0.1|key|\"ddns-key\"");
+    const QStringList expected = keyBlockWords() + words("zone|example.com.|primary|127.0.0.1|key|\"ddns-key\"");
     QCOMPARE(readBindZones(), expected);
     QCOMPARE(readBindZones(QString()), expected);
     QCOMPARE(readBindZones(Dhcp::BindLocalConfig), expected);

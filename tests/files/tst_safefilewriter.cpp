@@ -1,6 +1,6 @@
 #include "files/filebackups.h"
-#include "privatemounts.h"
 #include "files/safefilewriter.h"
+#include "privatemounts.h"
 #include "testfiles.h"
 
 #include <QProcess>
@@ -17,7 +17,9 @@ const QByteArray New = "authoritative;\nddns-update-style none;\n";
 
 struct stat statOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         qWarning("stat %s failed", qPrintable(path));
     return st;
@@ -27,7 +29,8 @@ struct stat statOf(const QString &path)
 QString acl(const QString &path)
 {
     QProcess getfacl;
-    getfacl.start(QStringLiteral("/usr/bin/getfacl"), {QStringLiteral("--omit-header"), QStringLiteral("--numeric"), path});
+    getfacl.start(QStringLiteral("/usr/bin/getfacl"),
+                  {QStringLiteral("--omit-header"), QStringLiteral("--numeric"), path});
     getfacl.waitForFinished();
     return QString::fromUtf8(getfacl.readAllStandardOutput());
 }
@@ -319,8 +322,9 @@ void TestSafeFileWriter::followsAdministratorsLinks()
     const QString real = dir->filePath(QStringLiteral("real.conf"));
     QVERIFY(QFile::rename(path(), real));
     for (int i = 0; i + 1 < links.size(); i += 2)
-        QCOMPARE(::symlink(QFile::encodeName(QString(links.at(i + 1)).replace("%n", QDir(dir->path()).dirName())).constData(),
-                           QFile::encodeName(dir->filePath(links.at(i))).constData()),
+        QCOMPARE(::symlink(
+                     QFile::encodeName(QString(links.at(i + 1)).replace("%n", QDir(dir->path()).dirName())).constData(),
+                     QFile::encodeName(dir->filePath(links.at(i))).constData()),
                  0);
     SafeFileWriter writer(path());
     QVERIFY2(writer.write(New), qPrintable(writer.errorString()));
@@ -355,13 +359,15 @@ void TestSafeFileWriter::refusesLink()
         QVERIFY(TestFiles::writeAll(target, Old));
         QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0600), 0);
     }
-    const QString link = QDir(subdirectory("links", directoryMode, uid_t(directoryOwner))).filePath(QStringLiteral("kea.json"));
+    const QString link =
+        QDir(subdirectory("links", directoryMode, uid_t(directoryOwner))).filePath(QStringLiteral("kea.json"));
     QVERIFY(QFile::link(target, link));
     QCOMPARE(::lchown(QFile::encodeName(link).constData(), uid_t(linkOwner), gid_t(linkOwner)), 0);
 
     SafeFileWriter writer(link);
     QVERIFY(!writer.write(New));
-    QVERIFY2(writer.errorString().contains(QLatin1Char('\'') + link + QLatin1Char('\'')), qPrintable(writer.errorString()));
+    QVERIFY2(writer.errorString().contains(QLatin1Char('\'') + link + QLatin1Char('\'')),
+             qPrintable(writer.errorString()));
     QCOMPARE(QFile::exists(target), !dangling);
     if (!dangling) {
         QCOMPARE(TestFiles::readAll(target), Old);
@@ -401,7 +407,8 @@ void TestSafeFileWriter::refusesFileInOpenDirectory()
     QFETCH(int, directoryMode);
     QFETCH(int, directoryOwner);
     QFETCH(int, fileOwner);
-    const QString file = QDir(subdirectory("open", directoryMode, uid_t(directoryOwner))).filePath(QStringLiteral("kea.json"));
+    const QString file =
+        QDir(subdirectory("open", directoryMode, uid_t(directoryOwner))).filePath(QStringLiteral("kea.json"));
     QVERIFY(TestFiles::writeAll(file, Old));
     QCOMPARE(::chown(QFile::encodeName(file).constData(), uid_t(fileOwner), gid_t(fileOwner)), 0);
     QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0666), 0);
@@ -528,7 +535,8 @@ void TestSafeFileWriter::keepsBackupBeforeReplacing()
     QCOMPARE(::chmod(QFile::encodeName(backups()).constData(), 0755), 0);
     const auto older = [this](int day) {
         const QDateTime taken(QDate(2026, 1, 1).addDays(day), QTime(12, 0), Qt::UTC);
-        return QDir(backups()).filePath(QStringLiteral("dhcpd.conf.") + taken.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
+        return QDir(backups()).filePath(QStringLiteral("dhcpd.conf.")
+                                        + taken.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
     };
     for (int day = 1; day <= 35; ++day)
         QVERIFY(TestFiles::writeAll(older(day), "old " + QByteArray::number(day)));
@@ -545,7 +553,8 @@ void TestSafeFileWriter::keepsBackupBeforeReplacing()
     const QVector<FileBackups::Entry> kept = FileBackups(backups(), QStringLiteral("dhcpd.conf")).entries();
     QCOMPARE(kept.size(), 30);
     QCOMPARE(kept.first().path, writer.backupPath());
-    QVERIFY(QRegularExpression(QStringLiteral("/dhcpd\\.conf\\.\\d{8}T\\d{6}Z$")).match(writer.backupPath()).hasMatch());
+    QVERIFY(
+        QRegularExpression(QStringLiteral("/dhcpd\\.conf\\.\\d{8}T\\d{6}Z$")).match(writer.backupPath()).hasMatch());
     QVERIFY(kept.first().taken >= before.addSecs(-1) && kept.first().taken <= QDateTime::currentDateTimeUtc());
     QCOMPARE(TestFiles::readAll(writer.backupPath()), Old);
     QCOMPARE(statOf(writer.backupPath()).st_mode & 07777, mode_t(0600));

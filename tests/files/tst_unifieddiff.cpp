@@ -1,5 +1,5 @@
-#include "testfiles.h"
 #include "files/unifieddiff.h"
+#include "testfiles.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -33,7 +33,8 @@ void TestUnifiedDiff::sameAsDiff_data()
     QTest::newRow("delete at end") << base << numbered(1, 29);
     QTest::newRow("change in middle") << base << QByteArray(base).replace("line 15;", "line fifteen;");
     QTest::newRow("two hunks") << base << QByteArray(base).replace("line 3;", "x;").replace("line 27;", "y;");
-    QTest::newRow("close changes merge") << base << QByteArray(base).replace("line 10;", "x;").replace("line 15;", "y;");
+    QTest::newRow("close changes merge") << base
+                                         << QByteArray(base).replace("line 10;", "x;").replace("line 15;", "y;");
     QTest::newRow("from empty") << QByteArray() << numbered(1, 4);
     QTest::newRow("to empty") << numbered(1, 4) << QByteArray();
     QTest::newRow("repeated lines") << QByteArray("a\nb\na\nb\na\n") << QByteArray("b\na\nb\nb\na\nc\n");
@@ -68,11 +69,13 @@ void TestUnifiedDiff::sameAsDiff()
     QVERIFY(TestFiles::writeAll(dir.filePath(QStringLiteral("a")), from));
     QVERIFY(TestFiles::writeAll(dir.filePath(QStringLiteral("b")), to));
     QProcess diff;
-    diff.start(QStringLiteral("/usr/bin/diff"), {QStringLiteral("-u"), dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))});
+    diff.start(QStringLiteral("/usr/bin/diff"),
+               {QStringLiteral("-u"), dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))});
     QVERIFY(diff.waitForFinished());
     QCOMPARE(diff.exitCode(), 1);
     QStringList expected = QString::fromUtf8(diff.readAllStandardOutput()).split(QLatin1Char('\n'));
-    QStringList ours = UnifiedDiff::between(from, to, QStringLiteral("a"), QStringLiteral("b")).split(QLatin1Char('\n'));
+    QStringList ours =
+        UnifiedDiff::between(from, to, QStringLiteral("a"), QStringLiteral("b")).split(QLatin1Char('\n'));
     // The two header lines carry diff's time stamps.
     QCOMPARE(ours.mid(0, 2), (QStringList{QStringLiteral("--- a"), QStringLiteral("+++ b")}));
     QCOMPARE(ours.mid(2), expected.mid(2));

@@ -7,8 +7,8 @@
 #include "testfiles.h"
 #include "windowfixture.h"
 
-#include "config/dhcpdconfigmodel.h"
 #include "app/fmain.h"
+#include "config/dhcpdconfigmodel.h"
 #include "paths/paths.h"
 
 #include <QAbstractButton>

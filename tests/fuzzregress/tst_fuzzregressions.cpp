@@ -12,10 +12,8 @@ namespace {
 using Check = QString (*)(const QByteArray &);
 
 const QVector<QPair<QString, Check>> Targets{
-    {QStringLiteral("config"), &FuzzChecks::checkConfig},
-    {QStringLiteral("leases"), &FuzzChecks::checkLeases},
-    {QStringLiteral("pools"), &FuzzChecks::checkPools},
-    {QStringLiteral("bind9"), &FuzzChecks::checkBind9},
+    {QStringLiteral("config"), &FuzzChecks::checkConfig},         {QStringLiteral("leases"), &FuzzChecks::checkLeases},
+    {QStringLiteral("pools"), &FuzzChecks::checkPools},           {QStringLiteral("bind9"), &FuzzChecks::checkBind9},
     {QStringLiteral("interfaces"), &FuzzChecks::checkInterfaces},
 };
 
@@ -51,8 +49,9 @@ void TestFuzzRegressions::replay_data()
     for (int target = 0; target < Targets.size(); ++target) {
         const QString name = Targets.at(target).first;
         int seeds = 0;
-        const QVector<QPair<QString, QString>> folders{{QStringLiteral("regressions"), QStringLiteral(FUZZ_DIR "/regressions")},
-                                                       {QStringLiteral("seeds"), QStringLiteral(SEED_DIR)}};
+        const QVector<QPair<QString, QString>> folders{
+            {QStringLiteral("regressions"), QStringLiteral(FUZZ_DIR "/regressions")},
+            {QStringLiteral("seeds"), QStringLiteral(SEED_DIR)}};
         for (const auto &folder : folders) {
             const QDir dir(folder.second + QLatin1Char('/') + name);
             const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Name);

@@ -1,12 +1,12 @@
 // Large hostile files in the shapes that make a parser slow when it rescans
 // what it has already read: each is read in the program's way within a time
 // far above what one pass needs (a rescan per word takes minutes here).
-#include "dns/bindzones.h"
 #include "config/dhcpdconfigmodel.h"
+#include "dns/bindzones.h"
 #include "leases/dhcpdleasesmodel.h"
-#include "service/dhcpservermanager.h"
 #include "paths/paths.h"
 #include "privatemounts.h"
+#include "service/dhcpservermanager.h"
 
 #include <QtTest>
 
@@ -72,7 +72,8 @@ void TestHostileSize::readInTime_data()
     QTest::addColumn<int>("reader");
     QTest::addColumn<QByteArray>("content");
 
-    const struct {
+    const struct
+    {
         const char *name;
         QByteArray content;
     } shapes[] = {
@@ -84,10 +85,12 @@ void TestHostileSize::readInTime_data()
         {"1000000 comment lines", QByteArray("#/ x\n").repeated(1000000)},
         {"200000 lines naming INTERFACESv4", QByteArray("INTERFACESv4=\"a b\"\n").repeated(200000)},
         {"one INTERFACESv4 line of 1000000 names", "INTERFACESv4=\"" + QByteArray("a ").repeated(1000000) + "\"\n"},
-        {"200000 unclosed lease blocks", QByteArray("lease 10.0.0.1 {\n  starts 5 2026/12/18 12:41:58;\n").repeated(200000)},
+        {"200000 unclosed lease blocks",
+         QByteArray("lease 10.0.0.1 {\n  starts 5 2026/12/18 12:41:58;\n").repeated(200000)},
         {"one line of 4 MB", QByteArray(4 * 1024 * 1024, ' ') + '\n'},
     };
-    const struct {
+    const struct
+    {
         Reader reader;
         const char *name;
     } readers[] = {{Config, "dhcpd.conf"}, {Leases, "dhcpd.leases"}, {Bind9, "named.conf"}, {Interfaces, "defaults"}};

@@ -93,8 +93,8 @@ void TestKeaCheck::keaAcceptsExport()
     const Result ddns = run(QStringLiteral("kea-dhcp-ddns"), {"-t", exporter.ddnsOutput}, keaEnvironment(dir.path()));
     QVERIFY2(ddns.exitCode == 0, ddns.output.constData());
     // The keys' secrets are in the file only root reads, never in the server's.
-    QCOMPARE(QFile::permissions(exporter.ddnsOutput), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                           | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QCOMPARE(QFile::permissions(exporter.ddnsOutput),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     QVERIFY(!TestFiles::readAll(exporter.output).contains("\"secret\""));
 }
 

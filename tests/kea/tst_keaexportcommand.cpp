@@ -14,8 +14,8 @@
 
 #include <grp.h>
 #include <pwd.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class TestKeaExportCommand : public QObject
 {
@@ -64,7 +64,9 @@ const QByteArray HostileLease = "lease 10.213.7.120 {\n  starts 5 2026/12/18 12:
 
 struct stat statOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         qWarning("stat %s failed", qPrintable(path));
     return st;
@@ -81,17 +83,20 @@ QByteArray toolOutput(const QString &program, const QStringList &arguments)
 
 QByteArray aclOf(const QString &path)
 {
-    return toolOutput(QStringLiteral("/usr/bin/getfacl"), {QStringLiteral("--omit-header"), QStringLiteral("--numeric"), path});
+    return toolOutput(QStringLiteral("/usr/bin/getfacl"),
+                      {QStringLiteral("--omit-header"), QStringLiteral("--numeric"), path});
 }
 
 QByteArray attributesOf(const QString &path)
 {
-    return toolOutput(QStringLiteral("/usr/bin/getfattr"), {QStringLiteral("--dump"), QStringLiteral("--absolute-names"), path});
+    return toolOutput(QStringLiteral("/usr/bin/getfattr"),
+                      {QStringLiteral("--dump"), QStringLiteral("--absolute-names"), path});
 }
 
 // A directory as a local attacker finds it: the test's own one traversable,
 // then "shared" (1777, like /tmp) and "root-only" (0700) beside each other.
-struct AttackGround {
+struct AttackGround
+{
     QTemporaryDir base;
     QString shared;
     QString rootOnly;
@@ -100,9 +105,9 @@ struct AttackGround {
     {
         shared = base.filePath(QStringLiteral("shared"));
         rootOnly = base.filePath(QStringLiteral("root-only"));
-        return base.isValid() && ::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0
-            && QDir().mkdir(shared) && ::chmod(QFile::encodeName(shared).constData(), 01777) == 0
-            && QDir().mkdir(rootOnly) && ::chmod(QFile::encodeName(rootOnly).constData(), 0700) == 0;
+        return base.isValid() && ::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0 && QDir().mkdir(shared)
+            && ::chmod(QFile::encodeName(shared).constData(), 01777) == 0 && QDir().mkdir(rootOnly)
+            && ::chmod(QFile::encodeName(rootOnly).constData(), 0700) == 0;
     }
 };
 
@@ -138,11 +143,10 @@ void TestKeaExportCommand::exitCode_data()
 
     QTest::newRow("all carried") << data("kea/routes.conf") << "kea.json" << 0 << QByteArray();
     QTest::newRow("groups all carried") << data("kea/groups.conf") << "kea.json" << 0 << QByteArray();
-    QTest::newRow("some statements not carried")
-        << data("config/dhcpd.conf.simple") << "kea.json" << 1
-        << QByteArray("set vendor-string = option vendor-class-identifier;");
-    QTest::newRow("configuration missing") << data("kea/missing.conf") << "kea.json" << 2
-                                           << QByteArray("Unable to open file");
+    QTest::newRow("some statements not carried") << data("config/dhcpd.conf.simple") << "kea.json" << 1
+                                                 << QByteArray("set vendor-string = option vendor-class-identifier;");
+    QTest::newRow("configuration missing")
+        << data("kea/missing.conf") << "kea.json" << 2 << QByteArray("Unable to open file");
     QTest::newRow("output not writable") << data("kea/routes.conf") << "no/such/dir/kea.json" << 2
                                          << QByteArray("Unable to open file");
 }
@@ -185,12 +189,12 @@ void TestKeaExportCommand::namesLines()
     const Result result = exportFixture("kea/notes.conf", dir);
     QCOMPARE(result.exitCode, 1);
     const QList<QByteArray> lines = result.err.split('\n');
-    for (const char *expected : {"line 2: log-facility local7;", "line 3: ping-check true;",
-                                 "line 6: failover peer \"fo\" {", "line 20: failover peer \"fo\";",
-                                 "line 29: fixed-address printer.example.org;",
-                                 "line 31: on commit {"}) {
+    for (const char *expected :
+         {"line 2: log-facility local7;", "line 3: ping-check true;", "line 6: failover peer \"fo\" {",
+          "line 20: failover peer \"fo\";", "line 29: fixed-address printer.example.org;", "line 31: on commit {"}) {
         const QByteArray line = config.toLocal8Bit() + ": " + expected;
-        const bool found = std::any_of(lines.cbegin(), lines.cend(), [&](const QByteArray &l) { return l.startsWith(line); });
+        const bool found =
+            std::any_of(lines.cbegin(), lines.cend(), [&](const QByteArray &l) { return l.startsWith(line); });
         QVERIFY2(found, QByteArray(QByteArray(expected) + " missing in:\n" + result.err).constData());
     }
     QCOMPARE(lines.size(), 8); // six notes, the count, the empty tail
@@ -227,15 +231,16 @@ void TestKeaExportCommand::sourceDhcpdRefuses()
     QVERIFY(dir.isValid());
     const QString config = dir.filePath(QStringLiteral("dhcpd.conf"));
     // dhcpd wants the range inside its subnet; the export alone would carry the subnet silently.
-    QVERIFY(TestFiles::writeAll(config, "subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.5 10.0.0.9;\n"
-                                        "  option routers 10.0.0.1\n}\n"));
+    QVERIFY(TestFiles::writeAll(config,
+                                "subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.5 10.0.0.9;\n"
+                                "  option routers 10.0.0.1\n}\n"));
     const Result result = run({"--export-kea", dir.filePath(QStringLiteral("kea.json")), "--config", config});
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.startsWith(QByteArray("dhcpd refuses '" + config.toLocal8Bit() + "'")), result.err.constData());
     QVERIFY2(result.err.contains("line 4"), result.err.constData());
 
-    const Result accepted = run({"--export-kea", dir.filePath(QStringLiteral("kea.json")), "--config",
-                                 data("kea/routes.conf")});
+    const Result accepted =
+        run({"--export-kea", dir.filePath(QStringLiteral("kea.json")), "--config", data("kea/routes.conf")});
     QVERIFY2(accepted.exitCode == 0 && accepted.err.isEmpty(), accepted.err.constData());
 }
 
@@ -257,25 +262,33 @@ void TestKeaExportCommand::includedFilesMigrate()
     const QString config = dir.filePath(QStringLiteral("dhcpd.conf"));
     const QString pxe = dir.filePath(QStringLiteral("pxe.conf"));
     const QString hosts = dir.filePath(QStringLiteral("hosts.conf"));
-    QVERIFY(TestFiles::writeAll(config, "subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.5 10.0.0.9;\n"
-                                        "  include \"" + pxe.toLocal8Bit() + "\";\n}\ninclude \""
-                                            + hosts.toLocal8Bit() + "\";\ninclude \"" + dir.filePath("none.conf").toLocal8Bit()
-                                            + "\";\n"));
+    QVERIFY(TestFiles::writeAll(config,
+                                "subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.5 10.0.0.9;\n"
+                                "  include \""
+                                    + pxe.toLocal8Bit() + "\";\n}\ninclude \"" + hosts.toLocal8Bit() + "\";\ninclude \""
+                                    + dir.filePath("none.conf").toLocal8Bit() + "\";\n"));
     QVERIFY(TestFiles::writeAll(pxe, "# boot\nfilename \"pxelinux.0\";\nping-check true;\n"));
-    QVERIFY(TestFiles::writeAll(hosts, "host a {\n  hardware ethernet 52:54:00:00:00:01;\n  fixed-address 10.0.0.20;\n}\n"
-                                       "log-facility local7;\n"));
+    QVERIFY(TestFiles::writeAll(hosts,
+                                "host a {\n  hardware ethernet 52:54:00:00:00:01;\n  fixed-address 10.0.0.20;\n}\n"
+                                "log-facility local7;\n"));
     const QString json = dir.filePath(QStringLiteral("kea.json"));
     const Result result = run({"--export-kea", json, "--config", config});
     QCOMPARE(result.exitCode, 1);
     const QList<QByteArray> lines = result.err.split('\n');
     const int start = lines.indexOf("3 statement(s) could not be carried over.") - 3;
     QVERIFY2(start >= 0, result.err.constData());
-    QVERIFY2(lines.at(start).startsWith(QByteArray(config.toLocal8Bit() + ": line 6: include")), result.err.constData());
-    QVERIFY2(lines.at(start + 1).startsWith(QByteArray(pxe.toLocal8Bit() + ": line 3: ping-check true;")), result.err.constData());
+    QVERIFY2(lines.at(start).startsWith(QByteArray(config.toLocal8Bit() + ": line 6: include")),
+             result.err.constData());
+    QVERIFY2(lines.at(start + 1).startsWith(QByteArray(pxe.toLocal8Bit() + ": line 3: ping-check true;")),
+             result.err.constData());
     QVERIFY2(lines.at(start + 2).startsWith(QByteArray(hosts.toLocal8Bit() + ": line 5: log-facility local7;")),
              result.err.constData());
-    const QJsonObject subnet =
-        QJsonDocument::fromJson(TestFiles::readAll(json)).object()["Dhcp4"].toObject()["subnet4"].toArray().at(0).toObject();
+    const QJsonObject subnet = QJsonDocument::fromJson(TestFiles::readAll(json))
+                                   .object()["Dhcp4"]
+                                   .toObject()["subnet4"]
+                                   .toArray()
+                                   .at(0)
+                                   .toObject();
     QCOMPARE(subnet.value("boot-file-name").toString(), QStringLiteral("pxelinux.0"));
     QCOMPARE(subnet.value("reservations").toArray().at(0).toObject().value("ip-address").toString(),
              QStringLiteral("10.0.0.20"));
@@ -297,15 +310,15 @@ void TestKeaExportCommand::exportsLeases()
                "  binding state free;\n  hardware ethernet 02:00:5e:10:00:03;\n}\n");
     file.close();
 
-    const Result result = run({"--export-kea", json, "--config", data("kea/routes.conf"), "--leases", leases,
-                               "--leases-output", csv});
+    const Result result =
+        run({"--export-kea", json, "--config", data("kea/routes.conf"), "--leases", leases, "--leases-output", csv});
     QVERIFY2(result.exitCode == 1, result.err.constData());
     // 10.213.7.0/24 is no subnet of that configuration.
     QVERIFY2(result.err.contains("lease 10.213.7.120"), result.err.constData());
     QCOMPARE(TestFiles::readAll(csv), KeaLeaseExporter::header());
 
-    const Result simple = run({"--export-kea", json, "--config", data("config/dhcpd.conf.simple"), "--leases",
-                               leases, "--leases-output", csv});
+    const Result simple = run({"--export-kea", json, "--config", data("config/dhcpd.conf.simple"), "--leases", leases,
+                               "--leases-output", csv});
     QCOMPARE(simple.exitCode, 1); // the "set" statement
     const QList<QByteArray> rows = TestFiles::readAll(csv).split('\n');
     QCOMPARE(rows.size(), 3);
@@ -313,7 +326,8 @@ void TestKeaExportCommand::exportsLeases()
     QVERIFY2(rows.at(1).endsWith(QByteArray("," + QByteArray::number(0x0ad50700) + ",0,0,bravo,0,")),
              rows.at(1).constData());
     const QJsonDocument config = QJsonDocument::fromJson(TestFiles::readAll(json));
-    QCOMPARE(config.object().value("Dhcp4").toObject().value("lease-database").toObject().value("name").toString(), csv);
+    QCOMPARE(config.object().value("Dhcp4").toObject().value("lease-database").toObject().value("name").toString(),
+             csv);
 }
 
 void TestKeaExportCommand::refusesToOverwriteItsInput()
@@ -323,9 +337,9 @@ void TestKeaExportCommand::refusesToOverwriteItsInput()
     const QString config = dir.filePath(QStringLiteral("dhcpd.conf"));
     QVERIFY(QFile::copy(data("kea/routes.conf"), config));
     const QByteArray before = TestFiles::readAll(config);
-    for (const QStringList &arguments : {QStringList{"--export-kea", config, "--config", config},
-                                         QStringList{"--export-kea", dir.filePath("k.json"), "--config", config,
-                                                     "--leases-output", config}}) {
+    for (const QStringList &arguments :
+         {QStringList{"--export-kea", config, "--config", config},
+          QStringList{"--export-kea", dir.filePath("k.json"), "--config", config, "--leases-output", config}}) {
         const Result result = run(arguments);
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.contains("is a file the export reads"), result.err.constData());
@@ -370,8 +384,8 @@ void TestKeaExportCommand::refusesPlantedLink()
     QVERIFY(TestFiles::runAsNobody({"/bin/ln", "-s", target, link}));
     QCOMPARE(statOf(link).st_uid, uid_t(65534));
 
-    const Result result = run({"--export-kea", json, "--config", data("config/dhcpd.conf.simple"), "--leases",
-                               leases, "--leases-output", csv});
+    const Result result = run({"--export-kea", json, "--config", data("config/dhcpd.conf.simple"), "--leases", leases,
+                               "--leases-output", csv});
     QVERIFY2(result.exitCode == 2, result.err.constData());
     QVERIFY2(result.err.contains(QFile::encodeName("'" + link + "' is a symbolic link")), result.err.constData());
     QCOMPARE(QFile::exists(target), !dangling);
@@ -439,7 +453,8 @@ void TestKeaExportCommand::keepsKeaOwnership()
     QCOMPARE(::chmod(QFile::encodeName(keaHome).constData(), 0750), 0);
     const QString csv = QDir(keaHome).filePath(QStringLiteral("kea-leases4.csv"));
     const QString json = QDir(keaEtc).filePath(QStringLiteral("kea-dhcp4.conf"));
-    struct Owned {
+    struct Owned
+    {
         QString path;
         uid_t uid;
         const char *acl;
@@ -462,8 +477,8 @@ void TestKeaExportCommand::keepsKeaOwnership()
         QVERIFY2(attributes[path].contains("user.origin=\"kea-migration\""), attributes[path].constData());
     }
 
-    const Result result = run({"--export-kea", json, "--config", data("config/dhcpd.conf.simple"), "--leases",
-                               leases, "--leases-output", csv});
+    const Result result = run({"--export-kea", json, "--config", data("config/dhcpd.conf.simple"), "--leases", leases,
+                               "--leases-output", csv});
     QVERIFY2(result.exitCode == 1, result.err.constData()); // the "set" statement
     QVERIFY2(TestFiles::readAll(csv).contains(",$(id>/tmp/orvo-pwned),"), TestFiles::readAll(csv).constData());
     QVERIFY(TestFiles::readAll(json).contains("\"Dhcp4\""));

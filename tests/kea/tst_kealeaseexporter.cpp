@@ -60,15 +60,13 @@ void TestKeaLeaseExporter::csv_data()
         << lease("10.213.7.101", "active", "5 2026/12/18 12:50:00", "  uid \"a\";\n")
         << QByteArray("10.213.7.101,02:00:5e:10:00:05,,3600,1797598200,181733120,0,0,,0,\n");
     QTest::newRow("free lease left out") << lease("10.213.7.101", "free", "5 2026/12/18 12:50:00") << QByteArray();
-    QTest::newRow("expired lease left out") << lease("10.213.7.101", "active", "5 2026/12/18 11:55:00")
-                                            << QByteArray();
-    QTest::newRow("last block of an address counts")
-        << lease("10.213.7.101", "active", "5 2026/12/18 12:50:00") + lease("10.213.7.101", "free", "5 2026/12/18 12:50:00")
-        << QByteArray();
-    QTest::newRow("lease that never ends")
-        << lease("10.213.7.9", "active", "never")
-        << QByteArray("10.213.7.9,02:00:5e:10:00:05,,4294967295,") + QByteArray::number(1797594600LL + 4294967295LL)
-               + ",181733120,0,0,,0,\n";
+    QTest::newRow("expired lease left out") << lease("10.213.7.101", "active", "5 2026/12/18 11:55:00") << QByteArray();
+    QTest::newRow("last block of an address counts") << lease("10.213.7.101", "active", "5 2026/12/18 12:50:00")
+            + lease("10.213.7.101", "free", "5 2026/12/18 12:50:00")
+                                                     << QByteArray();
+    QTest::newRow("lease that never ends") << lease("10.213.7.9", "active", "never")
+                                           << QByteArray("10.213.7.9,02:00:5e:10:00:05,,4294967295,")
+            + QByteArray::number(1797594600LL + 4294967295LL) + ",181733120,0,0,,0,\n";
 }
 
 void TestKeaLeaseExporter::csv()

@@ -81,12 +81,15 @@ QString TestKeaPeer::obtainAddress(const QString &dir, const QString &name, QByt
     const QString bound = dir + QLatin1Char('/') + name + QLatin1String(".bound");
     const QString script = dir + QLatin1String("/record.sh");
     QFile::remove(bound);
-    TestFiles::writeAll(script, "#!/bin/sh\n[ \"$reason\" = BOUND ] && printf '%s\\n%s\\n' \"$new_filename\" "
-                                "\"$new_next_server\" > " + bound.toLocal8Bit() + "\nexit 0\n");
+    TestFiles::writeAll(script,
+                        "#!/bin/sh\n[ \"$reason\" = BOUND ] && printf '%s\\n%s\\n' \"$new_filename\" "
+                        "\"$new_next_server\" > "
+                            + bound.toLocal8Bit() + "\nexit 0\n");
     QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcess client;
-    network.startClient(client, dir + QLatin1String("/dhclient.conf"), answer ? script : program(QStringLiteral("true")),
-                        leases, dir + QLatin1Char('/') + name + QLatin1String(".pid"));
+    network.startClient(client, dir + QLatin1String("/dhclient.conf"),
+                        answer ? script : program(QStringLiteral("true")), leases,
+                        dir + QLatin1Char('/') + name + QLatin1String(".pid"));
     static const QRegularExpression fixed(QStringLiteral("fixed-address ([0-9.]+);"));
     QRegularExpressionMatch match;
     QElapsedTimer timer;
@@ -184,8 +187,8 @@ void TestKeaPeer::leaseKeepsItsAddress()
             + time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")).toLatin1();
     };
     const QByteArray leases = "lease 10.79.0.117 {\n  starts " + when(now.addSecs(-60)) + ";\n  ends "
-        + when(now.addSecs(540)) + ";\n  binding state active;\n  next binding state free;\n"
-        + "  hardware ethernet " + QByteArray(ClientMac) + ";\n}\n";
+        + when(now.addSecs(540)) + ";\n  binding state active;\n  next binding state free;\n" + "  hardware ethernet "
+        + QByteArray(ClientMac) + ";\n}\n";
     QByteArray log;
     const QString underDhcpd = addressFromDhcpd(dir.path(), config, leases, &log);
     QVERIFY2(underDhcpd == QLatin1String("10.79.0.117"), log.constData());
@@ -200,22 +203,32 @@ void TestKeaPeer::leaseKeepsItsAddress()
 void TestKeaPeer::bootLogicAnswersAlike_data()
 {
     QTest::addColumn<QByteArray>("client"); // what dhclient sends
-    QTest::addColumn<QString>("address");   // empty: no answer
+    QTest::addColumn<QString>("address"); // empty: no answer
     QTest::addColumn<QString>("filename");
     QTest::addColumn<QString>("nextServer");
 
     const QByteArray arch = "option arch code 93 = unsigned integer 16;\n";
-    QTest::newRow("UEFI PXE client") << arch + "send vendor-class-identifier \"PXEClient:Arch:00007:UNDI:003016\";\n"
-                                                 "send arch 7;\n"
-                                     << "10.79.0.100" << "efi64/syshost.efi" << "10.79.0.1";
-    QTest::newRow("BIOS PXE client") << arch + "send vendor-class-identifier \"PXEClient:Arch:00000:UNDI:002001\";\n"
-                                                 "send arch 0;\n"
-                                     << "10.79.0.100" << "pxelinux.0" << "10.79.0.1";
+    QTest::newRow("UEFI PXE client") << arch
+            + "send vendor-class-identifier \"PXEClient:Arch:00007:UNDI:003016\";\n"
+              "send arch 7;\n"
+                                     << "10.79.0.100"
+                                     << "efi64/syshost.efi"
+                                     << "10.79.0.1";
+    QTest::newRow("BIOS PXE client") << arch
+            + "send vendor-class-identifier \"PXEClient:Arch:00000:UNDI:002001\";\n"
+              "send arch 0;\n"
+                                     << "10.79.0.100"
+                                     << "pxelinux.0"
+                                     << "10.79.0.1";
     QTest::newRow("iPXE client: the first branch wins over its architecture")
-        << arch + "send user-class \"iPXE\";\nsend arch 7;\n" << "10.79.0.100" << "http://10.79.0.1/boot.ipxe"
+        << arch + "send user-class \"iPXE\";\nsend arch 7;\n"
+        << "10.79.0.100"
+        << "http://10.79.0.1/boot.ipxe"
         << "0.0.0.0";
-    QTest::newRow("client of a denied class") << QByteArray("timeout 8;\nsend vendor-class-identifier \"guest\";\n")
-                                              << "" << "" << "";
+    QTest::newRow("client of a denied class")
+        << QByteArray("timeout 8;\nsend vendor-class-identifier \"guest\";\n") << ""
+        << ""
+        << "";
 }
 
 // PXE boot logic as provisioning networks write it: the boot file by

@@ -1,8 +1,8 @@
 #include "leases/dhcpdleasesmodel.h"
 #include "leases/dhcpdleasesparser.h"
-#include "paths/paths.h"
 #include "leases/ouiregistry.h"
 #include "modelsignals.h"
+#include "paths/paths.h"
 #include "privatemounts.h"
 #include "testfiles.h"
 
@@ -28,14 +28,14 @@ void setTimeZone(const char *zone)
 
 // The rows every fixture written by the single server yields, with the times
 // (UTC in the file) shown for the Central European zone the test runs in.
-const QStringList Row100{"10.213.7.100", "02:00:5e:10:00:01", "bench-alpha", "active",
-                         "12/18/26 1:42:45 PM CET", "12/18/26 1:52:45 PM CET"};
-const QStringList Row101{"10.213.7.101", "02:00:5e:10:00:02", "bench-bravo", "active",
-                         "12/18/26 1:42:22 PM CET", "12/18/26 1:52:22 PM CET"};
-const QStringList Row102{"10.213.7.102", "02:00:5e:10:00:03", "", "active",
-                         "12/18/26 1:42:23 PM CET", "12/18/26 1:52:23 PM CET"};
-const QStringList Row103{"10.213.7.103", "02:00:5e:10:00:05", "", "free",
-                         "12/18/26 1:42:26 PM CET", "12/18/26 1:42:46 PM CET"};
+const QStringList Row100{"10.213.7.100", "02:00:5e:10:00:01",       "bench-alpha",
+                         "active",       "12/18/26 1:42:45 PM CET", "12/18/26 1:52:45 PM CET"};
+const QStringList Row101{"10.213.7.101", "02:00:5e:10:00:02",       "bench-bravo",
+                         "active",       "12/18/26 1:42:22 PM CET", "12/18/26 1:52:22 PM CET"};
+const QStringList Row102{"10.213.7.102", "02:00:5e:10:00:03",       "",
+                         "active",       "12/18/26 1:42:23 PM CET", "12/18/26 1:52:23 PM CET"};
+const QStringList Row103{"10.213.7.103", "02:00:5e:10:00:05",       "",
+                         "free",         "12/18/26 1:42:26 PM CET", "12/18/26 1:42:46 PM CET"};
 const Table ServerTable{Row100, Row101, Row102, Row103};
 
 QStringList with(QStringList row, int column, const QString &value)
@@ -241,9 +241,8 @@ void TestDhcpdLeasesModel::editedFiles_data()
     const QByteArray bravoStates = "  binding state active;\n  next binding state free;\n"
                                    "  rewind binding state free;\n  hardware ethernet 02:00:5e:10:00:02;";
 
-    QTest::newRow("host name with blanks")
-        << rewritten << QByteArrayList{"\"bench-bravo\"", "\"Living Room TV\""}
-        << Table{Row100, with(Row101, 2, "Living Room TV"), Row102, Row103};
+    QTest::newRow("host name with blanks") << rewritten << QByteArrayList{"\"bench-bravo\"", "\"Living Room TV\""}
+                                           << Table{Row100, with(Row101, 2, "Living Room TV"), Row102, Row103};
     QTest::newRow("host name holding keywords, braces and a semicolon")
         << rewritten << QByteArrayList{"\"bench-alpha\"", "\"my {hardware} ends; lease 10.0.0.1 {\""}
         << Table{with(Row100, 2, "my {hardware} ends; lease 10.0.0.1 {"), Row101, Row102, Row103};
@@ -259,18 +258,19 @@ void TestDhcpdLeasesModel::editedFiles_data()
                           "set vendor-class-identifier = \"bench-vc/2\";",
                           "set vendor-class-identifier = \"hardware ethernet binding state client-hostname\";"}
         << ServerTable;
-    QTest::newRow("ends never")
-        << rewritten << QByteArrayList{"ends 5 2026/12/18 12:52:45;", "ends never;"}
-        << Table{with(Row100, 5, "never"), Row101, Row102, Row103};
+    QTest::newRow("ends never") << rewritten << QByteArrayList{"ends 5 2026/12/18 12:52:45;", "ends never;"}
+                                << Table{with(Row100, 5, "never"), Row101, Row102, Row103};
     QTest::newRow("only next and rewind binding states")
         << rewritten
-        << QByteArrayList{bravoStates, "  next binding state free;\n  rewind binding state abandoned;\n"
-                                       "  hardware ethernet 02:00:5e:10:00:02;"}
+        << QByteArrayList{bravoStates,
+                          "  next binding state free;\n  rewind binding state abandoned;\n"
+                          "  hardware ethernet 02:00:5e:10:00:02;"}
         << Table{Row100, with(Row101, 3, ""), Row102, Row103};
     QTest::newRow("next and rewind binding states after the state")
         << rewritten
-        << QByteArrayList{bravoStates, "  binding state active;\n  next binding state expired;\n"
-                                       "  rewind binding state abandoned;\n  hardware ethernet 02:00:5e:10:00:02;"}
+        << QByteArrayList{bravoStates,
+                          "  binding state active;\n  next binding state expired;\n"
+                          "  rewind binding state abandoned;\n  hardware ethernet 02:00:5e:10:00:02;"}
         << ServerTable;
 
     // Lines with fewer fields than the statement needs leave the column empty; a time
@@ -287,12 +287,11 @@ void TestDhcpdLeasesModel::editedFiles_data()
     QTest::newRow("binding state without word")
         << rewritten << QByteArrayList{bravoStates, "  binding state;\n  hardware ethernet 02:00:5e:10:00:02;"}
         << Table{Row100, with(Row101, 3, ""), Row102, Row103};
-    QTest::newRow("ends with weekday only")
-        << rewritten << QByteArrayList{"ends 5 2026/12/18 12:52:23;", "ends 5;"}
-        << Table{Row100, Row101, with(Row102, 5, " "), Row103};
-    QTest::newRow("starts without time")
-        << rewritten << QByteArrayList{"starts 5 2026/12/18 12:42:23;", "starts 5 2026/12/18;"}
-        << Table{Row100, Row101, with(Row102, 4, " "), Row103};
+    QTest::newRow("ends with weekday only") << rewritten << QByteArrayList{"ends 5 2026/12/18 12:52:23;", "ends 5;"}
+                                            << Table{Row100, Row101, with(Row102, 5, " "), Row103};
+    QTest::newRow("starts without time") << rewritten
+                                         << QByteArrayList{"starts 5 2026/12/18 12:42:23;", "starts 5 2026/12/18;"}
+                                         << Table{Row100, Row101, with(Row102, 4, " "), Row103};
     QTest::newRow("epoch without seconds")
         << "leases/dhcpd.leases.epoch"
         << QByteArrayList{"starts epoch 1797597743; # Fri Dec 18 12:42:23 2026", "starts epoch;"}
@@ -306,24 +305,22 @@ void TestDhcpdLeasesModel::editedFiles_data()
     QTest::newRow("hour 24") << rewritten << QByteArrayList{start102, "starts 5 2026/12/18 24:42:23;"} << badStart102;
     QTest::newRow("letters in the time") << rewritten << QByteArrayList{start102, "starts 5 2026/12/18 12:4x:23;"}
                                          << badStart102;
-    QTest::newRow("time without seconds") << rewritten << QByteArrayList{start102, "starts 5 2026/12/18 12:42;"}
-                                          << badStart102;
+    QTest::newRow("time without seconds")
+        << rewritten << QByteArrayList{start102, "starts 5 2026/12/18 12:42;"} << badStart102;
     QTest::newRow("UTC evening is the next day here")
         << rewritten << QByteArrayList{"ends 5 2026/12/18 12:52:23;", "ends 5 2026/12/31 23:30:05;"}
         << Table{Row100, Row101, with(Row102, 5, "1/1/27 12:30:05 AM CET"), Row103};
 
     QTest::newRow("header with an invalid address gives no row")
-        << rewritten << QByteArrayList{"lease 10.213.7.102 {", "lease 10.213.7.302 {"}
-        << Table{Row100, Row101, Row103};
+        << rewritten << QByteArrayList{"lease 10.213.7.102 {", "lease 10.213.7.302 {"} << Table{Row100, Row101, Row103};
     QTest::newRow("header with a truncated address gives no row")
-        << rewritten << QByteArrayList{"lease 10.213.7.102 {", "lease 10.213.7 {"}
-        << Table{Row100, Row101, Row103};
+        << rewritten << QByteArrayList{"lease 10.213.7.102 {", "lease 10.213.7 {"} << Table{Row100, Row101, Row103};
     QTest::newRow("host block gives no row")
-        << rewritten << QByteArrayList{"lease 10.213.7.102 {", "host bench-charlie {"}
-        << Table{Row100, Row101, Row103};
+        << rewritten << QByteArrayList{"lease 10.213.7.102 {", "host bench-charlie {"} << Table{Row100, Row101, Row103};
     QTest::newRow("block left open is dropped")
-        << rewritten << QByteArrayList{"  set vendor-class-identifier = \"bench-vc/2\";\n}\n",
-                                       "  set vendor-class-identifier = \"bench-vc/2\";\n"}
+        << rewritten
+        << QByteArrayList{"  set vendor-class-identifier = \"bench-vc/2\";\n}\n",
+                          "  set vendor-class-identifier = \"bench-vc/2\";\n"}
         << Table{Row100, Row101, Row102};
     QTest::newRow("last block still being written keeps the earlier one")
         << appended
@@ -345,19 +342,19 @@ void TestDhcpdLeasesModel::editedFiles()
 void TestDhcpdLeasesModel::signedAddressOrder_data()
 {
     QTest::addColumn<QStringList>("addresses"); // for the blocks of 103, 101, 102 and 100, in file order
-    QTest::addColumn<QStringList>("expected");  // address and MAC of each row
+    QTest::addColumn<QStringList>("expected"); // address and MAC of each row
 
     QTest::newRow("both halves") << QStringList{"10.0.0.5", "192.168.1.5", "127.255.255.255", "128.0.0.0"}
-                                 << QStringList{"128.0.0.0", "02:00:5e:10:00:01", "192.168.1.5", "02:00:5e:10:00:02",
-                                                "10.0.0.5", "02:00:5e:10:00:05", "127.255.255.255",
-                                                "02:00:5e:10:00:03"};
+                                 << QStringList{"128.0.0.0",         "02:00:5e:10:00:01", "192.168.1.5",
+                                                "02:00:5e:10:00:02", "10.0.0.5",          "02:00:5e:10:00:05",
+                                                "127.255.255.255",   "02:00:5e:10:00:03"};
     QTest::newRow("extremes") << QStringList{"0.0.0.0", "255.255.255.255", "127.0.0.1", "128.0.0.1"}
                               << QStringList{"128.0.0.1", "02:00:5e:10:00:01", "255.255.255.255", "02:00:5e:10:00:02",
-                                             "0.0.0.0", "02:00:5e:10:00:05", "127.0.0.1", "02:00:5e:10:00:03"};
-    QTest::newRow("numeric, not text order") << QStringList{"200.1.1.1", "192.168.1.10", "192.168.1.9", "224.0.0.1"}
-                                             << QStringList{"192.168.1.9", "02:00:5e:10:00:03", "192.168.1.10",
-                                                            "02:00:5e:10:00:02", "200.1.1.1", "02:00:5e:10:00:05",
-                                                            "224.0.0.1", "02:00:5e:10:00:01"};
+                                             "0.0.0.0",   "02:00:5e:10:00:05", "127.0.0.1",       "02:00:5e:10:00:03"};
+    QTest::newRow("numeric, not text order")
+        << QStringList{"200.1.1.1", "192.168.1.10", "192.168.1.9", "224.0.0.1"}
+        << QStringList{"192.168.1.9", "02:00:5e:10:00:03", "192.168.1.10", "02:00:5e:10:00:02",
+                       "200.1.1.1",   "02:00:5e:10:00:05", "224.0.0.1",    "02:00:5e:10:00:01"};
 }
 
 void TestDhcpdLeasesModel::signedAddressOrder()
@@ -367,7 +364,8 @@ void TestDhcpdLeasesModel::signedAddressOrder()
     const QByteArrayList original{"10.213.7.103", "10.213.7.101", "10.213.7.102", "10.213.7.100"};
     QByteArrayList replacements;
     for (int i = 0; i < original.size(); ++i)
-        replacements << "lease " + original.at(i) + " {" << "lease " + addresses.at(i).toLatin1() + " {";
+        replacements << "lease " + original.at(i) + " {"
+                     << "lease " + addresses.at(i).toLatin1() + " {";
     model->reload(writeFile(edited("leases/dhcpd.leases.rewritten", replacements)));
 
     QStringList shown;
@@ -379,12 +377,13 @@ void TestDhcpdLeasesModel::signedAddressOrder()
 void TestDhcpdLeasesModel::summerTimeZone()
 {
     // The zone abbreviation belongs to the lease's own date, not to today's.
-    model->reload(writeFile(edited("leases/dhcpd.leases.rewritten",
-                                   {"starts 5 2026/12/18 12:42:45;", "starts 3 2026/07/01 12:00:00;",
-                                    "ends 5 2026/12/18 12:52:45;", "ends 6 2026/10/25 00:59:59;",
-                                    "starts 5 2026/12/18 12:42:22;", "starts 0 2026/10/25 01:00:00;"})));
-    compareTables(tableOf(*model), {with(with(Row100, 4, "7/1/26 2:00:00 PM CEST"), 5, "10/25/26 2:59:59 AM CEST"),
-                                    with(Row101, 4, "10/25/26 2:00:00 AM CET"), Row102, Row103});
+    model->reload(writeFile(
+        edited("leases/dhcpd.leases.rewritten",
+               {"starts 5 2026/12/18 12:42:45;", "starts 3 2026/07/01 12:00:00;", "ends 5 2026/12/18 12:52:45;",
+                "ends 6 2026/10/25 00:59:59;", "starts 5 2026/12/18 12:42:22;", "starts 0 2026/10/25 01:00:00;"})));
+    compareTables(tableOf(*model),
+                  {with(with(Row100, 4, "7/1/26 2:00:00 PM CEST"), 5, "10/25/26 2:59:59 AM CEST"),
+                   with(Row101, 4, "10/25/26 2:00:00 AM CET"), Row102, Row103});
 }
 
 // Many copies of the server's blocks under other addresses: a file read in many pieces.
@@ -462,8 +461,9 @@ void TestDhcpdLeasesModel::localTimeAcrossTheYear()
         const QByteArray starts = i % 2 ? QByteArray("starts epoch " + QByteArray::number(seconds) + "; # local")
                                         : QByteArray("starts 0 " + utc + ';');
         content += QByteArray(block)
-                       .replace("lease 10.213.7.100 {", QByteArray("lease 10.0." + QByteArray::number(i / 256) + '.'
-                                                                      + QByteArray::number(i % 256) + " {"))
+                       .replace("lease 10.213.7.100 {",
+                                QByteArray("lease 10.0." + QByteArray::number(i / 256) + '.'
+                                           + QByteArray::number(i % 256) + " {"))
                        .replace("starts 5 2026/12/18 12:42:45;", starts);
         const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
         expected << locale.toString(local.date(), QLocale::NarrowFormat) + ' '
@@ -483,8 +483,9 @@ void TestDhcpdLeasesModel::readMerges()
                                             "lease 10.0.0.1 {", "02:00:5e:10:00:03", "02:00:5e:10:00:33"}));
     QSignalSpy resets(model, &QAbstractItemModel::modelReset);
     model->read(first);
-    compareTables(tableOf(*model), {with(Row103, 0, "192.168.1.5"), with(Row101, 0, "10.0.0.1"), Row100,
-                                    with(Row102, 1, "02:00:5e:10:00:33")});
+    compareTables(
+        tableOf(*model),
+        {with(Row103, 0, "192.168.1.5"), with(Row101, 0, "10.0.0.1"), Row100, with(Row102, 1, "02:00:5e:10:00:33")});
     model->read(TestFiles::dataPath("leases/dhcpd.leases.appended"));
     compareTables(tableOf(*model),
                   {with(Row103, 0, "192.168.1.5"), with(Row101, 0, "10.0.0.1"), Row100, Row101, Row102, Row103});
@@ -580,8 +581,8 @@ void TestDhcpdLeasesModel::appendedBytesOnly_data()
 
     QTest::newRow("a new address") << leaseBlock("10.213.7.120", "new-one") << 1 << 0;
     QTest::newRow("a renewal of a shown address") << leaseBlock("10.213.7.101", "renamed") << 0 << 1;
-    QTest::newRow("two blocks of one new address") << leaseBlock("10.213.7.121", "a") + leaseBlock("10.213.7.121", "b")
-                                                   << 1 << 0;
+    QTest::newRow("two blocks of one new address")
+        << leaseBlock("10.213.7.121", "a") + leaseBlock("10.213.7.121", "b") << 1 << 0;
     QTest::newRow("an address above 128.0.0.0") << leaseBlock("192.168.1.9", "high") << 1 << 0;
     QTest::newRow("a failover state and a comment")
         << QByteArray("failover peer \"x\" state {\n  my state normal at 5 2026/12/18 12:44:03;\n}\n# note\n") << 0
@@ -756,16 +757,16 @@ void TestDhcpdLeasesModel::sorting_data()
     QTest::newRow("binding state, equal ones by address")
         << int(DhcpdLeasesModel::StateColumn) << int(Qt::AscendingOrder)
         << QStringList{"9.0.0.1", "10.0.0.10", "192.168.0.1", "10.0.0.2"};
-    QTest::newRow("unsorted: the signed order") << -1 << int(Qt::AscendingOrder)
-                                                << QStringList{"192.168.0.1", "9.0.0.1", "10.0.0.2", "10.0.0.10"};
+    QTest::newRow("unsorted: the signed order")
+        << -1 << int(Qt::AscendingOrder) << QStringList{"192.168.0.1", "9.0.0.1", "10.0.0.2", "10.0.0.10"};
 }
 
 QByteArray sortFixture()
 {
     const auto block = [](const char *address, const char *host, const char *ends, const char *state) -> QByteArray {
         return QByteArray("lease ") + address + " {\n  starts 5 2026/12/18 12:00:00;\n  ends " + ends
-            + ";\n  binding state " + state + ";\n  hardware ethernet 02:00:5e:10:01:01;\n  client-hostname \""
-            + host + "\";\n}\n";
+            + ";\n  binding state " + state + ";\n  hardware ethernet 02:00:5e:10:01:01;\n  client-hostname \"" + host
+            + "\";\n}\n";
     };
     // "9 2026/…" sorts after "10 …" as text; the end times are in another order.
     return block("10.0.0.10", "alpha", "4 2027/01/07 00:00:00", "active")
@@ -869,7 +870,8 @@ void TestDhcpdLeasesModel::longCellsShortened()
     QFETCH(bool, shortened);
 
     const QString name = QString(length - 1, QLatin1Char('h')) + QLatin1Char('z');
-    model->reload(writeFile(edited("leases/dhcpd.leases.rewritten", {"\"bench-alpha\"", QByteArray("\"" + name.toLatin1() + "\"")})));
+    model->reload(writeFile(
+        edited("leases/dhcpd.leases.rewritten", {"\"bench-alpha\"", QByteArray("\"" + name.toLatin1() + "\"")})));
     const QModelIndex host = model->index(0, DhcpdLeasesModel::HostNameColumn);
     QCOMPARE(host.data(Qt::EditRole).toString(), name);
     if (!shortened) {

@@ -14,8 +14,7 @@ namespace {
 
 using Cells = QVector<QPair<int, int>>; // source row and column
 
-QByteArray leaseBlock(const QByteArray &address, const QByteArray &host, const QByteArray &mac,
-                      const QByteArray &state)
+QByteArray leaseBlock(const QByteArray &address, const QByteArray &host, const QByteArray &mac, const QByteArray &state)
 {
     QByteArray block = "lease " + address + " {\n  starts 5 2026/12/18 13:00:00;\n  ends 5 2026/12/18 13:10:00;\n"
         + "  binding state " + state + ";\n  hardware ethernet " + mac + ";\n";
@@ -33,12 +32,13 @@ QByteArray mixedLeases()
     const QByteArrayList states{"active", "free", "expired", "backup"};
     QByteArray content;
     for (int i = 0; i < 240; ++i) {
-        const QByteArray address = (i % 3 ? "10.0." : "192.168.") + QByteArray::number(i / 100) + '.'
-            + QByteArray::number(i % 100 + 1);
+        const QByteArray address =
+            (i % 3 ? "10.0." : "192.168.") + QByteArray::number(i / 100) + '.' + QByteArray::number(i % 100 + 1);
         const QByteArray name = names.at(i % names.size());
         const QByteArray host = name.isEmpty() ? name : name + QByteArray::number(i);
-        const QByteArray mac = makers.at(i % makers.size()) + ':' + QByteArray::number(i / 256, 16).rightJustified(2, '0')
-            + ':' + QByteArray::number(i % 256, 16).rightJustified(2, '0') + ":01";
+        const QByteArray mac = makers.at(i % makers.size()) + ':'
+            + QByteArray::number(i / 256, 16).rightJustified(2, '0') + ':'
+            + QByteArray::number(i % 256, 16).rightJustified(2, '0') + ":01";
         content += leaseBlock(address, host, mac, states.at(i % states.size()));
     }
     return content;
@@ -67,8 +67,8 @@ Cells matchedCells(const QSortFilterProxyModel &proxy, const QString &text)
     if (text.isEmpty())
         return {};
     for (int column = 0; column < proxy.columnCount(); ++column) {
-        const QModelIndexList hits = proxy.match(proxy.index(0, column), Qt::DisplayRole, text, -1,
-                                                 Qt::MatchContains | Qt::MatchRecursive);
+        const QModelIndexList hits =
+            proxy.match(proxy.index(0, column), Qt::DisplayRole, text, -1, Qt::MatchContains | Qt::MatchRecursive);
         if (!hits.isEmpty())
             return sourceCells(proxy, hits);
     }
@@ -117,9 +117,10 @@ void TestLeaseFilterModel::initTestCase()
 {
     QVERIFY(dir.isValid());
     const QString csv = dir.filePath(QStringLiteral("oui.csv"));
-    QVERIFY(TestFiles::writeAll(csv, "Registry,Assignment,Organization Name,Organization Address\n"
-                                     "MA-L,02005E,Example Maker,Somewhere 1 XX\n"
-                                     "MA-L,F4BD9E,\"Cisco Systems, Inc\",80 West Tasman Drive San Jose CA US 94568\n"));
+    QVERIFY(TestFiles::writeAll(csv,
+                                "Registry,Assignment,Organization Name,Organization Address\n"
+                                "MA-L,02005E,Example Maker,Somewhere 1 XX\n"
+                                "MA-L,F4BD9E,\"Cisco Systems, Inc\",80 West Tasman Drive San Jose CA US 94568\n"));
     registry = std::make_unique<OuiRegistry>(csv);
 }
 
@@ -185,7 +186,8 @@ void TestLeaseFilterModel::appendedWhileNarrowed_data()
     QTest::newRow("a hidden row now holds it") << leaseBlock("10.0.0.2", "renamed-now", "0a:1b:2c:00:00:01", "active");
     // 10.0.0.6 is "renamed5": it held the text and now lacks it.
     QTest::newRow("a shown row no longer holds it") << leaseBlock("10.0.0.6", "gone", "0a:1b:2c:00:00:02", "free");
-    QTest::newRow("a new row between the others") << leaseBlock("10.0.0.150", "renamed-new", "02:00:5e:00:00:03", "active");
+    QTest::newRow("a new row between the others")
+        << leaseBlock("10.0.0.150", "renamed-new", "02:00:5e:00:00:03", "active");
     QTest::newRow("a new row without it") << leaseBlock("10.0.0.151", "other", "02:00:5e:00:00:04", "active");
     QByteArray blocks;
     for (int i = 0; i < 30; ++i)
@@ -228,7 +230,8 @@ void TestLeaseFilterModel::bindingAndSearch()
     filter->setBindingFilter(binding);
     QVector<int> expected;
     for (int row = 0; row < leases->rowCount(); ++row) {
-        if (binding != LeaseFilterModel::AllBindings && leases->index(row, 0).data(DhcpdLeasesModel::BindingRole) != binding)
+        if (binding != LeaseFilterModel::AllBindings
+            && leases->index(row, 0).data(DhcpdLeasesModel::BindingRole) != binding)
             continue;
         bool holds = text.isEmpty();
         for (int column = 0; column < leases->columnCount(); ++column)

@@ -12,8 +12,8 @@ bool installDesktopFiles(const QString &root)
     cmake.setProcessEnvironment(environment);
     cmake.setProcessChannelMode(QProcess::MergedChannels);
     cmake.start(QStringLiteral(CMAKE_COMMAND),
-                {QStringLiteral("--install"), QStringLiteral(PROJECT_BINARY_DIR),
-                 QStringLiteral("--component"), QStringLiteral("desktop")});
+                {QStringLiteral("--install"), QStringLiteral(PROJECT_BINARY_DIR), QStringLiteral("--component"),
+                 QStringLiteral("desktop")});
     if (!cmake.waitForFinished(60000)) {
         qWarning("cmake --install: %s", qPrintable(cmake.errorString()));
         return false;

@@ -1,5 +1,5 @@
-#include "installeddata.h"
 #include "app/translations.h"
+#include "installeddata.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -209,8 +209,8 @@ void TestTranslations::compiledFileTranslates_data()
 void TestTranslations::compiledFileTranslates()
 {
     QFETCH(QString, tsFile);
-    const QString qmFile = QDir(QStringLiteral(QM_DIR)).filePath(QFileInfo(tsFile).completeBaseName()
-                                                                 + QStringLiteral(".qm"));
+    const QString qmFile =
+        QDir(QStringLiteral(QM_DIR)).filePath(QFileInfo(tsFile).completeBaseName() + QStringLiteral(".qm"));
     QTranslator translator;
     QVERIFY2(translator.load(qmFile), qPrintable(qmFile));
     QVERIFY(!translator.isEmpty());

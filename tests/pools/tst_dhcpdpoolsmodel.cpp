@@ -1,9 +1,9 @@
 // The pools tree and its counts, judged against Debian's dhcpd-pools on the
 // same two files.
 #include "config/dhcpdconfigmodel.h"
+#include "configtestsupport.h"
 #include "leases/dhcpdleasesmodel.h"
 #include "pools/dhcpdpoolsmodel.h"
-#include "configtestsupport.h"
 #include "serverwords.h"
 #include "testfiles.h"
 
@@ -31,8 +31,8 @@ QByteArray block(quint32 address, const char *state, int serial)
 {
     return "lease " + dotted(address) + " {\n  starts 5 2026/12/18 12:00:00;\n  ends 5 2026/12/18 13:00:00;\n"
         + "  cltt 5 2026/12/18 12:00:00;\n  binding state " + state + ";\n  next binding state free;\n"
-        + "  hardware ethernet 02:00:5e:00:" + QByteArray::number(serial / 256 % 256, 16).rightJustified(2, '0')
-        + ':' + QByteArray::number(serial % 256, 16).rightJustified(2, '0') + ";\n}\n";
+        + "  hardware ethernet 02:00:5e:00:" + QByteArray::number(serial / 256 % 256, 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(serial % 256, 16).rightJustified(2, '0') + ";\n}\n";
 }
 
 // A shared network of two subnets (one with a pool of two ranges), subnets
@@ -50,8 +50,8 @@ void generated(QByteArray *config, QByteArray *leases)
               "  range 192.168.5.7;\n}\n"
               "subnet 100.64.0.0 netmask 255.255.254.0 {\n  range 100.64.0.200 100.64.1.50;\n}\n";
     std::mt19937 random(20261218);
-    const quint32 spans[][2] = {{0x0a010000, 0x0a0100ff}, {0x0a010100, 0x0a0101ff}, {0xc0a80500, 0xc0a805ff},
-                                {0x64400000, 0x644001ff}};
+    const quint32 spans[][2] = {
+        {0x0a010000, 0x0a0100ff}, {0x0a010100, 0x0a0101ff}, {0xc0a80500, 0xc0a805ff}, {0x64400000, 0x644001ff}};
     *leases = "# The format of this file is documented in the dhcpd.leases(5) manual page.\n"
               "authoring-byte-order little-endian;\n\n";
     int serial = 0;
@@ -84,8 +84,8 @@ QMap<QString, Counted> dhcpdPools(const QString &config, const QString &leases, 
     const QJsonArray subnets = QJsonDocument::fromJson(pools.readAllStandardOutput()).object()["subnets"].toArray();
     for (const QJsonValue &subnet : subnets) {
         const QJsonObject range = subnet.toObject();
-        ranges.insert(range["range"].toString(), {range["defined"].toVariant().toLongLong(),
-                                                  range["used"].toVariant().toLongLong()});
+        ranges.insert(range["range"].toString(),
+                      {range["defined"].toVariant().toLongLong(), range["used"].toVariant().toLongLong()});
     }
     return ranges;
 }
@@ -109,8 +109,9 @@ void rangeCounts(const QAbstractItemModel &model, const QModelIndex &parent, QMa
     for (int row = 0; row < model.rowCount(parent); ++row) {
         const QModelIndex name = model.index(row, 0, parent);
         if (name.data(DhcpdPoolsModel::KindRole).toInt() == DhcpdPoolsModel::RangeRow)
-            ranges->insert(name.data().toString(), {model.index(row, DhcpdPoolsModel::SizeColumn, parent).data().toLongLong(),
-                                                    model.index(row, DhcpdPoolsModel::ActiveColumn, parent).data().toLongLong()});
+            ranges->insert(name.data().toString(),
+                           {model.index(row, DhcpdPoolsModel::SizeColumn, parent).data().toLongLong(),
+                            model.index(row, DhcpdPoolsModel::ActiveColumn, parent).data().toLongLong()});
         rangeCounts(model, name, ranges);
     }
 }
@@ -207,8 +208,8 @@ void TestDhcpdPoolsModel::matchesDhcpdPools()
     QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
 
     QString error;
-    const QMap<QString, Counted> theirs = dhcpdPools(dir.filePath(QStringLiteral("dhcpd.conf")),
-                                                     dir.filePath(QStringLiteral("dhcpd.leases")), &error);
+    const QMap<QString, Counted> theirs =
+        dhcpdPools(dir.filePath(QStringLiteral("dhcpd.conf")), dir.filePath(QStringLiteral("dhcpd.leases")), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QMap<QString, Counted> ours;
     rangeCounts(models.pools, QModelIndex(), &ours);

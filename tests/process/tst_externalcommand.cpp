@@ -57,18 +57,17 @@ void TestExternalCommand::outcomes_data()
         const char *mode = async ? "async" : "sync";
         QTest::addRow("%s: success", mode) << async << sh << QStringList{"-c", "echo out; echo err >&2"}
                                            << Result::Finished << 0 << QByteArray("out\n") << QByteArray("err\n");
-        QTest::addRow("%s: exit code", mode) << async << sh << QStringList{"-c", "exit 3"} << Result::Finished << 3
-                                             << QByteArray() << QByteArray();
+        QTest::addRow("%s: exit code", mode)
+            << async << sh << QStringList{"-c", "exit 3"} << Result::Finished << 3 << QByteArray() << QByteArray();
         QTest::addRow("%s: crash", mode) << async << sh << QStringList{"-c", "echo gone >&2; kill -KILL $$"}
                                          << Result::Crashed << -1 << QByteArray() << QByteArray("gone\n");
         QTest::addRow("%s: arguments are not shell", mode)
             << async << QStringLiteral("/bin/echo") << QStringList{"$(id)", ";", "`id`"} << Result::Finished << 0
             << QByteArray("$(id) ; `id`\n") << QByteArray();
-        QTest::addRow("%s: no input", mode) << async << QStringLiteral("/bin/cat") << QStringList()
-                                            << Result::Finished << 0 << QByteArray() << QByteArray();
-        QTest::addRow("%s: missing program", mode) << async << QStringLiteral("/nonexistent/systemctl")
-                                                   << QStringList() << Result::FailedToStart << -1 << QByteArray()
-                                                   << QByteArray();
+        QTest::addRow("%s: no input", mode) << async << QStringLiteral("/bin/cat") << QStringList() << Result::Finished
+                                            << 0 << QByteArray() << QByteArray();
+        QTest::addRow("%s: missing program", mode) << async << QStringLiteral("/nonexistent/systemctl") << QStringList()
+                                                   << Result::FailedToStart << -1 << QByteArray() << QByteArray();
         QTest::addRow("%s: not on PATH", mode) << async << QStringLiteral("sh") << QStringList{"-c", "true"}
                                                << Result::FailedToStart << -1 << QByteArray() << QByteArray();
     }
@@ -161,7 +160,6 @@ void TestExternalCommand::finishedOnceForEachStart()
     QCOMPARE(spyAgain.size(), 2);
     QVERIFY(spyAgain.at(1).at(0).value<Result>().succeeded());
 }
-
 
 void TestExternalCommand::workWhileRunning_data()
 {

@@ -1,13 +1,13 @@
-#include "service/defaultsfile.h"
-#include "service/dhcpservermanager.h"
 #include "paths/paths.h"
 #include "privatemounts.h"
+#include "service/defaultsfile.h"
+#include "service/dhcpservermanager.h"
 #include "testfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -115,8 +115,7 @@ void TestDefaultsFile::read_data()
 
     const Selection none;
     QTest::newRow("debian default") << fixture("isc-dhcp-server") << none;
-    QTest::newRow("two names") << fixture("isc-dhcp-server.configured")
-                               << Selection{{"eth0", true}, {"eth1", true}};
+    QTest::newRow("two names") << fixture("isc-dhcp-server.configured") << Selection{{"eth0", true}, {"eth1", true}};
     QTest::newRow("commented out is no assignment") << fixture("isc-dhcp-server.commented") << none;
     QTest::newRow("a later comment does not count")
         << QByteArray("INTERFACESv4=\"eth0\"\n# was: INTERFACESv4=\"eth9\"\n  #INTERFACESv4=\"eth8\"\n")
@@ -132,14 +131,12 @@ void TestDefaultsFile::read_data()
         << fixture("isc-dhcp-server.two-lines") << Selection{{"eth1", true}, {"eth2", true}};
     QTest::newRow("two blanks are one separator")
         << fixture("isc-dhcp-server.two-blanks") << Selection{{"eth0", true}, {"eth1", true}};
-    QTest::newRow("crlf") << crlf(fixture("isc-dhcp-server.configured"))
-                          << Selection{{"eth0", true}, {"eth1", true}};
+    QTest::newRow("crlf") << crlf(fixture("isc-dhcp-server.configured")) << Selection{{"eth0", true}, {"eth1", true}};
     QTest::newRow("no INTERFACESv4 line") << fixture("isc-dhcp-server.no-line") << none;
-    QTest::newRow("the last assignment counts")
-        << fixture("isc-dhcp-server.malformed") << Selection{{"eth9", true}};
+    QTest::newRow("the last assignment counts") << fixture("isc-dhcp-server.malformed") << Selection{{"eth9", true}};
     QTest::newRow("trailing comment") << fixture("isc-dhcp-server.trailing-comment") << Selection{{"eth0", true}};
-    QTest::newRow("second equals sign, one shell word") << QByteArray("INTERFACESv4=\"eth0\"=\"eth1\"\n")
-                                                        << Selection{{"eth0=eth1", true}};
+    QTest::newRow("second equals sign, one shell word")
+        << QByteArray("INTERFACESv4=\"eth0\"=\"eth1\"\n") << Selection{{"eth0=eth1", true}};
     QTest::newRow("no final newline") << QByteArray("# lan\nINTERFACESv4=\"br0 eth1\"")
                                       << Selection{{"br0", true}, {"eth1", true}};
     QTest::newRow("empty file") << QByteArray() << none;
@@ -172,18 +169,14 @@ void TestDefaultsFile::write_data()
         return text.replace(from, to);
     };
 
-    QTest::newRow("two ticked in empty quotes")
-        << debian << Selection{{"eth0", true}, {"eth1", true}}
-        << replaced(debian, empty, "INTERFACESv4=\"eth0 eth1\"\n");
-    QTest::newRow("unticked names left out")
-        << debian << Selection{{"a", false}, {"b", true}, {"c", false}}
-        << replaced(debian, empty, "INTERFACESv4=\"b\"\n");
-    QTest::newRow("nothing ticked")
-        << configured << Selection{{"eth0", false}, {"eth1", false}}
-        << replaced(configured, "INTERFACESv4=\"eth0 eth1\"\n", empty);
-    QTest::newRow("map order, capitals first")
-        << debian << Selection{{"eth1", true}, {"br0", true}, {"Eth0", true}}
-        << replaced(debian, empty, "INTERFACESv4=\"Eth0 br0 eth1\"\n");
+    QTest::newRow("two ticked in empty quotes") << debian << Selection{{"eth0", true}, {"eth1", true}}
+                                                << replaced(debian, empty, "INTERFACESv4=\"eth0 eth1\"\n");
+    QTest::newRow("unticked names left out") << debian << Selection{{"a", false}, {"b", true}, {"c", false}}
+                                             << replaced(debian, empty, "INTERFACESv4=\"b\"\n");
+    QTest::newRow("nothing ticked") << configured << Selection{{"eth0", false}, {"eth1", false}}
+                                    << replaced(configured, "INTERFACESv4=\"eth0 eth1\"\n", empty);
+    QTest::newRow("map order, capitals first") << debian << Selection{{"eth1", true}, {"br0", true}, {"Eth0", true}}
+                                               << replaced(debian, empty, "INTERFACESv4=\"Eth0 br0 eth1\"\n");
     QTest::newRow("names the host lacks stay while ticked")
         << configured << Selection{{"eth0", true}, {"eth1", false}}
         << replaced(configured, "INTERFACESv4=\"eth0 eth1\"\n", "INTERFACESv4=\"eth0\"\n");
@@ -199,16 +192,14 @@ void TestDefaultsFile::write_data()
     QTest::newRow("indentation and export kept")
         << QByteArray("  export INTERFACESv4=eth0\n") << Selection{{"eth0", false}, {"eth1", true}}
         << QByteArray("  export INTERFACESv4=\"eth1\"\n");
-    QTest::newRow("two blanks")
-        << fixture("isc-dhcp-server.two-blanks") << Selection{{"eth0", true}, {"eth1", false}}
-        << replaced(fixture("isc-dhcp-server.two-blanks"), "INTERFACESv4=\"eth0  eth1\"\n",
-                    "INTERFACESv4=\"eth0\"\n");
+    QTest::newRow("two blanks") << fixture("isc-dhcp-server.two-blanks") << Selection{{"eth0", true}, {"eth1", false}}
+                                << replaced(fixture("isc-dhcp-server.two-blanks"), "INTERFACESv4=\"eth0  eth1\"\n",
+                                            "INTERFACESv4=\"eth0\"\n");
     QTest::newRow("crlf written back with newlines")
         << crlf(configured) << Selection{{"eth0", true}, {"eth1", false}}
         << replaced(configured, "INTERFACESv4=\"eth0 eth1\"\n", "INTERFACESv4=\"eth0\"\n");
-    QTest::newRow("missing line appended")
-        << fixture("isc-dhcp-server.no-line") << Selection{{"eth0", true}}
-        << fixture("isc-dhcp-server.no-line") + "INTERFACESv4=\"eth0\"\n";
+    QTest::newRow("missing line appended") << fixture("isc-dhcp-server.no-line") << Selection{{"eth0", true}}
+                                           << fixture("isc-dhcp-server.no-line") + "INTERFACESv4=\"eth0\"\n";
     QTest::newRow("empty file") << QByteArray() << Selection{{"eth0", true}, {"eth1", true}}
                                 << QByteArray("INTERFACESv4=\"eth0 eth1\"\n");
     QTest::newRow("only the live assignment rewritten")
@@ -220,16 +211,15 @@ void TestDefaultsFile::write_data()
         << fixture("isc-dhcp-server.trailing-comment") << Selection{{"eth1", true}}
         << replaced(fixture("isc-dhcp-server.trailing-comment"), "INTERFACESv4=\"eth0\" # lan side\n",
                     "INTERFACESv4=\"eth1\" # lan side\n");
-    QTest::newRow("no final newline")
-        << QByteArray("# lan\nOPTIONS=\"\"\nINTERFACESv4=\"\"") << Selection{{"br0", true}}
-        << QByteArray("# lan\nOPTIONS=\"\"\nINTERFACESv4=\"br0\"\n");
-    QTest::newRow("blank lines kept")
-        << QByteArray("\n\nINTERFACESv4=\"\"\n\n") << Selection{{"br0", true}}
-        << QByteArray("\n\nINTERFACESv4=\"br0\"\n\n");
+    QTest::newRow("no final newline") << QByteArray("# lan\nOPTIONS=\"\"\nINTERFACESv4=\"\"")
+                                      << Selection{{"br0", true}}
+                                      << QByteArray("# lan\nOPTIONS=\"\"\nINTERFACESv4=\"br0\"\n");
+    QTest::newRow("blank lines kept") << QByteArray("\n\nINTERFACESv4=\"\"\n\n") << Selection{{"br0", true}}
+                                      << QByteArray("\n\nINTERFACESv4=\"br0\"\n\n");
     // Other lines come back byte for byte, whatever their encoding.
-    QTest::newRow("latin-1 comment kept") << QByteArray("# r\xe9seau local\nINTERFACESv4=\"\"\n")
-                                          << Selection{{"br0", true}}
-                                          << QByteArray("# r\xe9seau local\nINTERFACESv4=\"br0\"\n");
+    QTest::newRow("latin-1 comment kept")
+        << QByteArray("# r\xe9seau local\nINTERFACESv4=\"\"\n") << Selection{{"br0", true}}
+        << QByteArray("# r\xe9seau local\nINTERFACESv4=\"br0\"\n");
     QTest::newRow("byte-order mark is no encoding")
         << QByteArray("\xff\xfe# x\nINTERFACESv4=\"\"\n") << Selection{{"br0", true}}
         << QByteArray("\xff\xfe# x\nINTERFACESv4=\"br0\"\n");
@@ -314,7 +304,9 @@ void TestDefaultsFile::writeKeepsPermissions()
     manager.setInterfaces(Selection{{"eth0", true}}, path);
 
     QVERIFY(TestFiles::readAll(path).contains("\nINTERFACESv4=\"eth0\"\n"));
-    struct stat st {};
+    struct stat st
+    {
+    };
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), mode);
     QCOMPARE(uint(st.st_uid), owner);
@@ -366,8 +358,7 @@ void TestDefaultsFile::writeFailure()
         QFile filler(dir->filePath(QStringLiteral("filler")));
         QVERIFY(filler.open(QIODevice::WriteOnly));
         const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
+        while (filler.write(block) == block.size() && filler.flush()) { }
     }
     auto unmount = qScopeGuard([&] {
         if (mounted)
@@ -407,8 +398,7 @@ void TestDefaultsFile::defaultsFilePath()
     manager.setInterfaces(Selection{{"eth0", true}, {"eth1", false}});
     QCOMPARE(events, QStringList{QStringLiteral("interfacesChanged: ") + Dhcp::DefaultsFile});
     QCOMPARE(TestFiles::readAll(defaultsCopy),
-             fixture("isc-dhcp-server.configured")
-                 .replace("INTERFACESv4=\"eth0 eth1\"", "INTERFACESv4=\"eth0\""));
+             fixture("isc-dhcp-server.configured").replace("INTERFACESv4=\"eth0 eth1\"", "INTERFACESv4=\"eth0\""));
 
     // An unreadable defaults file at construction leaves an empty map; the
     // next read reports it.
@@ -424,8 +414,9 @@ void TestDefaultsFile::defaultsFilePath()
 bool TestDefaultsFile::source(const QString &path, QByteArray *value, QByteArray *errors)
 {
     QProcess shell;
-    shell.start(QStringLiteral("/bin/sh"),
-                {QStringLiteral("-c"), QStringLiteral(". \"$1\"; printf %s \"$INTERFACESv4\""), QStringLiteral("sh"), path});
+    shell.start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral(". \"$1\"; printf %s \"$INTERFACESv4\""), QStringLiteral("sh"), path});
     if (!shell.waitForFinished(10000) || shell.exitStatus() != QProcess::NormalExit)
         return false;
     *value = shell.readAllStandardOutput();
@@ -438,16 +429,25 @@ void TestDefaultsFile::hostileNamesRefused_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("leaves the quotes") << "a\";id>&2;\"" << "a\";id>&2;\"";
-    QTest::newRow("command substitution") << "$(id)" << "$(id)";
-    QTest::newRow("backquotes") << "`id`" << "`id`";
-    QTest::newRow("variable") << "$HOME" << "$HOME";
-    QTest::newRow("backslash") << "eth0\\" << "eth0\\";
-    QTest::newRow("blank") << "eth 0" << "eth 0";
-    QTest::newRow("newline") << "eth0\nid" << "eth0\\x0aid";
-    QTest::newRow("single quote") << "it's" << "it's";
+    QTest::newRow("leaves the quotes") << "a\";id>&2;\""
+                                       << "a\";id>&2;\"";
+    QTest::newRow("command substitution") << "$(id)"
+                                          << "$(id)";
+    QTest::newRow("backquotes") << "`id`"
+                                << "`id`";
+    QTest::newRow("variable") << "$HOME"
+                              << "$HOME";
+    QTest::newRow("backslash") << "eth0\\"
+                               << "eth0\\";
+    QTest::newRow("blank") << "eth 0"
+                           << "eth 0";
+    QTest::newRow("newline") << "eth0\nid"
+                             << "eth0\\x0aid";
+    QTest::newRow("single quote") << "it's"
+                                  << "it's";
     QTest::newRow("latin-1 byte") << QString::fromLatin1("r\xe9seau") << "r\\xe9seau";
-    QTest::newRow("slash") << "a/b" << "a/b";
+    QTest::newRow("slash") << "a/b"
+                           << "a/b";
 }
 
 void TestDefaultsFile::hostileNamesRefused()
@@ -464,10 +464,11 @@ void TestDefaultsFile::hostileNamesRefused()
     selection.insert(name, true);
     manager.setInterfaces(selection, path);
 
-    QCOMPARE(events, QStringList{QStringLiteral("error: The interface '%1' cannot be written to %2.\n"
-                                                "Only interface names of letters, digits and the characters "
-                                                ". _ - : @ can be selected.")
-                                     .arg(shown, path)});
+    QCOMPARE(events,
+             QStringList{QStringLiteral("error: The interface '%1' cannot be written to %2.\n"
+                                        "Only interface names of letters, digits and the characters "
+                                        ". _ - : @ can be selected.")
+                             .arg(shown, path)});
     QCOMPARE(TestFiles::readAll(path), content);
     QCOMPARE(manager.interfaces(), before);
 
@@ -559,13 +560,12 @@ void TestDefaultsFile::readAsTheShellReads_data()
     QTest::addColumn<QByteArray>("content"); // MARKER: a file that must never be made
     QTest::addColumn<bool>("exact");
 
-    QTest::newRow("escaped quote inside double quotes") << QByteArray("INTERFACESv4=\"eth0\\\" ;touch MARKER; #\"\n")
-                                                        << true;
+    QTest::newRow("escaped quote inside double quotes")
+        << QByteArray("INTERFACESv4=\"eth0\\\" ;touch MARKER; #\"\n") << true;
     QTest::newRow("two names") << QByteArray("INTERFACESv4=\"eth0 eth2\"\n") << true;
     QTest::newRow("single quotes keep what is inside") << QByteArray("INTERFACESv4='eth0 \"x\\\" eth2'\n") << true;
     QTest::newRow("backslash quotes a blank") << QByteArray("INTERFACESv4=eth0\\ eth2\n") << true;
-    QTest::newRow("backslash inside double quotes")
-        << QByteArray("INTERFACESv4=\"a\\b c\\\\d e\\$f g\\`h\"\n") << true;
+    QTest::newRow("backslash inside double quotes") << QByteArray("INTERFACESv4=\"a\\b c\\\\d e\\$f g\\`h\"\n") << true;
     QTest::newRow("unquoted backslashes") << QByteArray("INTERFACESv4=a\\b\\\\c\\;d\n") << true;
     QTest::newRow("quoted pieces joined") << QByteArray("INTERFACESv4=eth0'eth1'\"eth2\"\n") << true;
     QTest::newRow("single quote closed and opened again") << QByteArray("INTERFACESv4='eth0'\\''s'\n") << true;
@@ -592,8 +592,8 @@ void TestDefaultsFile::readAsTheShellReads_data()
     QTest::newRow("conditional") << QByteArray("[ -e /x ] && INTERFACESv4=\"eth0\"\n") << false;
     QTest::newRow("in a block") << QByteArray("{\nINTERFACESv4=\"eth0\"\n}\n") << false;
     QTest::newRow("in a here-document") << QByteArray("cat <<EOF >/dev/null\nINTERFACESv4=\"eth0\"\nEOF\n") << false;
-    QTest::newRow("built from itself")
-        << QByteArray("INTERFACESv4=\"eth0\"\nINTERFACESv4=\"$INTERFACESv4 eth2\"\n") << false;
+    QTest::newRow("built from itself") << QByteArray("INTERFACESv4=\"eth0\"\nINTERFACESv4=\"$INTERFACESv4 eth2\"\n")
+                                       << false;
 }
 
 // The program's reading of a line against the shell's, and a rewrite the
@@ -614,8 +614,8 @@ void TestDefaultsFile::readAsTheShellReads()
     if (exact) {
         QByteArray value, errors;
         QVERIFY(source(path, &value, &errors));
-        QCOMPARE(file.listeningNames(), QString::fromLatin1(value).split(QRegularExpression(QStringLiteral("[ \t\n]+")),
-                                                                          Qt::SkipEmptyParts));
+        QCOMPARE(file.listeningNames(),
+                 QString::fromLatin1(value).split(QRegularExpression(QStringLiteral("[ \t\n]+")), Qt::SkipEmptyParts));
         QCOMPARE(DefaultsFile::listeningNames(path), file.listeningNames());
     } else {
         QCOMPARE(file.listeningNames(), QStringList());

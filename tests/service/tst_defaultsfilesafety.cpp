@@ -1,5 +1,5 @@
-#include "service/dhcpservermanager.h"
 #include "files/filebackups.h"
+#include "service/dhcpservermanager.h"
 #include "testfiles.h"
 
 #include <QProcess>
@@ -22,7 +22,8 @@ private slots:
 static QString acl(const QString &path)
 {
     QProcess getfacl;
-    getfacl.start(QStringLiteral("/usr/bin/getfacl"), {QStringLiteral("--omit-header"), QStringLiteral("--numeric"), path});
+    getfacl.start(QStringLiteral("/usr/bin/getfacl"),
+                  {QStringLiteral("--omit-header"), QStringLiteral("--numeric"), path});
     getfacl.waitForFinished();
     return QString::fromUtf8(getfacl.readAllStandardOutput());
 }
@@ -33,7 +34,9 @@ void TestDefaultsFileSafety::backupAndAclKept()
     const QString path = dir.filePath(QStringLiteral("isc-dhcp-server"));
     const QByteArray before = "# Defaults for isc-dhcp-server\nINTERFACESv4=\"eth0\"\n";
     QVERIFY(TestFiles::writeAll(path, before));
-    QCOMPARE(QProcess::execute(QStringLiteral("/usr/bin/setfacl"), {QStringLiteral("-m"), QStringLiteral("g:4321:---,u:1234:r--"), path}), 0);
+    QCOMPARE(QProcess::execute(QStringLiteral("/usr/bin/setfacl"),
+                               {QStringLiteral("-m"), QStringLiteral("g:4321:---,u:1234:r--"), path}),
+             0);
     const QString aclBefore = acl(path);
 
     DhcpServerManager manager;
@@ -46,7 +49,8 @@ void TestDefaultsFileSafety::backupAndAclKept()
     const QVector<FileBackups::Entry> kept =
         FileBackups(dir.filePath(QStringLiteral("backups")), QStringLiteral("isc-dhcp-server")).entries();
     QCOMPARE(kept.size(), 1);
-    QVERIFY(QRegularExpression(QStringLiteral("/isc-dhcp-server\\.\\d{8}T\\d{6}Z$")).match(kept.first().path).hasMatch());
+    QVERIFY(
+        QRegularExpression(QStringLiteral("/isc-dhcp-server\\.\\d{8}T\\d{6}Z$")).match(kept.first().path).hasMatch());
     QCOMPARE(TestFiles::readAll(kept.first().path), before);
 }
 

@@ -1,6 +1,6 @@
-#include "service/dhcpservermanager.h"
 #include "paths/paths.h"
 #include "privatemounts.h"
+#include "service/dhcpservermanager.h"
 #include "standins.h"
 #include "testfiles.h"
 
@@ -38,13 +38,13 @@ const QString CheckFailed = QStringLiteral("error: Checking DHCP-server status f
 // An expected event ending in this matches any event that starts like it.
 const QString Any = QStringLiteral("…");
 
-const QString JobFailed = QStringLiteral(
-    "Job for isc-dhcp-server.service failed because the control process exited with error code.\n"
-    "See \"systemctl status isc-dhcp-server.service\" and \"journalctl -xeu isc-dhcp-server.service\" "
-    "for details.");
-const QString NoSystemd = QStringLiteral(
-    "System has not been booted with systemd as init system (PID 1). Can't operate.\n"
-    "Failed to connect to bus: Host is down");
+const QString JobFailed =
+    QStringLiteral("Job for isc-dhcp-server.service failed because the control process exited with error code.\n"
+                   "See \"systemctl status isc-dhcp-server.service\" and \"journalctl -xeu isc-dhcp-server.service\" "
+                   "for details.");
+const QString NoSystemd =
+    QStringLiteral("System has not been booted with systemd as init system (PID 1). Can't operate.\n"
+                   "Failed to connect to bus: Host is down");
 
 const int OperationWait = 15000;
 
@@ -194,15 +194,15 @@ void TestDhcpServerManager::startupCheck_data()
     QTest::newRow("running") << QStringList{"state=running"} << true << QStringList{Running}
                              << "DHCP-server is running";
     QTest::newRow("stopped") << QStringList{"state=dead"} << true << QStringList{Stopped} << "DHCP-server is stopped";
-    QTest::newRow("failed") << QStringList{"state=failed"} << true << QStringList{Failed}
-                            << "DHCP-server has failed";
-    QTest::newRow("unit not installed")
-        << QStringList{"state=missing"} << true
-        << QStringList{Unknown, CheckFailed + "Unit isc-dhcp-server.service could not be found."} << unknown;
+    QTest::newRow("failed") << QStringList{"state=failed"} << true << QStringList{Failed} << "DHCP-server has failed";
+    QTest::newRow("unit not installed") << QStringList{"state=missing"} << true
+                                        << QStringList{Unknown,
+                                                       CheckFailed + "Unit isc-dhcp-server.service could not be found."}
+                                        << unknown;
     QTest::newRow("no systemd") << QStringList{"status.stderr=" + NoSystemd} << true
                                 << QStringList{Unknown, CheckFailed + NoSystemd} << unknown;
-    QTest::newRow("systemctl not executable") << QStringList() << false << QStringList{Unknown, CheckFailed + Any}
-                                              << unknown;
+    QTest::newRow("systemctl not executable")
+        << QStringList() << false << QStringList{Unknown, CheckFailed + Any} << unknown;
     QTest::newRow("still starting") << QStringList{"state=activating"} << true
                                     << QStringList{Unknown, CheckFailed + Any} << unknown;
 }
@@ -256,16 +256,14 @@ void TestDhcpServerManager::statusOutput_data()
                                       << QStringList{Running};
     QTest::newRow("mixed case dead") << status("active: Inactive (Dead)") << QStringList{Stopped};
     QTest::newRow("mixed case failed") << status("ACTIVE: Failed (Result: timeout)") << QStringList{Failed};
-    QTest::newRow("activating") << status("Active: activating (start) since Thu 2024-12-19 10:15:02 UTC")
-                                << unknown;
+    QTest::newRow("activating") << status("Active: activating (start) since Thu 2024-12-19 10:15:02 UTC") << unknown;
     QTest::newRow("deactivating") << status("Active: deactivating (stop-sigterm) since Thu 2024-12-19") << unknown;
     QTest::newRow("exited") << status("Active: active (exited) since Thu 2024-12-19 10:15:02 UTC")
-                            << QStringList{Unknown, CheckFailed + head.trimmed() + "\n     Active: active (exited)"
-                                               + Any};
+                            << QStringList{Unknown,
+                                           CheckFailed + head.trimmed() + "\n     Active: active (exited)" + Any};
     QTest::newRow("other wording") << QStringLiteral("isc-dhcp-server: state=started\n")
                                    << QStringList{Unknown, CheckFailed + "isc-dhcp-server: state=started"};
-    QTest::newRow("empty") << QString()
-                           << QStringList{Unknown, CheckFailed + "systemctl reported no known state"};
+    QTest::newRow("empty") << QString() << QStringList{Unknown, CheckFailed + "systemctl reported no known state"};
     QTest::newRow("no Active line") << head + tail << unknown;
 }
 
@@ -316,9 +314,9 @@ void TestDhcpServerManager::statusCrash()
 
     setFile(QStringLiteral("status.crash"), QStringLiteral("Failed to connect to bus: Connection refused\n"));
     manager.checkRunning();
-    QTRY_COMPARE_WITH_TIMEOUT(events,
-                              (QStringList{Busy, Unknown, CheckFailed + "Failed to connect to bus: Connection refused"}),
-                              OperationWait);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        events, (QStringList{Busy, Unknown, CheckFailed + "Failed to connect to bus: Connection refused"}),
+        OperationWait);
 }
 
 void TestDhcpServerManager::statusTimeout()
@@ -375,47 +373,45 @@ void TestDhcpServerManager::operations_data()
     const QString crash = QStringLiteral("Segmentation fault");
     const QString notFound = QStringLiteral("Unit isc-dhcp-server.service could not be found.");
 
-    QTest::newRow("start while stopped")
-        << "dead" << QStringList() << "run" << QStringList{Busy, Running} << QStringList{Status, Start, Status};
-    QTest::newRow("start while failed")
-        << "failed" << QStringList() << "run" << QStringList{Busy, Running} << QStringList{Status, Start, Status};
-    QTest::newRow("start while running")
-        << "running" << QStringList() << "run"
-        << QStringList{Busy, Running, QStringLiteral("information: DHCP-server already running")}
-        << QStringList{Status};
-    QTest::newRow("start that fails")
-        << "dead" << QStringList{"start.fail=" + JobFailed} << "run"
-        << QStringList{Busy, OperationFailed + JobFailed, Failed} << QStringList{Status, Start, Status};
-    QTest::newRow("start that crashes")
-        << "dead" << QStringList{"start.crash=" + crash} << "run"
-        << QStringList{Busy, OperationFailed + crash, Stopped} << QStringList{Status, Start, Status};
+    QTest::newRow("start while stopped") << "dead" << QStringList() << "run" << QStringList{Busy, Running}
+                                         << QStringList{Status, Start, Status};
+    QTest::newRow("start while failed") << "failed" << QStringList() << "run" << QStringList{Busy, Running}
+                                        << QStringList{Status, Start, Status};
+    QTest::newRow("start while running") << "running" << QStringList() << "run"
+                                         << QStringList{Busy, Running,
+                                                        QStringLiteral("information: DHCP-server already running")}
+                                         << QStringList{Status};
+    QTest::newRow("start that fails") << "dead" << QStringList{"start.fail=" + JobFailed} << "run"
+                                      << QStringList{Busy, OperationFailed + JobFailed, Failed}
+                                      << QStringList{Status, Start, Status};
+    QTest::newRow("start that crashes") << "dead" << QStringList{"start.crash=" + crash} << "run"
+                                        << QStringList{Busy, OperationFailed + crash, Stopped}
+                                        << QStringList{Status, Start, Status};
     QTest::newRow("start of a removed unit")
         << "dead" << QStringList{"state=missing"} << "run" << QStringList{Busy, Unknown, CheckFailed + notFound}
         << QStringList{Status};
-    QTest::newRow("stop while running")
-        << "running" << QStringList() << "stop" << QStringList{Busy, Stopped} << QStringList{Status, Stop, Status};
-    QTest::newRow("stop while stopped")
-        << "dead" << QStringList() << "stop"
-        << QStringList{Busy, Stopped, QStringLiteral("information: DHCP-server already stopped")}
-        << QStringList{Status};
-    QTest::newRow("stop while failed")
-        << "failed" << QStringList() << "stop"
-        << QStringList{Busy, Failed, QStringLiteral("information: DHCP-server already stopped")}
-        << QStringList{Status};
-    QTest::newRow("stop while starting")
-        << "running" << QStringList{"state=activating"} << "stop" << QStringList{Busy, Stopped}
-        << QStringList{Status, Stop, Status};
-    QTest::newRow("stop that fails")
-        << "running" << QStringList{"stop.fail=" + JobFailed} << "stop"
-        << QStringList{Busy, OperationFailed + JobFailed, Running} << QStringList{Status, Stop, Status};
-    QTest::newRow("restart while running")
-        << "running" << QStringList() << "restart" << QStringList{Busy, Running}
-        << QStringList{Status, Restart, Status};
+    QTest::newRow("stop while running") << "running" << QStringList() << "stop" << QStringList{Busy, Stopped}
+                                        << QStringList{Status, Stop, Status};
+    QTest::newRow("stop while stopped") << "dead" << QStringList() << "stop"
+                                        << QStringList{Busy, Stopped,
+                                                       QStringLiteral("information: DHCP-server already stopped")}
+                                        << QStringList{Status};
+    QTest::newRow("stop while failed") << "failed" << QStringList() << "stop"
+                                       << QStringList{Busy, Failed,
+                                                      QStringLiteral("information: DHCP-server already stopped")}
+                                       << QStringList{Status};
+    QTest::newRow("stop while starting") << "running" << QStringList{"state=activating"} << "stop"
+                                         << QStringList{Busy, Stopped} << QStringList{Status, Stop, Status};
+    QTest::newRow("stop that fails") << "running" << QStringList{"stop.fail=" + JobFailed} << "stop"
+                                     << QStringList{Busy, OperationFailed + JobFailed, Running}
+                                     << QStringList{Status, Stop, Status};
+    QTest::newRow("restart while running") << "running" << QStringList() << "restart" << QStringList{Busy, Running}
+                                           << QStringList{Status, Restart, Status};
     QTest::newRow("restart while stopped starts")
         << "dead" << QStringList() << "restart" << QStringList{Busy, Running} << QStringList{Status, Start, Status};
-    QTest::newRow("restart that fails")
-        << "running" << QStringList{"restart.fail=" + JobFailed} << "restart"
-        << QStringList{Busy, OperationFailed + JobFailed, Failed} << QStringList{Status, Restart, Status};
+    QTest::newRow("restart that fails") << "running" << QStringList{"restart.fail=" + JobFailed} << "restart"
+                                        << QStringList{Busy, OperationFailed + JobFailed, Failed}
+                                        << QStringList{Status, Restart, Status};
     QTest::newRow("restart that crashes")
         << "running" << QStringList{"restart.crash=" + crash} << "restart"
         << QStringList{Busy, OperationFailed + crash, Running} << QStringList{Status, Restart, Status};
@@ -423,9 +419,8 @@ void TestDhcpServerManager::operations_data()
     QTest::newRow("start after an unknown start-up")
         << "missing" << QStringList{"state=dead"} << "run" << QStringList{Busy, Running}
         << QStringList{Status, Start, Status};
-    QTest::newRow("stop after an unknown start-up")
-        << "missing" << QStringList{"state=running"} << "stop" << QStringList{Busy, Stopped}
-        << QStringList{Status, Stop, Status};
+    QTest::newRow("stop after an unknown start-up") << "missing" << QStringList{"state=running"} << "stop"
+                                                    << QStringList{Busy, Stopped} << QStringList{Status, Stop, Status};
     QTest::newRow("restart after an unknown start-up")
         << "missing" << QStringList{"state=running"} << "restart" << QStringList{Busy, Running}
         << QStringList{Status, Restart, Status};

@@ -1,6 +1,6 @@
-#include "service/dhcpservermanager.h"
 #include "paths/paths.h"
 #include "privatemounts.h"
+#include "service/dhcpservermanager.h"
 #include "testfiles.h"
 
 #include <QFileInfo>
@@ -57,8 +57,7 @@ bool TestEnumerateInterfaces::addLink(const QString &name)
     for (const QStringList &type : {QStringList{"type", "dummy"}, QStringList{"type", "bridge"},
                                     QStringList{"type", "veth", "peer", "name", name + "p"}}) {
         probe.start(QStringLiteral("ip"), QStringList{"link", "add", name} + type);
-        if (probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit
-            && probe.exitCode() == 0)
+        if (probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
             return true;
     }
     qWarning() << "cannot create a link named" << name;
@@ -69,8 +68,7 @@ void TestEnumerateInterfaces::initTestCase()
 {
     QByteArray links;
     QVERIFY(ip({"-o", "link", "show"}, &links));
-    QVERIFY2(links.count('\n') == 1 && links.contains(" lo:"),
-             "expected a fresh network namespace with only loopback");
+    QVERIFY2(links.count('\n') == 1 && links.contains(" lo:"), "expected a fresh network namespace with only loopback");
 
     QVERIFY(ip({"link", "set", "lo", "up"}));
     QVERIFY(addLink("lan0"));
@@ -109,14 +107,14 @@ void TestEnumerateInterfaces::offeredInterfaces_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<Selection>("expected");
 
-    QTest::newRow("nothing configured")
-        << QByteArray("INTERFACESv4=\"\"") << Selection{{"down0", false}, {"lan0", false}};
-    QTest::newRow("one configured")
-        << QByteArray("INTERFACESv4=\"lan0\"") << Selection{{"down0", false}, {"lan0", true}};
+    QTest::newRow("nothing configured") << QByteArray("INTERFACESv4=\"\"")
+                                        << Selection{{"down0", false}, {"lan0", false}};
+    QTest::newRow("one configured") << QByteArray("INTERFACESv4=\"lan0\"")
+                                    << Selection{{"down0", false}, {"lan0", true}};
     QTest::newRow("loopback, IPv6-only and absent names kept")
         << QByteArray("INTERFACESv4=\"lo v6only bare0 ghost0 down0\"")
         << Selection{{"bare0", true}, {"down0", true}, {"ghost0", true},
-                     {"lan0", false}, {"lo", true}, {"v6only", true}};
+                     {"lan0", false}, {"lo", true},    {"v6only", true}};
 }
 
 void TestEnumerateInterfaces::offeredInterfaces()

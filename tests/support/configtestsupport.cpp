@@ -12,7 +12,8 @@ namespace ConfigTest {
 QString dump(const DhcpdConfigStatement *node)
 {
     QString out;
-    struct Item {
+    struct Item
+    {
         const DhcpdConfigStatement *node;
         int depth;
     };
@@ -31,7 +32,8 @@ QString dump(const DhcpdConfigStatement *node)
 
 QString dhcpdProgram()
 {
-    return QStandardPaths::findExecutable(QStringLiteral("dhcpd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    return QStandardPaths::findExecutable(QStringLiteral("dhcpd"),
+                                          {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
 }
 
 QString dhcpdVerdict(const QString &path)

@@ -50,8 +50,7 @@ bool finish();
 // Hands every visible W to `answer` while the responder lives, from the event
 // loop (the dialog's own nested loop included), and rejects the dialog if
 // `answer` left it open, so that no test can block on it.
-template <typename W>
-class Responder
+template<typename W> class Responder
 {
     static_assert(std::is_base_of<QDialog, W>::value, "answers dialogs only");
 

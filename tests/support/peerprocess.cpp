@@ -21,8 +21,9 @@ QProcessEnvironment withEnvironment(const QStringList &environment)
 
 QString program(const QString &name)
 {
-    return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
-                                                 QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+    return QStandardPaths::findExecutable(
+        name,
+        {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
 }
 
 Result run(const QString &name, const QStringList &arguments, const QStringList &environment, int timeout)
@@ -48,7 +49,8 @@ bool succeeds(const QString &name, const QStringList &arguments)
 {
     const Result result = run(name, arguments, QStringList(), 30000);
     if (result.exitCode != 0)
-        qWarning("%s %s: %s", qPrintable(name), qPrintable(arguments.join(QLatin1Char(' '))), result.output.constData());
+        qWarning("%s %s: %s", qPrintable(name), qPrintable(arguments.join(QLatin1Char(' '))),
+                 result.output.constData());
     return result.exitCode == 0;
 }
 
@@ -112,8 +114,9 @@ bool PeerNetwork::setUp(const QString &serverEnd, const QString &serverAddress, 
         if (interface.type() != QNetworkInterface::Loopback)
             return fail(QStringLiteral("run this test in a network namespace of its own, as ctest does"));
     }
-    holder.start(program(QStringLiteral("unshare")), {QStringLiteral("--net"), QStringLiteral("sh"),
-                                                      QStringLiteral("-c"), QStringLiteral("echo ready; read line")});
+    holder.start(
+        program(QStringLiteral("unshare")),
+        {QStringLiteral("--net"), QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo ready; read line")});
     if (!holder.waitForReadyRead(10000) || holder.readAll() != "ready\n")
         return fail(QStringLiteral("the client's network namespace did not start"));
     const QString pid = QString::number(holder.processId());
@@ -122,9 +125,9 @@ bool PeerNetwork::setUp(const QString &serverEnd, const QString &serverAddress, 
     QStringList add{"link", "add", serverLink, "type", "veth", "peer", "name", clientLink};
     if (!clientMac.isEmpty())
         add << QStringLiteral("address") << clientMac;
-    for (const QStringList &arguments : {add, QStringList{"addr", "add", serverAddress, "dev", serverLink},
-                                         QStringList{"link", "set", serverLink, "up"},
-                                         QStringList{"link", "set", clientLink, "netns", pid}}) {
+    for (const QStringList &arguments :
+         {add, QStringList{"addr", "add", serverAddress, "dev", serverLink},
+          QStringList{"link", "set", serverLink, "up"}, QStringList{"link", "set", clientLink, "netns", pid}}) {
         if (!succeeds(QStringLiteral("ip"), arguments))
             return fail(QStringLiteral("ip ") + arguments.join(QLatin1Char(' ')) + QStringLiteral(" failed"));
     }

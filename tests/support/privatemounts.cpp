@@ -14,7 +14,9 @@ namespace PrivateMounts {
 
 bool isPrivate()
 {
-    struct stat own {}, init {};
+    struct stat own
+    {
+    }, init{};
     if (stat("/proc/self/ns/mnt", &own) != 0)
         return false;
     // Where pid 1 is hidden (containers), `unshare` has exec'd us from the runner,
@@ -39,9 +41,9 @@ bool bind(const QString &source, const QString &target)
         qWarning() << "refusing to mount over" << target << "outside a private mount namespace";
         return false;
     }
-    return check(mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(),
-                       nullptr, MS_BIND, nullptr),
-                 "bind", target);
+    return check(
+        mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(), nullptr, MS_BIND, nullptr),
+        "bind", target);
 }
 
 bool mountTinyTmpfs(const QString &target, qint64 bytes)
@@ -53,17 +55,17 @@ bool mountTinyTmpfs(const QString &target, qint64 bytes)
     // 0755 as a system directory is, not tmpfs's own 1777: where others may
     // write, files are only ever created new.
     const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
-    return check(mount("tmpfs", QFile::encodeName(target).constData(), "tmpfs", 0, options.constData()),
-                 "tmpfs", target);
+    return check(mount("tmpfs", QFile::encodeName(target).constData(), "tmpfs", 0, options.constData()), "tmpfs",
+                 target);
 }
 
 bool makeReadOnly(const QString &target)
 {
     if (!isPrivate())
         return false;
-    return check(mount(nullptr, QFile::encodeName(target).constData(), nullptr,
-                       MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr),
-                 "remount read-only", target);
+    return check(
+        mount(nullptr, QFile::encodeName(target).constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr),
+        "remount read-only", target);
 }
 
 bool unmount(const QString &target)

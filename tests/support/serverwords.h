@@ -12,12 +12,13 @@
 // so that every reader can be shown `subnet WORD netmask 255.255.255.0`.
 namespace ServerWords {
 
-struct Word {
+struct Word
+{
     const char *name;
     QString text;
     bool serverReads; // false: the server refuses the file
-    quint32 address;  // what the server reads
-    bool read;        // what ConfigText::readFileAddress takes
+    quint32 address; // what the server reads
+    bool read; // what ConfigText::readFileAddress takes
 };
 
 inline const QVector<Word> &networks()

@@ -14,7 +14,7 @@
 
 __attribute__((constructor)) static void markLoaded()
 {
-    Dl_info info {};
+    Dl_info info{};
     if (!dladdr(reinterpret_cast<void *>(&markLoaded), &info) || !info.dli_fname)
         return;
     std::string path(info.dli_fname);
