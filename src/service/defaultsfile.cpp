@@ -26,6 +26,7 @@ bool DefaultsFile::read(const QString &fileName)
     // The meaning of a line is its own only while every line before it ends
     // its command: a quote left open on one line takes in the next.
     bool contained = true;
+    int firstOpen = 0;
     while (!in.atEnd()) {
         const QString line = in.readLine();
         fileLines.append(line);
@@ -40,8 +41,14 @@ bool DefaultsFile::read(const QString &fileName)
             names = found;
             liveLine = fileLines.size() - 1;
         }
-        contained = contained && InterfacesAssignment::isSelfContained(line);
+        if (contained && !InterfacesAssignment::isSelfContained(line)) {
+            contained = false;
+            firstOpen = fileLines.size();
+        }
     }
+    // A line added at the end would be read as part of that open command.
+    if (!contained && liveLine < 0 && !unreadable)
+        unreadable = firstOpen;
     // What the shell makes of it is not known here.
     if (unreadable)
         names.clear();

@@ -574,6 +574,7 @@ void TestDefaultsFile::readAsTheShellReads_data()
     QTest::newRow("semicolon inside quotes") << QByteArray("INTERFACESv4=\"eth0;touch MARKER\"\n") << true;
     QTest::newRow("exported") << QByteArray("export INTERFACESv4=\"br0\"\n") << true;
     QTest::newRow("empty value") << QByteArray("INTERFACESv4=\n") << true;
+    QTest::newRow("no assignment yet") << QByteArray("OPTIONS=\"\"\n") << true;
     QTest::newRow("quotes of other lines closed")
         << QByteArray("# don't\nOPTIONS=\"-q 'x' \\\"y\"\nINTERFACESv4=\"eth0\"\n") << true;
 
@@ -591,6 +592,7 @@ void TestDefaultsFile::readAsTheShellReads_data()
     QTest::newRow("two assignments on a line") << QByteArray("INTERFACESv4=eth0; INTERFACESv4=eth2\n") << false;
     QTest::newRow("conditional") << QByteArray("[ -e /x ] && INTERFACESv4=\"eth0\"\n") << false;
     QTest::newRow("in a block") << QByteArray("{\nINTERFACESv4=\"eth0\"\n}\n") << false;
+    QTest::newRow("no assignment, a block left open") << QByteArray("OPTIONS=\"\"\n{\n") << false;
     QTest::newRow("in a here-document") << QByteArray("cat <<EOF >/dev/null\nINTERFACESv4=\"eth0\"\nEOF\n") << false;
     QTest::newRow("built from itself") << QByteArray("INTERFACESv4=\"eth0\"\nINTERFACESv4=\"$INTERFACESv4 eth2\"\n")
                                        << false;
