@@ -286,13 +286,8 @@ void DhcpdLeasesModel::reload(const QString &confFile)
     if (opened && readAppended(file))
         return;
     beginResetModel();
-    store.clear();
-    sortedCount = 0;
-    appended.clear();
-    rows.clear();
-    peers.clear();
+    clearRows();
     position = Position();
-    zoneHours.clear();
     if (opened)
         readWhole(file, true);
     endResetModel();
@@ -338,6 +333,17 @@ void DhcpdLeasesModel::readInBackground(const QString &path)
     });
 }
 
+// Everything a whole read fills; the caller resets the model around it.
+void DhcpdLeasesModel::clearRows()
+{
+    store.clear();
+    sortedCount = 0;
+    appended.clear();
+    rows.clear();
+    peers.clear();
+    zoneHours.clear();
+}
+
 // Waits for a read in the background, if one runs, and shows what it read.
 void DhcpdLeasesModel::takeBackgroundRead()
 {
@@ -350,12 +356,7 @@ void DhcpdLeasesModel::takeBackgroundRead()
         return;
     }
     beginResetModel();
-    store.clear();
-    sortedCount = 0;
-    appended.clear();
-    rows.clear();
-    peers.clear();
-    zoneHours.clear();
+    clearRows();
     replaceRows(std::move(*whole));
     endResetModel();
     emit leasesChanged();

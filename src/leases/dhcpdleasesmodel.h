@@ -140,6 +140,7 @@ private:
     void readWhole(QFile &file, bool replace);
     static WholeFile parseWhole(QFile &file);
     void takeBackgroundRead();
+    void clearRows();
     void replaceRows(WholeFile &&whole);
     static Position positionOf(QFile &file, qint64 offset);
     static QVector<Lease> leasesOf(const std::vector<DhcpdLeasesParser::Lease> &parsed);
