@@ -341,6 +341,7 @@ void DhcpdLeasesModel::clearRows()
     appended.clear();
     rows.clear();
     peers.clear();
+    peerNames.clear();
     zoneHours.clear();
 }
 
@@ -520,14 +521,16 @@ void DhcpdLeasesModel::takePeers(const std::vector<DhcpdLeasesParser::PeerState>
 {
     const auto text = [](const std::string &bytes) { return QString::fromLatin1(bytes.data(), int(bytes.size())); };
     for (const DhcpdLeasesParser::PeerState &state : states) {
-        FailoverPeer peer{QString::fromLocal8Bit(state.name.data(), int(state.name.size())), text(state.myState),
-                          state.mySince, text(state.partnerState), state.partnerSince};
-        const auto known = std::find_if(peers.begin(), peers.end(),
-                                        [&peer](const FailoverPeer &other) { return other.name == peer.name; });
-        if (known == peers.end())
+        const QByteArray name(state.name.data(), int(state.name.size()));
+        FailoverPeer peer{QString::fromLocal8Bit(name), text(state.myState), state.mySince, text(state.partnerState),
+                          state.partnerSince};
+        const int known = peerNames.indexOf(name);
+        if (known < 0) {
             peers.append(peer);
-        else
-            *known = peer;
+            peerNames.append(name);
+        } else {
+            peers[known] = peer;
+        }
     }
 }
 

@@ -164,6 +164,8 @@ private:
     int sortColumn = -1;
     Qt::SortOrder sortDirection = Qt::AscendingOrder;
     QVector<FailoverPeer> peers;
+    // Each peer's name as the file's bytes: two names may decode to one text.
+    QVector<QByteArray> peerNames;
     Position position;
     const OuiRegistry *registry;
     mutable QHash<qint64, ZoneHour> zoneHours; // by hour since the epoch

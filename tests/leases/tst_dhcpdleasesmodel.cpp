@@ -895,6 +895,15 @@ void TestDhcpdLeasesModel::failoverPeers()
     QCOMPARE(peer.partnerSince, peer.mySince);
     model->reload(TestFiles::dataPath("leases/dhcpd.leases.rewritten"));
     QVERIFY(model->failoverPeers().isEmpty());
+
+    // Names apart in their bytes are two peers, even where they show alike.
+    const QByteArray alike = "failover peer \"fo\xff\" state {\n  my state normal;\n}\n"
+                             "failover peer \"fo\xfe\" state {\n  my state recover;\n}\n"
+                             "failover peer \"fo\xff\" state {\n  my state shutdown;\n}\n";
+    model->reload(writeFile(alike));
+    QCOMPARE(model->failoverPeers().size(), 2);
+    QCOMPARE(model->failoverPeers().at(0).myState, QStringLiteral("shutdown"));
+    QCOMPARE(model->failoverPeers().at(1).myState, QStringLiteral("recover"));
 }
 
 void TestDhcpdLeasesModel::backgroundRead_data()
