@@ -50,11 +50,11 @@ QString plainText(const QString &word)
     return KeaOptionTable::unquote(word, &text) ? text : word;
 }
 
-// Kea reads addresses without leading zeros only, and the exporter writes
-// the texts it was given.
+// Read as dhcpd reads the file (`010.0.0.1` is 10.0.0.1); Kea takes no
+// leading zeros, so addresses are written as addressText() makes them.
 bool parseAddress(const QString &text, quint32 *address)
 {
-    return ConfigText::parseIpv4Address(text, address);
+    return ConfigText::readFileAddress(text, address);
 }
 
 QString addressText(quint32 address)
@@ -463,7 +463,7 @@ void KeaConfigExporter::addRange(const DhcpdConfigStatement *range, const QJsonO
         note(range, tr("the range's addresses cannot be read"));
         return;
     }
-    ranges.append({range, words.first(), words.last(), pool});
+    ranges.append({range, addressText(first), addressText(last), pool});
 }
 
 void KeaConfigExporter::placeRanges()
@@ -582,14 +582,14 @@ void KeaConfigExporter::placeHost(const Host &host)
             continue;
         }
         Subnet &subnet = subnets[index];
-        if (subnet.reservedIds.contains(key) || subnet.reservedAddresses.contains(item)) {
+        if (subnet.reservedIds.contains(key) || subnet.reservedAddresses.contains(addressText(address))) {
             note(fixed, tr("another reservation in the subnet of %1 has the same identifier or address").arg(item));
             continue;
         }
         subnet.reservedIds.insert(key, true);
-        subnet.reservedAddresses.insert(item, true);
+        subnet.reservedAddresses.insert(addressText(address), true);
         QJsonObject inSubnet = reservation;
-        inSubnet.insert(QStringLiteral("ip-address"), item);
+        inSubnet.insert(QStringLiteral("ip-address"), addressText(address));
         subnet.reservations.append(inSubnet);
     }
 }

@@ -361,6 +361,17 @@ void TestKeaConfigExporter::carries_data()
         << "{\"code\":43,\"encapsulate\":\"pxe\",\"name\":\"vendor-encapsulated-options\",\"space\":\"dhcp4\","
            "\"type\":\"empty\"},[{\"name\":\"vendor-encapsulated-options\"},"
            "{\"data\":\"3\",\"name\":\"discovery-control\",\"space\":\"pxe\"}]";
+    // dhcpd reads leading zeros as decimal; Kea takes none, so they go.
+    QTest::newRow("range with a leading zero") << "subnet 10.0.0.0 netmask 255.255.255.0 { range 10.0.0.05 10.0.0.9; }"
+                                               << "Dhcp4/subnet4/0/pools/0/pool"
+                                               << "\"10.0.0.5 - 10.0.0.9\"";
+    QTest::newRow("subnet with a leading zero") << "subnet 010.0.0.0 netmask 255.255.255.0 { }"
+                                                << "Dhcp4/subnet4/0/subnet"
+                                                << "\"10.0.0.0/24\"";
+    QTest::newRow("fixed address with a leading zero")
+        << subnet10 + "host f { hardware ethernet 08:00:07:26:c0:a5; fixed-address 010.0.0.8; }"
+        << "Dhcp4/subnet4/0/reservations/0/ip-address"
+        << "\"10.0.0.8\"";
     QTest::newRow("sub-option in a test")
         << "option space ipxe;\noption ipxe-encap-opts code 175 = encapsulate ipxe;\n"
            "option ipxe.bus-id code 177 = string;\nif exists ipxe.bus-id { filename \"boot.ipxe\"; }"
@@ -471,24 +482,7 @@ void TestKeaConfigExporter::namesWhatIsNotCarried_data()
         << "IPv4 address"
         << "Dhcp4/subnet4/0/option-data/0/name"
         << "\"ntp-servers\"";
-    // Kea reads no leading zeros, and a name that holds an address is still a name.
-    QTest::newRow("range with a leading zero")
-        << "subnet 10.0.0.0 netmask 255.255.255.0 { range 10.0.0.05 10.0.0.9; range 10.0.0.100 10.0.0.120; }"
-        << "range 10.0.0.05 10.0.0.9;"
-        << "cannot be read"
-        << "Dhcp4/subnet4/0/pools/0/pool"
-        << "\"10.0.0.100 - 10.0.0.120\"";
-    QTest::newRow("subnet with a leading zero") << "subnet 010.0.0.0 netmask 255.255.255.0 { }"
-                                                << "subnet 010.0.0.0"
-                                                << "cannot be read"
-                                                << "Dhcp4/subnet4"
-                                                << "[]";
-    QTest::newRow("fixed address with a leading zero")
-        << subnet10 + "host f { hardware ethernet 08:00:07:26:c0:a5; fixed-address 010.0.0.8; }"
-        << "fixed-address 010.0.0.8;"
-        << "Kea needs an address"
-        << "Dhcp4/subnet4/0/reservations"
-        << "";
+    // A name that holds an address is still a name.
     QTest::newRow("host name holding an address")
         << subnet10 + "host f { hardware ethernet 08:00:07:26:c0:a5; fixed-address pxe-10.0.0.7.example.org; }"
         << "fixed-address pxe-10.0.0.7.example.org;"
