@@ -411,6 +411,10 @@ Change that line by hand, for example to INTERFACESv4=&quot;eth0 eth1&quot;.</so
         <source>Master DNS Server</source>
         <translation>Primärer DNS-Server</translation>
     </message>
+    <message>
+        <source>Role of this server</source>
+        <translation>Rolle dieses Servers</translation>
+    </message>
 </context>
 <context>
     <name>DhcpdConfigReader</name>

@@ -243,11 +243,19 @@ void FMain::handleTreeItemChanged(QModelIndex current, QModelIndex)
         disableTopLevelAdds();
 }
 
+// The tree does not fold on a double click (an editor opens instead); a
+// node without an editor folds as the toolkit would fold it.
 void FMain::handleTreeDoubleClicked(QModelIndex index)
 {
     const DhcpdConfigStatement *node = isUsable(index) ? configModel->statement(index) : nullptr;
-    if (node && !node->isTopNode() && !node->asInclude())
+    if (node && !node->isTopNode() && !node->asInclude()) {
         openEditor(index);
+        return;
+    }
+    QTreeView *tree = form->topologyTree;
+    const QModelIndex first = index.siblingAtColumn(0);
+    if (node && configModel->rowCount(first) > 0)
+        tree->setExpanded(first, !tree->isExpanded(first));
 }
 
 void FMain::handleEdit(QModelIndex index)

@@ -422,8 +422,15 @@ bool DhcpdConfigModel::addStaticRoute(const QStringList &routes, bool ms, const 
         // Spelled as the program always has; kept on purpose.
         return refuse(tr("Error adding static route. Static route parametrs can not be empty."));
     const QString name = ms ? QStringLiteral("ms-classless-static-routes") : QStringLiteral("classless-static-routes");
-    const QString definition = ms ? QStringLiteral("code 249 = array of unsigned integer 8")
-                                  : QStringLiteral("code 121 = array of unsigned integer 8");
+    // One word each, as the reader stores a definition read from the file.
+    const QStringList definition = QStringList{QStringLiteral("option"), name, QStringLiteral("code")}
+        + QStringList{ms ? QStringLiteral("249") : QStringLiteral("121"),
+                      QStringLiteral("="),
+                      QStringLiteral("array"),
+                      QStringLiteral("of"),
+                      QStringLiteral("unsigned"),
+                      QStringLiteral("integer"),
+                      QStringLiteral("8")};
     auto holdsVariant = [ms](const DhcpdConfigDeclaration *scope) {
         return scope && (ms ? scope->findMsClasslessStaticRoutes() : scope->findClasslessStaticRoutes());
     };
@@ -432,11 +439,11 @@ bool DhcpdConfigModel::addStaticRoute(const QStringList &routes, bool ms, const 
         top = top->parent();
 
     if (!holdsVariant(top) && !holdsVariant(target->parent()) && !holdsVariant(target))
-        appendChild(top, new DhcpdConfigParam({QStringLiteral("option"), name, definition}, top));
+        appendChild(top, new DhcpdConfigParam(definition, top));
     const QString value = routes.join(QLatin1String(", "));
     for (DhcpdConfigParam *param : target->params()) {
         if (param->wordCount() > 2 && DhcpdConfigStatement::sameKeyword(param->word(1), name)
-            && !param->word(2).startsWith(QLatin1String("code"))) {
+            && !param->isOptionDefinition()) {
             QString held = param->words().mid(2).join(QLatin1Char(' '));
             held.remove(QStringLiteral("  "));
             replaceValue(param, 2, held + QLatin1String(", ") + value);

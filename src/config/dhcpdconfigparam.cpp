@@ -37,6 +37,9 @@ int DhcpdConfigParam::row() const
 
 QString DhcpdConfigParam::text(int column) const
 {
+    // Labels follow the block: in a failover peer, `primary;` is a role.
+    if (isFailoverRole() && column < 2)
+        return column == 0 ? QCoreApplication::translate("DhcpdConfigParam", "Role of this server") : keyword();
     if (column == 0) {
         static const KindLabel labels[] = {
             {&DhcpdConfigStatement::isRouters, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Gateways")},

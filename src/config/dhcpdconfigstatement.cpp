@@ -213,6 +213,15 @@ bool DhcpdConfigStatement::isPrimary() const
 {
     return sameKeyword(word(0), QLatin1String("primary"));
 }
+bool DhcpdConfigStatement::isFailoverPeer() const
+{
+    return sameKeyword(word(0), QLatin1String("failover")) && sameKeyword(word(1), QLatin1String("peer"));
+}
+bool DhcpdConfigStatement::isFailoverRole() const
+{
+    const DhcpdConfigStatement *block = parentDeclaration;
+    return (isPrimary() || sameKeyword(word(0), QLatin1String("secondary"))) && block && block->isFailoverPeer();
+}
 bool DhcpdConfigStatement::isSubnet() const
 {
     return sameKeyword(word(0), QLatin1String("subnet"));

@@ -91,6 +91,10 @@ public:
     bool isAlgorithm() const;
     bool isSecret() const;
     bool isPrimary() const;
+    // `failover peer NAME { ... }`, and in it `primary;` or `secondary;`:
+    // the role of this server, not a DNS server.
+    bool isFailoverPeer() const;
+    bool isFailoverRole() const;
     bool isSubnet() const;
     bool isSharedNetwork() const;
     bool isRange() const;

@@ -997,8 +997,9 @@ void TestDhcpdConfigModelEdit::addStaticRoute_data()
     QTest::addColumn<QString>("targetParams");
 
     const QString routeValue = "24, 192,168,2,0, 192,168,1,1";
-    const QString standard = "option|classless-static-routes|code 121 = array of unsigned integer 8";
-    const QString ms = "option|ms-classless-static-routes|code 249 = array of unsigned integer 8";
+    // Word by word, as the reader stores a definition read from the file.
+    const QString standard = "option|classless-static-routes|code|121|=|array|of|unsigned|integer|8";
+    const QString ms = "option|ms-classless-static-routes|code|249|=|array|of|unsigned|integer|8";
     const QString topBefore = "authoritative|\noption|tftp-server-name|\"boot\"";
     QTest::newRow("subnet under the top") << "subnet" << false << topBefore + "\n" + standard
                                           << "option|routers|10.0.0.1\ndefault-lease-time|300\n"
@@ -1050,6 +1051,15 @@ void TestDhcpdConfigModelEdit::addStaticRoute()
     QVERIFY(model.isModified());
     QCOMPARE(paramsOf(model.statement(locate(model, "top"))), topParams);
     QCOMPARE(paramsOf(target), targetParams);
+    // Read back from what a save writes, the definition has the very same words.
+    DhcpdConfigModel reread(Headers);
+    reread.parse(model.statement(QModelIndex())->serialize());
+    const auto definitionOf = [&](const DhcpdConfigStatement *top) {
+        const QStringList lines = paramsOf(top).split('\n');
+        return lines.filter("|code|");
+    };
+    QCOMPARE(definitionOf(reread.statement(reread.index(0, 0))).size(), 1);
+    QCOMPARE(definitionOf(reread.statement(reread.index(0, 0))), definitionOf(model.statement(locate(model, "top"))));
     // The definition is written before every block, so before its first use.
     const QString text = model.statement(QModelIndex())->serialize();
     const QString definition = ms ? QStringLiteral("option ms-classless-static-routes code 249")

@@ -85,6 +85,8 @@ private slots:
     void wordOperations();
     void paramText_data();
     void paramText();
+    void labelsFollowTheBlock_data();
+    void labelsFollowTheBlock();
     void declarationText_data();
     void declarationText();
     void timeText_data();
@@ -287,6 +289,52 @@ void TestDhcpdConfigStatement::paramText()
     QCOMPARE(param.text(1), value);
     QCOMPARE(param.text(2), param.word(2));
     QCOMPARE(param.text(7), QString());
+}
+
+void TestDhcpdConfigStatement::labelsFollowTheBlock_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("failover primary") << "failover|peer|\"dhcp\""
+                                      << "primary|"
+                                      << "Role of this server"
+                                      << "primary";
+    QTest::newRow("failover secondary") << "FAILOVER|Peer|\"dhcp\""
+                                        << "secondary|"
+                                        << "Role of this server"
+                                        << "secondary";
+    QTest::newRow("failover address") << "failover|peer|\"dhcp\""
+                                      << "address|10.0.0.1"
+                                      << "address"
+                                      << "10.0.0.1";
+    QTest::newRow("zone primary") << "zone|example.org."
+                                  << "primary|127.0.0.1"
+                                  << "Master DNS Server"
+                                  << "127.0.0.1";
+    QTest::newRow("failover without peer") << "failover|\"dhcp\""
+                                           << "primary|"
+                                           << "Master DNS Server"
+                                           << "";
+    QTest::newRow("secondary elsewhere") << "subnet|10.0.0.0|netmask|255.0.0.0"
+                                         << "secondary|"
+                                         << "secondary"
+                                         << "";
+}
+
+void TestDhcpdConfigStatement::labelsFollowTheBlock()
+{
+    QFETCH(QString, block);
+    QFETCH(QString, words);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    DhcpdConfigDeclaration declaration(split(block), nullptr);
+    auto *param = new DhcpdConfigParam(split(words), &declaration);
+    declaration.addParam(param);
+    QCOMPARE(param->text(0), name);
+    QCOMPARE(param->text(1), value);
 }
 
 void TestDhcpdConfigStatement::declarationText_data()

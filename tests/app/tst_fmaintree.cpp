@@ -1,0 +1,159 @@
+#include "modalhelper.h"
+#include "testfiles.h"
+#include "windowfixture.h"
+
+#include "app/fmain.h"
+#include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigstatement.h"
+#include "dialogs/statementinputdialog.h"
+#include "dialogs/staticrouteinputdialog.h"
+#include "dialogs/timeinputdialog.h"
+#include "paths/paths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeView>
+
+#include <memory>
+
+// The configuration tree as the user meets it: what a double click does,
+// how statements are labelled, what the editors of new statements ask.
+class TestFMainTree : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void doubleClickKeepsTheNodeOpen();
+    void doubleClickFoldsNodeWithoutEditor();
+    void failoverRoleIsLabelledAsRole();
+    void addedRouteDefinitionEditsAsText();
+
+private:
+    std::unique_ptr<FMain> makeWindow() { return fixture.makeWindow(); }
+    static QAction *action(FMain *window, const char *name) { return WindowFixture::action(window, name); }
+    static QTreeView *tree(FMain *window) { return WindowFixture::tree(window); }
+    static DhcpdConfigModel *model(FMain *window) { return WindowFixture::model(window); }
+    static QModelIndex find(const QAbstractItemModel *model, const QString &name, const QString &value = QString())
+    {
+        return WindowFixture::find(model, name, value);
+    }
+    static void doubleClick(QTreeView *view, const QModelIndex &index);
+
+    WindowFixture fixture;
+};
+
+void TestFMainTree::initTestCase()
+{
+    QVERIFY2(fixture.setUp(), "needs its own mount namespace and the stand-in systemctl");
+}
+
+void TestFMainTree::init()
+{
+    QVERIFY(fixture.resetFiles());
+}
+
+void TestFMainTree::cleanup()
+{
+    QVERIFY2(ModalHelper::finish(), "an expected dialog did not open");
+}
+
+// With the mouse, as the user does: the view's own double-click handling runs too.
+void TestFMainTree::doubleClick(QTreeView *view, const QModelIndex &index)
+{
+    view->scrollTo(index);
+    const QPoint centre = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+void TestFMainTree::doubleClickKeepsTheNodeOpen()
+{
+    auto window = makeWindow();
+    QTreeView *view = tree(window.get());
+    const QModelIndex subnet = find(model(window.get()), QStringLiteral("Subnet"));
+    QVERIFY(view->isExpanded(subnet));
+    QString title;
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        title = modal->windowTitle();
+        qobject_cast<QDialog *>(modal)->reject();
+    });
+    doubleClick(view, subnet);
+    QCOMPARE(title, QStringLiteral("Edit subnet"));
+    QVERIFY(view->isExpanded(subnet));
+}
+
+// "All network" has no editor: there the double click folds and unfolds.
+void TestFMainTree::doubleClickFoldsNodeWithoutEditor()
+{
+    auto window = makeWindow();
+    QTreeView *view = tree(window.get());
+    const QModelIndex top = find(model(window.get()), QStringLiteral("All network"));
+    QVERIFY(view->isExpanded(top));
+    doubleClick(view, top);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!view->isExpanded(top));
+    doubleClick(view, top);
+    QVERIFY(view->isExpanded(top));
+}
+
+void TestFMainTree::failoverRoleIsLabelledAsRole()
+{
+    QVERIFY(TestFiles::writeAll(Dhcp::ConfigFile,
+                                "failover peer \"dhcp-failover\" {\n"
+                                "    primary;\n"
+                                "    address 10.0.0.1;\n"
+                                "}\n"
+                                "zone example.org. {\n"
+                                "    primary 127.0.0.1;\n"
+                                "}\n"));
+    auto window = makeWindow();
+    const DhcpdConfigModel *config = model(window.get());
+    QVERIFY(find(config, QStringLiteral("Role of this server"), QStringLiteral("primary")).isValid());
+    QVERIFY(find(config, QStringLiteral("Master DNS Server"), QStringLiteral("127.0.0.1")).isValid());
+    const QModelIndex peer = config->index(0, 0, config->index(0, 0));
+    QCOMPARE(config->index(0, 0, peer).data().toString(), QStringLiteral("Role of this server"));
+}
+
+// The definition a new static route brings is edited as text at once, as
+// one read from the file is: no question about a route table.
+void TestFMainTree::addedRouteDefinitionEditsAsText()
+{
+    auto window = makeWindow();
+    tree(window.get())->setCurrentIndex(find(model(window.get()), QStringLiteral("All network")));
+    ModalHelper::onNextModal([](QWidget *modal) {
+        auto *dialog = qobject_cast<StaticRouteInputDialog *>(modal);
+        QVERIFY(dialog);
+        QVERIFY(dialog->setRoutes(QStringLiteral("24, 192,168,7, 10,0,0,1"), false));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    action(window.get(), "aAddStaticRoute")->trigger();
+    QVERIFY(!QApplication::activeModalWidget());
+    const QModelIndex definition = find(model(window.get()), QStringLiteral("Static route"),
+                                        QStringLiteral("code 121 = array of unsigned integer 8"));
+    QVERIFY(definition.isValid());
+
+    QString warning, title, text;
+    ModalHelper::answerMessageBox(QMessageBox::Yes, [&](QMessageBox *box) {
+        warning = box->windowTitle();
+        ModalHelper::onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<StatementInputDialog *>(modal);
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            text = dialog->findChild<QTextEdit *>()->toPlainText();
+            static_cast<QDialog *>(dialog)->reject();
+        });
+    });
+    emit tree(window.get())->doubleClicked(definition);
+    QCOMPARE(warning, QStringLiteral("Warning!"));
+    QCOMPARE(title, QStringLiteral("Edit static route"));
+    QCOMPARE(text, QStringLiteral("option classless-static-routes code 121 = array of unsigned integer 8"));
+}
+
+QTEST_MAIN(TestFMainTree)
+#include "tst_fmaintree.moc"
