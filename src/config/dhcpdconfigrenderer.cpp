@@ -61,10 +61,43 @@ void DhcpdConfigRenderer::finish()
 
 void DhcpdConfigRenderer::useSourceOf(const DhcpdConfigDeclaration *file)
 {
+    const bool other = file != sourceFile;
+    sourceFile = file;
     source = file ? &file->source() : nullptr;
     if (file)
         lineEnd = file->lineEnd();
     fileLevel = file ? file->level() : -1;
+    if (other)
+        step = indentStep(file);
+}
+
+// The first statement of a block that starts its line one step deeper than
+// the block's own line tells the file's step (two blanks, a tab, ...).
+QString DhcpdConfigRenderer::indentStep(const DhcpdConfigDeclaration *file) const
+{
+    const QString fallback = QStringLiteral("    ");
+    if (!file || !source)
+        return fallback;
+    // A file without any nested statement would be walked whole for nothing.
+    const int MaxBlocksLooked = 256;
+    QVector<DhcpdConfigStatement *> pending(file->writtenOrder());
+    for (int next = 0; next < pending.size() && next < MaxBlocksLooked; ++next) {
+        const DhcpdConfigStatement *block = pending.at(next);
+        if (!block->isDeclaration() || block->asInclude())
+            continue;
+        const QVector<DhcpdConfigStatement *> &children =
+            static_cast<const DhcpdConfigDeclaration *>(block)->writtenOrder();
+        QString outer;
+        QString inner;
+        if (lineIndentation(block, &outer)) {
+            for (const DhcpdConfigStatement *child : children) {
+                if (lineIndentation(child, &inner) && inner.size() > outer.size() && inner.startsWith(outer))
+                    return inner.mid(outer.size());
+            }
+        }
+        pending += children;
+    }
+    return fallback;
 }
 
 bool DhcpdConfigRenderer::lineIndentation(const DhcpdConfigStatement *node, QString *indent) const
@@ -82,21 +115,40 @@ bool DhcpdConfigRenderer::lineIndentation(const DhcpdConfigStatement *node, QStr
     return true;
 }
 
-QString DhcpdConfigRenderer::freshIndentation(const DhcpdConfigStatement *node) const
+bool DhcpdConfigRenderer::siblingIndentation(const DhcpdConfigDeclaration *block, QString *indent) const
 {
-    const DhcpdConfigDeclaration *block = node->parent();
-    if (!block)
-        return node->indentation();
-    QString indent;
     const QVector<DhcpdConfigStatement *> &siblings = block->writtenOrder();
     for (int i = 0; i < siblings.size() && i < 16; ++i) {
-        if (lineIndentation(siblings.at(i), &indent))
-            return indent;
+        if (lineIndentation(siblings.at(i), indent))
+            return true;
     }
-    if (block->level() >= 0 && !block->asInclude() && lineIndentation(block, &indent))
-        return indent + QLatin1String("    ");
-    // Levels count from the top of dhcpd.conf; an included file starts at its own.
-    return QString(4 * qMax(node->level() - fileLevel - 1, 0), QLatin1Char(' '));
+    return false;
+}
+
+// Climbs the new blocks a new statement is in up to a line the file gives,
+// one step for each block.
+QString DhcpdConfigRenderer::freshIndentation(const DhcpdConfigStatement *node) const
+{
+    if (!node->parent())
+        return node->indentation();
+    int steps = 0;
+    QString indent;
+    for (const DhcpdConfigStatement *at = node; const DhcpdConfigDeclaration *block = at->parent(); at = block) {
+        if (siblingIndentation(block, &indent))
+            break;
+        // Levels count from the top of dhcpd.conf; an included file starts at its own.
+        if (block->level() < 0 || block->asInclude()) {
+            steps += qMax(at->level() - fileLevel - 1, 0);
+            break;
+        }
+        ++steps;
+        if (lineIndentation(block, &indent))
+            break;
+    }
+    indent.reserve(indent.size() + steps * step.size());
+    for (int i = 0; i < steps; ++i)
+        indent += step;
+    return indent;
 }
 
 bool DhcpdConfigRenderer::putStatement(const DhcpdConfigStatement *node)

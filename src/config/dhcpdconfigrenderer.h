@@ -12,7 +12,7 @@ class DhcpdConfigDeclaration;
 // and nobody changed is written as the file held it (comments, blank lines,
 // layout, line ends); a statement whose words changed keeps its comments and
 // gets its words joined by blanks; a new statement gets a line of its own,
-// indented four blanks per level. Optionally records which statement every
+// indented like the file indents a level. Optionally records which statement every
 // written line came from, so that a line number the server reports leads
 // back to a node.
 class DhcpdConfigRenderer
@@ -42,15 +42,23 @@ private:
     // false when it does not start its line.
     bool lineIndentation(const DhcpdConfigStatement *node, QString *indent) const;
     // How a new statement is indented: like a sibling read from the file,
-    // else one step deeper than its block, else four blanks a level.
+    // else one step deeper than its block, else a step a level.
     QString freshIndentation(const DhcpdConfigStatement *node) const;
+    // The indentation of the first of `block`'s first statements that
+    // starts its line; false when none does.
+    bool siblingIndentation(const DhcpdConfigDeclaration *block, QString *indent) const;
+    // What the file indents a block's statements by; four blanks when it
+    // shows none.
+    QString indentStep(const DhcpdConfigDeclaration *file) const;
     QStringList commentsBetweenWords(const DhcpdConfigStatement::Span &span) const;
     void useSourceOf(const DhcpdConfigDeclaration *file);
     void finish();
 
     QString out;
     QVector<const DhcpdConfigStatement *> *owners;
+    const DhcpdConfigDeclaration *sourceFile = nullptr;
     const QString *source = nullptr;
+    QString step = QStringLiteral("    ");
     // The level of the node holding the file being written.
     int fileLevel = -1;
     QString lineEnd = QStringLiteral("\n");

@@ -227,8 +227,15 @@ void TestDhcpdConfigIncludes::addToIncludedFileWritesThere()
     QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), mainBefore);
     const QByteArray hosts = TestFiles::readAll(Hosts);
     QVERIFY(hosts.startsWith(TestFiles::readAll(TestFiles::dataPath("includes/dhcpd.hosts"))));
-    // A new statement at the top of an included file is not indented.
-    QVERIFY2(hosts.contains("\nhost scanner {\n    hardware ethernet 00:11:22:33:44:58;\n"), hosts.constData());
+    // A new statement at the top of an included file is not indented; in
+    // its block it is indented as that file indents (two blanks, where
+    // dhcpd.conf has four).
+    QVERIFY2(hosts.contains("\nhost scanner {\n  hardware ethernet 00:11:22:33:44:58;\n  fixed-address 10.0.0.9;\n}\n"),
+             hosts.constData());
+    QVERIFY(model.addHost("copier", "00:11:22:33:44:59", "10.0.0.10", model.index(0, 0)));
+    QVERIFY(model.write());
+    const QByteArray main = TestFiles::readAll(Dhcp::ConfigFile);
+    QVERIFY2(main.contains("\nhost copier {\n    hardware ethernet 00:11:22:33:44:59;\n"), main.constData());
     QVERIFY(!TestFiles::readAll(Lab).contains("scanner"));
     QCOMPARE(ConfigTest::dhcpdVerdict(Dhcp::ConfigFile), QString());
 
@@ -237,6 +244,7 @@ void TestDhcpdConfigIncludes::addToIncludedFileWritesThere()
     const QModelIndex scanner = hostNamed(reread, "scanner");
     QVERIFY(scanner.isValid());
     QCOMPARE(scanner.parent(), includeOf(reread, Hosts));
+    QVERIFY(hostNamed(reread, "copier").isValid());
 }
 
 // An included file's statements are where the include stands: a range in

@@ -46,6 +46,8 @@ private slots:
     void editsChangeOnlyTheirLines_data();
     void editsChangeOnlyTheirLines();
     void editedTrees();
+    void newStatementsFollowTheFileIndentation_data();
+    void newStatementsFollowTheFileIndentation();
     void commentsAmongEditedWordsPassTheServer();
     void sameValueChangesNothing_data();
     void sameValueChangesNothing();
@@ -246,6 +248,62 @@ void TestDhcpdConfigWriter::editedTrees()
     QCOMPARE(nameless->serialize(), QString());
     QCOMPARE(fixed->child(0)->serialize(), QString("        option routers 10.0.0.1;\n"));
     QCOMPARE(cycle(expected), expected);
+}
+
+void TestDhcpdConfigWriter::newStatementsFollowTheFileIndentation_data()
+{
+    QTest::addColumn<QString>("step"); // the file's own step of indentation
+    QTest::addColumn<QString>("written");
+    QTest::newRow("two blanks") << "  "
+                                << "  ";
+    QTest::newRow("four blanks") << "    "
+                                 << "    ";
+    QTest::newRow("tab") << "\t"
+                         << "\t";
+    QTest::newRow("tab and blanks: the first block tells") << "\t  "
+                                                           << "\t  ";
+    QTest::newRow("no indentation at all") << ""
+                                           << "    ";
+}
+
+// A new block and a new block inside it, in a file whose blocks are
+// indented by `step`: both are written with that step, and the server
+// takes the file.
+void TestDhcpdConfigWriter::newStatementsFollowTheFileIndentation()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, written);
+    const QString text = QStringLiteral("authoritative;\n"
+                                        "subnet 10.0.0.0 netmask 255.255.255.0 {\n"
+                                        "%1option routers 10.0.0.1;\n"
+                                        "%1pool {\n"
+                                        "%1%1range 10.0.0.10 10.0.0.20;\n"
+                                        "%1}\n"
+                                        "}\n")
+                             .arg(step);
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.parse(text);
+    QSignalSpy errors(&model, &DhcpdConfigModel::error);
+    const QModelIndex top = model.index(0, 0);
+    QVERIFY(model.addSharedNetwork("lab", top));
+    const QModelIndex shared = model.index(model.rowCount(top) - 1, 0, top);
+    QVERIFY(model.addSubnet("10.1.0.0", "24", shared));
+    QVERIFY(model.addRange("10.1.0.10", "10.1.0.20", model.index(0, 0, shared)));
+    QCOMPARE(errors.count(), 0);
+
+    const QString out = model.statement(QModelIndex())->serialize();
+    QVERIFY2(out.startsWith(text), qPrintable(out));
+    const QString i = written;
+    const QString newBlock = "shared-network lab {\n" + i + "subnet 10.1.0.0 netmask 255.255.255.0 {\n" + i + i
+        + "range 10.1.0.10 10.1.0.20;\n" + i + "}\n}\n";
+    QVERIFY2(out.endsWith(newBlock), qPrintable(out));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("dhcpd.conf");
+    QVERIFY(model.write(path));
+    const QString verdict = ConfigTest::dhcpdVerdict(path);
+    QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
 }
 
 // Every comment of a file survives edits of the words it stood between, and
