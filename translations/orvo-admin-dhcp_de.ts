@@ -1734,6 +1734,18 @@ Nichts wurde gespeichert.</translation>
         <source>Add IP</source>
         <translation>IP hinzufügen</translation>
     </message>
+    <message>
+        <source>Move up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>The address %1 is in the list already.</source>
+        <translation>Die Adresse %1 steht schon in der Liste.</translation>
+    </message>
 </context>
 <context>
     <name>OrvoHelpMenu</name>

@@ -4,11 +4,14 @@
 
 #include <memory>
 
+class QListWidgetItem;
+
 namespace Ui {
 class MultipleIpInputDialog;
 }
 
-// Collects a list of addresses, one entry at a time, in canonical form.
+// Collects a list of addresses, one entry at a time, in canonical form and
+// in the order clients are to try them; no address twice.
 class MultipleIpInputDialog : public QDialog
 {
     Q_OBJECT
@@ -29,8 +32,14 @@ private slots:
     void handleAddIp();
 
 private:
-    void addAddress(const QString &text);
+    // False, with nothing added, for an address the list holds already.
+    bool addAddress(const QString &text);
+    // The entry showing `address` in canonical form, or null.
+    QListWidgetItem *entryOf(const QString &address) const;
     void removeSelected();
+    // Moves the current entry `by` rows; it stays current.
+    void moveCurrent(int by);
+    void updateButtons();
 
     std::unique_ptr<Ui::MultipleIpInputDialog> form;
 };

@@ -5,6 +5,9 @@
 #include "app/fmain.h"
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigstatement.h"
+#include "configtestsupport.h"
+#include "dialogs/ipinputdialog.h"
+#include "dialogs/multipleipinputdialog.h"
 #include "dialogs/statementinputdialog.h"
 #include "dialogs/staticrouteinputdialog.h"
 #include "dialogs/timeinputdialog.h"
@@ -12,6 +15,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeView>
@@ -33,6 +39,7 @@ private slots:
     void doubleClickFoldsNodeWithoutEditor();
     void failoverRoleIsLabelledAsRole();
     void addedRouteDefinitionEditsAsText();
+    void serverOrderIsSavedAsShown();
 
 private:
     std::unique_ptr<FMain> makeWindow() { return fixture.makeWindow(); }
@@ -61,6 +68,7 @@ void TestFMainTree::init()
 void TestFMainTree::cleanup()
 {
     QVERIFY2(ModalHelper::finish(), "an expected dialog did not open");
+    QVERIFY(fixture.setServerInstalled(false));
 }
 
 // With the mouse, as the user does: the view's own double-click handling runs too.
@@ -153,6 +161,48 @@ void TestFMainTree::addedRouteDefinitionEditsAsText()
     QCOMPARE(warning, QStringLiteral("Warning!"));
     QCOMPARE(title, QStringLiteral("Edit static route"));
     QCOMPARE(text, QStringLiteral("option classless-static-routes code 121 = array of unsigned integer 8"));
+}
+
+// The DNS servers are edited as a client tries them: the second moved up,
+// a third refused while it is in the list already; the file gets them so.
+void TestFMainTree::serverOrderIsSavedAsShown()
+{
+    QVERIFY(TestFiles::writeAll(Dhcp::ConfigFile,
+                                "option domain-name-servers 10.0.0.1, 10.0.0.2;\n"
+                                "subnet 10.0.0.0 netmask 255.255.255.0 {\n"
+                                "    range 10.0.0.10 10.0.0.20;\n"
+                                "}\n"));
+    QVERIFY(fixture.setServerInstalled(true));
+    auto window = makeWindow();
+    const QModelIndex dns = find(model(window.get()), QStringLiteral("DNS servers"));
+    QString refusal;
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<MultipleIpInputDialog *>(modal);
+        QVERIFY(dialog);
+        auto *list = dialog->findChild<QListWidget *>(QStringLiteral("ipList"));
+        list->setCurrentRow(1);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("upButton")), Qt::LeftButton);
+        ModalHelper::Responder<IpInputDialog> address([&](IpInputDialog *inner) {
+            auto *field = inner->findChild<QLineEdit *>(QStringLiteral("ip"));
+            if (field->text().isEmpty()) {
+                ModalHelper::answerMessageBox(QMessageBox::Ok, &refusal);
+                QTest::keyClicks(field, QStringLiteral("10.0.0.1"));
+            } else {
+                QTest::keyClicks(field, QStringLiteral("10.0.0.9"));
+            }
+            ModalHelper::clickButton(inner, QDialogButtonBox::Save);
+        });
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("addButton")), Qt::LeftButton);
+        QCOMPARE(address.answered(), 2);
+        ModalHelper::clickButton(dialog, QDialogButtonBox::Save);
+    });
+    emit tree(window.get())->doubleClicked(dns);
+    QCOMPARE(refusal, QStringLiteral("The address 10.0.0.1 is in the list already."));
+    ModalHelper::answerMessageBox(QMessageBox::Save);
+    QVERIFY(window->save());
+    const QByteArray saved = TestFiles::readAll(Dhcp::ConfigFile);
+    QVERIFY2(saved.startsWith("option domain-name-servers 10.0.0.2, 10.0.0.1, 10.0.0.9;\n"), saved.constData());
+    QCOMPARE(ConfigTest::dhcpdVerdict(Dhcp::ConfigFile), QString());
 }
 
 QTEST_MAIN(TestFMainTree)

@@ -22,6 +22,8 @@ private slots:
     void addThroughIpDialog();
     void cancelledIpDialogAddsNothing();
     void removeSelected();
+    void duplicateIsRefusedWithMessage();
+    void movesChangeTheOrder();
     void groupTitle();
 };
 
@@ -68,8 +70,9 @@ void TestMultipleIpInputDialog::setAddresses_data()
                                      << "10.0.0.1, 192.168.1.1";
     QTest::newRow("whole loopback net dropped") << "127.8.9.10,10.0.0.9" << QStringList{"10.0.0.9"} << "10.0.0.9";
     QTest::newRow("IPv6 loopback dropped") << "::1" << QStringList{} << "";
-    QTest::newRow("duplicates kept") << "10.0.0.1,10.0.0.1" << QStringList{"10.0.0.1", "10.0.0.1"}
-                                     << "10.0.0.1, 10.0.0.1";
+    // A client asks each server once: the list holds an address once.
+    QTest::newRow("duplicates merged") << "10.0.0.1,10.0.0.2,10.0.0.1" << QStringList{"10.0.0.1", "10.0.0.2"}
+                                       << "10.0.0.1, 10.0.0.2";
     QTest::newRow("octet above 255 dropped") << "10.0.0.256,10.0.0.3" << QStringList{"10.0.0.3"} << "10.0.0.3";
     QTest::newRow("empty text") << "" << QStringList{} << "";
 }
@@ -100,7 +103,6 @@ void TestMultipleIpInputDialog::addThroughIpDialog_data()
     QTest::addColumn<QStringList>("entries");
 
     QTest::newRow("one address") << QStringList{"192.168.1.1"} << QStringList{"192.168.1.1"};
-    QTest::newRow("same address twice") << QStringList{"10.0.0.1", "10.0.0.1"} << QStringList{"10.0.0.1", "10.0.0.1"};
     QTest::newRow("loopback dropped silently") << QStringList{"127.0.0.1"} << QStringList{};
     QTest::newRow("unfinished address dropped") << QStringList{"192.168."} << QStringList{};
     QTest::newRow("group above 255 refused while typing")
@@ -196,6 +198,72 @@ void TestMultipleIpInputDialog::removeSelected()
     QVERIFY(ModalHelper::clickButton(&dialog, QDialogButtonBox::Save));
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void TestMultipleIpInputDialog::duplicateIsRefusedWithMessage()
+{
+    MultipleIpInputDialog dialog;
+    dialog.setAddresses(QStringLiteral("10.0.0.1, 10.0.0.2"));
+    QVERIFY(ModalHelper::showDialog(&dialog));
+
+    QStringList shownTexts;
+    QString selected;
+    bool focused = false;
+    QString message;
+    ModalHelper::Responder<IpInputDialog> responder([&](IpInputDialog *inner) {
+        auto *ip = inner->findChild<QLineEdit *>(QStringLiteral("ip"));
+        shownTexts.append(ip->text());
+        if (shownTexts.size() == 1) {
+            ModalHelper::answerMessageBox(QMessageBox::Ok, &message);
+            QTest::keyClicks(ip, QStringLiteral("10.0.0.2"));
+        } else {
+            selected = ip->selectedText();
+            focused = ip->hasFocus();
+            // Typing replaces the selected address.
+            QTest::keyClicks(ip, QStringLiteral("10.0.0.3"));
+        }
+        QVERIFY(ModalHelper::clickButton(inner, QDialogButtonBox::Save));
+    });
+    QTest::mouseClick(button(dialog, "addButton"), Qt::LeftButton);
+
+    QCOMPARE(responder.answered(), 2);
+    QCOMPARE(message, QStringLiteral("The address 10.0.0.2 is in the list already."));
+    QCOMPARE(shownTexts, (QStringList{"", "10.0.0.2"}));
+    QCOMPARE(selected, QStringLiteral("10.0.0.2"));
+    QVERIFY(focused);
+    QCOMPARE(entries(dialog), (QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
+}
+
+void TestMultipleIpInputDialog::movesChangeTheOrder()
+{
+    MultipleIpInputDialog dialog;
+    dialog.setAddresses(QStringLiteral("10.0.0.1, 10.0.0.2, 10.0.0.3"));
+    QVERIFY(ModalHelper::showDialog(&dialog));
+    QPushButton *up = button(dialog, "upButton");
+    QPushButton *down = button(dialog, "downButton");
+    QVERIFY(up && down);
+    QCOMPARE(up->text(), QStringLiteral("Move up"));
+    QCOMPARE(down->text(), QStringLiteral("Move down"));
+    QListWidget *ipList = list(dialog);
+    ipList->setCurrentItem(nullptr);
+    QVERIFY(!up->isEnabled());
+    QVERIFY(!down->isEnabled());
+
+    clickEntry(ipList, 2);
+    QVERIFY(up->isEnabled());
+    QVERIFY(!down->isEnabled());
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(entries(dialog), (QStringList{"10.0.0.1", "10.0.0.3", "10.0.0.2"}));
+    QCOMPARE(ipList->currentRow(), 1);
+    QVERIFY(down->isEnabled());
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(entries(dialog), (QStringList{"10.0.0.3", "10.0.0.1", "10.0.0.2"}));
+    QVERIFY(!up->isEnabled());
+    QTest::mouseClick(down, Qt::LeftButton);
+    QTest::mouseClick(down, Qt::LeftButton);
+    QCOMPARE(entries(dialog), (QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
+    QVERIFY(!down->isEnabled());
+    QCOMPARE(dialog.addresses(), QStringLiteral("10.0.0.1, 10.0.0.2, 10.0.0.3"));
 }
 
 void TestMultipleIpInputDialog::groupTitle()
