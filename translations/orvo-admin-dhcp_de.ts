@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>ConfigUndo</name>
+    <message>
+        <source>reload</source>
+        <translation>Neuladen</translation>
+    </message>
+    <message>
+        <source>restore of an earlier version</source>
+        <translation>Wiederherstellen einer früheren Version</translation>
+    </message>
+</context>
+<context>
     <name>DhcpServerManager</name>
     <message>
         <source>Updating DHCP-server status...</source>
@@ -355,6 +366,102 @@ Change that line by hand, for example to INTERFACESv4=&quot;eth0 eth1&quot;.</so
     <message>
         <source>An include statement names the file that its statements are written to; it cannot be changed here.</source>
         <translation>Eine include-Anweisung nennt die Datei, in die ihre Anweisungen geschrieben werden; sie kann hier nicht geändert werden.</translation>
+    </message>
+    <message>
+        <source>subnet</source>
+        <translation>Subnetz</translation>
+    </message>
+    <message>
+        <source>shared network</source>
+        <translation>Gemeinsames Netzwerk</translation>
+    </message>
+    <message>
+        <source>host</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>range</source>
+        <translation>Bereich</translation>
+    </message>
+    <message>
+        <source>fixed address</source>
+        <translation>Feste Adresse</translation>
+    </message>
+    <message>
+        <source>group</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>zone</source>
+        <translation>Zone</translation>
+    </message>
+    <message>
+        <source>key</source>
+        <translation>Schlüssel</translation>
+    </message>
+    <message>
+        <source>gateways</source>
+        <translation>Gateways</translation>
+    </message>
+    <message>
+        <source>DNS servers</source>
+        <translation>DNS-Server</translation>
+    </message>
+    <message>
+        <source>NTP servers</source>
+        <translation>NTP-Server</translation>
+    </message>
+    <message>
+        <source>domain name</source>
+        <translation>Domänenname</translation>
+    </message>
+    <message>
+        <source>option definition</source>
+        <translation>Optionsdefinition</translation>
+    </message>
+    <message>
+        <source>static route MS</source>
+        <translation>Statische Route MS</translation>
+    </message>
+    <message>
+        <source>static route</source>
+        <translation>Statische Route</translation>
+    </message>
+    <message>
+        <source>MAC address</source>
+        <translation>MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>default lease time</source>
+        <translation>Standard-Lease-Zeit</translation>
+    </message>
+    <message>
+        <source>max lease time</source>
+        <translation>Maximale Lease-Zeit</translation>
+    </message>
+    <message>
+        <source>add %1 &apos;%2&apos;</source>
+        <translation>Hinzufügen von %1 &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>edit %1 &apos;%2&apos;</source>
+        <translation>Ändern von %1 &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>remove %1 &apos;%2&apos;</source>
+        <translation>Entfernen von %1 &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>add %1</source>
+        <translation>Hinzufügen von %1</translation>
+    </message>
+    <message>
+        <source>edit %1</source>
+        <translation>Ändern von %1</translation>
+    </message>
+    <message>
+        <source>remove %1</source>
+        <translation>Entfernen von %1</translation>
     </message>
 </context>
 <context>
@@ -1190,6 +1297,14 @@ Nichts wurde gespeichert.</translation>
     <message>
         <source>The DHCP server did not finish checking %1 (%2), so the server was neither stopped nor started.</source>
         <translation>Der DHCP-Server hat die Prüfung von %1 nicht beendet (%2), daher wurde der Server weder gestoppt noch gestartet.</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>%1 rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>%1 wiederholen</translation>
     </message>
 </context>
 <context>

@@ -20,8 +20,15 @@ void FMain::setUpUndo(const QByteArray &startText)
     updateUndoActions();
 }
 
+// The actions name the change they take back or make again.
 void FMain::updateUndoActions()
 {
-    form->aUndo->setEnabled(undoController->canUndo());
-    form->aRedo->setEnabled(undoController->canRedo());
+    const bool canUndo = undoController->canUndo();
+    const bool canRedo = undoController->canRedo();
+    const QString undone = canUndo ? undoController->undoText() : QString();
+    const QString redone = canRedo ? undoController->redoText() : QString();
+    form->aUndo->setEnabled(canUndo);
+    form->aRedo->setEnabled(canRedo);
+    form->aUndo->setText(undone.isEmpty() ? tr("Undo") : tr("Undo %1").arg(undone));
+    form->aRedo->setText(redone.isEmpty() ? tr("Redo") : tr("Redo %1").arg(redone));
 }

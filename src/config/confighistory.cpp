@@ -18,7 +18,8 @@ void ConfigHistory::reset(const QByteArray &text, bool saved)
 
 // The step that turns `from` back into `to`: everything between the common
 // beginning and the common end.
-ConfigHistory::Step ConfigHistory::difference(const QByteArray &from, const QByteArray &to, quint64 toState)
+ConfigHistory::Step ConfigHistory::difference(const QByteArray &from, const QByteArray &to, quint64 toState,
+                                              const QString &label)
 {
     const int shorter = std::min(from.size(), to.size());
     const char *a = from.constData();
@@ -27,14 +28,14 @@ ConfigHistory::Step ConfigHistory::difference(const QByteArray &from, const QByt
     int suffix = 0;
     while (suffix < shorter - prefix && a[from.size() - 1 - suffix] == b[to.size() - 1 - suffix])
         ++suffix;
-    return {prefix, int(from.size() - prefix - suffix), to.mid(prefix, to.size() - prefix - suffix), toState};
+    return {prefix, int(from.size() - prefix - suffix), to.mid(prefix, to.size() - prefix - suffix), toState, label};
 }
 
-void ConfigHistory::record(const QByteArray &text)
+void ConfigHistory::record(const QByteArray &text, const QString &label)
 {
     if (text == current)
         return;
-    undoSteps.append(difference(text, current, state));
+    undoSteps.append(difference(text, current, state, label));
     if (undoSteps.size() > limit)
         undoSteps.removeFirst();
     redoSteps.clear();
@@ -49,7 +50,7 @@ void ConfigHistory::markSaved()
 
 QByteArray ConfigHistory::apply(const Step &step, QVector<Step> *reverse)
 {
-    reverse->append({step.offset, int(step.bytes.size()), current.mid(step.offset, step.length), state});
+    reverse->append({step.offset, int(step.bytes.size()), current.mid(step.offset, step.length), state, step.label});
     current.replace(step.offset, step.length, step.bytes);
     state = step.state;
     return current;

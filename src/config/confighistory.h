@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QVector>
 
 // Undo and redo over the text of the configuration. Only the current text is
@@ -13,14 +14,18 @@ public:
 
     // Starts over from `text`; `saved` when the file holds it.
     void reset(const QByteArray &text, bool saved = true);
-    // `text` is the new current state; redo is gone. Nothing happens when
-    // the text did not change.
-    void record(const QByteArray &text);
+    // `text` is the new current state, reached by the change `label`
+    // names; redo is gone. Nothing happens when the text did not change.
+    void record(const QByteArray &text, const QString &label = QString());
     // The current state is what the file now holds.
     void markSaved();
 
     bool canUndo() const { return !undoSteps.isEmpty(); }
     bool canRedo() const { return !redoSteps.isEmpty(); }
+    // The change undo() (or redo()) takes back (or makes again); empty
+    // when there is none or it was not named.
+    QString undoLabel() const { return undoSteps.isEmpty() ? QString() : undoSteps.last().label; }
+    QString redoLabel() const { return redoSteps.isEmpty() ? QString() : redoSteps.last().label; }
     // Steps back (or forward) and gives the text to show.
     QByteArray undo();
     QByteArray redo();
@@ -37,16 +42,18 @@ public:
 
 private:
     // Replacing `length` bytes at `offset` of the current text by `bytes`
-    // gives the neighbouring state `state`.
+    // gives the neighbouring state `state`; `label` names the change
+    // between the two.
     struct Step
     {
         int offset;
         int length;
         QByteArray bytes;
         quint64 state;
+        QString label;
     };
 
-    static Step difference(const QByteArray &from, const QByteArray &to, quint64 toState);
+    static Step difference(const QByteArray &from, const QByteArray &to, quint64 toState, const QString &label);
     QByteArray apply(const Step &step, QVector<Step> *reverse);
 
     int limit;

@@ -54,6 +54,16 @@ void ConfigUndo::scheduleSnapshot()
     emit availabilityChanged();
 }
 
+QString ConfigUndo::undoText() const
+{
+    return snapshotPending ? model->lastChangeText() : history->undoLabel();
+}
+
+QString ConfigUndo::redoText() const
+{
+    return snapshotPending ? QString() : history->redoLabel();
+}
+
 int ConfigUndo::editsSinceSaved()
 {
     flush();
@@ -65,10 +75,10 @@ void ConfigUndo::flush()
     if (!snapshotPending)
         return;
     snapshotPending = false;
-    record();
+    record(model->lastChangeText());
 }
 
-void ConfigUndo::record()
+void ConfigUndo::record(const QString &label)
 {
     QByteArray text;
     if (!model->snapshot(&text)) {
@@ -78,7 +88,7 @@ void ConfigUndo::record()
         broken = false;
         history->reset(text, false);
     } else {
-        history->record(text);
+        history->record(text, label);
     }
     emit availabilityChanged();
 }
@@ -87,14 +97,14 @@ void ConfigUndo::record()
 void ConfigUndo::recordLoad()
 {
     flush();
-    record();
+    record(tr("reload"));
     history->markSaved();
 }
 
 void ConfigUndo::recordRestore()
 {
     flush();
-    record();
+    record(tr("restore of an earlier version"));
 }
 
 void ConfigUndo::undo()

@@ -27,6 +27,10 @@ public:
     // An edit whose snapshot is still pending can be undone already.
     bool canUndo() const;
     bool canRedo() const;
+    // What undo() (or redo()) would take back (or make again), as
+    // "add host 'pc-17'"; empty when nothing or an unnamed change.
+    QString undoText() const;
+    QString redoText() const;
 
     // Edits a reload would discard: the steps back to what the file holds.
     int editsSinceSaved();
@@ -51,7 +55,7 @@ signals:
 
 private:
     void scheduleSnapshot();
-    void record();
+    void record(const QString &label);
     void show(const QByteArray &text);
 
     DhcpdConfigModel *model;

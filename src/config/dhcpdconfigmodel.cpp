@@ -159,6 +159,7 @@ bool DhcpdConfigModel::removeRows(int row, int count, const QModelIndex &parent)
     DhcpdConfigStatement *owner = statement(parent);
     if (row < 0 || count <= 0 || row + count > rowCount(parent))
         return false;
+    describeChange(Change::Remove, owner->child(row));
     beginRemoveRows(parent, row, row + count - 1);
     const bool removed = owner->removeChildren(row, count);
     endRemoveRows();
@@ -443,6 +444,12 @@ void DhcpdConfigModel::markModified()
     emit edited();
 }
 
+void DhcpdConfigModel::markModified(Change change, const DhcpdConfigStatement *node)
+{
+    describeChange(change, node);
+    markModified();
+}
+
 void DhcpdConfigModel::setModified(bool on)
 {
     if (modified == on)
@@ -473,7 +480,7 @@ void DhcpdConfigModel::appendChild(DhcpdConfigDeclaration *owner, DhcpdConfigSta
 bool DhcpdConfigModel::addChild(DhcpdConfigDeclaration *owner, DhcpdConfigStatement *node)
 {
     appendChild(owner, node);
-    markModified();
+    markModified(Change::Add, node);
     return true;
 }
 
@@ -484,7 +491,7 @@ bool DhcpdConfigModel::changed(DhcpdConfigStatement *node)
     const QModelIndex first = index(node, 0);
     if (first.isValid())
         emit dataChanged(first, index(node, qMax(0, qMin(1, columns - 1))));
-    markModified();
+    markModified(Change::Edit, node);
     return true;
 }
 

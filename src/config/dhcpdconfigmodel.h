@@ -112,6 +112,9 @@ public:
     // The advanced-mode edit: replaces all words of the node (padded to two).
     bool setStatementWords(const QModelIndex &index, const QStringList &words);
 
+    // The last change in words, as "add host 'pc-17'": what undo takes back.
+    QString lastChangeText() const { return lastChange; }
+
 signals:
     void error(const QString &message);
     // Once after every successful change of the tree.
@@ -158,6 +161,12 @@ private:
     bool changed(DhcpdConfigStatement *node);
     // Shared tail of every successful change.
     void markModified();
+    enum class Change { Add, Edit, Remove };
+    // markModified() for a change of `node`, which it names.
+    void markModified(Change change, const DhcpdConfigStatement *node);
+    void describeChange(Change change, const DhcpdConfigStatement *node);
+    // "host", "DNS servers", or the statement's own words for any other kind.
+    static QString kindName(const DhcpdConfigStatement *node);
     void setModified(bool on);
     // Drops the first `rows` top nodes, once a new one has been read after them.
     void dropOldTopNodes(int rows);
@@ -190,6 +199,7 @@ private:
     DhcpdConfigInclude::Source includeSource = &DhcpdConfigInclude::readFromDisk;
     bool modified = false;
     QString backupDirectory;
+    QString lastChange;
 };
 
 // First and last address the range dialog suggests for "address/netmask".

@@ -161,12 +161,14 @@ bool DhcpdConfigModel::addBind9(const QStringList &bind9, const QModelIndex &ind
         return false;
     }
 
+    const DhcpdConfigStatement *last = nullptr;
     for (const Bind9Block &block : blocks) {
         auto *declaration = new DhcpdConfigDeclaration(block.header, target);
         for (const QStringList &param : block.params)
             declaration->addParam(new DhcpdConfigParam(param, declaration));
         appendChild(target, declaration);
+        last = declaration;
     }
-    markModified();
+    markModified(Change::Add, last);
     return true;
 }

@@ -456,6 +456,7 @@ bool DhcpdConfigModel::addStaticRoute(const QStringList &routes, bool ms, const 
 void DhcpdConfigModel::removeStatement(const QModelIndex &index)
 {
     DhcpdConfigStatement *node = statement(index);
+    describeChange(Change::Remove, node);
     if (DhcpdConfigDeclaration *owner = node->parent()) {
         const int row = node->row();
         beginRemoveRows(index.parent(), row, row);
@@ -486,6 +487,8 @@ bool DhcpdConfigModel::editHost(const QModelIndex &index, const QString &name, c
         ok &= setData(this->index(fixed, 1), ip, Qt::EditRole);
     else if (!fixed && !ip.isEmpty())
         ok &= addFixedAddress(ip, this->index(host));
+    // Undone as one step, named for the host.
+    describeChange(Change::Edit, host);
     return ok;
 }
 

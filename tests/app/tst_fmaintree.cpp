@@ -6,6 +6,7 @@
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigstatement.h"
 #include "configtestsupport.h"
+#include "dialogs/hostinputdialog.h"
 #include "dialogs/ipinputdialog.h"
 #include "dialogs/multipleipinputdialog.h"
 #include "dialogs/statementinputdialog.h"
@@ -40,6 +41,7 @@ private slots:
     void failoverRoleIsLabelledAsRole();
     void addedRouteDefinitionEditsAsText();
     void serverOrderIsSavedAsShown();
+    void undoAndRedoSayWhatTheyDo();
 
 private:
     std::unique_ptr<FMain> makeWindow() { return fixture.makeWindow(); }
@@ -203,6 +205,44 @@ void TestFMainTree::serverOrderIsSavedAsShown()
     const QByteArray saved = TestFiles::readAll(Dhcp::ConfigFile);
     QVERIFY2(saved.startsWith("option domain-name-servers 10.0.0.2, 10.0.0.1, 10.0.0.9;\n"), saved.constData());
     QCOMPARE(ConfigTest::dhcpdVerdict(Dhcp::ConfigFile), QString());
+}
+
+void TestFMainTree::undoAndRedoSayWhatTheyDo()
+{
+    auto window = makeWindow();
+    QAction *undo = action(window.get(), "aUndo");
+    QAction *redo = action(window.get(), "aRedo");
+    QCOMPARE(undo->text(), QStringLiteral("Undo"));
+    QVERIFY(!undo->isEnabled());
+
+    tree(window.get())->setCurrentIndex(find(model(window.get()), QStringLiteral("All network")));
+    ModalHelper::onNextModal([](QWidget *modal) {
+        auto *dialog = qobject_cast<HostInputDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->setHostName(QStringLiteral("pc-17"));
+        dialog->setMac(QStringLiteral("00:11:22:33:44:17"));
+        dialog->setIp(QStringLiteral("10.0.0.17"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    action(window.get(), "aAddHost")->trigger();
+    QCOMPARE(undo->text(), QStringLiteral("Undo add host 'pc-17'"));
+    // The user's next command comes in a later turn of the event loop.
+    QCoreApplication::processEvents();
+
+    tree(window.get())->setCurrentIndex(find(model(window.get()), QStringLiteral("Host"), QStringLiteral("printer")));
+    action(window.get(), "actionRemove")->trigger();
+    QCOMPARE(undo->text(), QStringLiteral("Undo remove host 'printer'"));
+
+    undo->trigger();
+    QCOMPARE(redo->text(), QStringLiteral("Redo remove host 'printer'"));
+    QCOMPARE(undo->text(), QStringLiteral("Undo add host 'pc-17'"));
+    undo->trigger();
+    QCOMPARE(redo->text(), QStringLiteral("Redo add host 'pc-17'"));
+    QCOMPARE(undo->text(), QStringLiteral("Undo"));
+    QVERIFY(!undo->isEnabled());
+    redo->trigger();
+    QCOMPARE(undo->text(), QStringLiteral("Undo add host 'pc-17'"));
+    QCOMPARE(redo->text(), QStringLiteral("Redo remove host 'printer'"));
 }
 
 QTEST_MAIN(TestFMainTree)

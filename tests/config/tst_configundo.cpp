@@ -18,6 +18,9 @@ private slots:
     void unwritableTreeStartsOver();
     void undoReload();
     void undoRestoredVersion();
+    void stepsAreNamed_data();
+    void stepsAreNamed();
+    void namesFollowUndoAndRedo();
 
 private:
     static QByteArray text(const DhcpdConfigModel &model)
@@ -157,6 +160,113 @@ void TestConfigUndo::undoRestoredVersion()
     undo->undo();
     QCOMPARE(text(*model), original);
     QVERIFY(!model->isModified());
+}
+
+// Each kind of change names what it did and to which statement.
+void TestConfigUndo::stepsAreNamed_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("add host") << "addHost"
+                              << "add host 'pc-17'";
+    QTest::newRow("add subnet") << "addSubnet"
+                                << "add subnet '10.1.0.0 netmask 255.255.255.0'";
+    QTest::newRow("add DNS servers where there are some") << "addDns"
+                                                          << "edit DNS servers '10.0.0.2, 10.0.0.3'";
+    QTest::newRow("add arbitrary parameter") << "addParam"
+                                             << "add ping-check 'true'";
+    QTest::newRow("add one-word parameter") << "addWord"
+                                            << "add authoritative";
+    QTest::newRow("add option") << "addOption"
+                                << "add option domain-search 'a.org'";
+    QTest::newRow("add static route") << "addRoute"
+                                      << "add static route '24, 192,168,2,0, 10,0,0,1'";
+    QTest::newRow("edit host name") << "editHost"
+                                    << "edit host 'printer2'";
+    QTest::newRow("edit subnet") << "editSubnet"
+                                 << "edit subnet '10.0.0.0 netmask 255.255.0.0'";
+    QTest::newRow("remove host") << "removeHost"
+                                 << "remove host 'printer'";
+    QTest::newRow("long value cut") << "addLong"
+                                    << "add filename 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\u2026'";
+}
+
+void TestConfigUndo::stepsAreNamed()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, named);
+    QVERIFY(TestFiles::writeAll(path,
+                                "option domain-name-servers 10.0.0.1;\n"
+                                "subnet 10.0.0.0 netmask 255.255.255.0 {\n}\n"
+                                "host printer {\n  fixed-address 10.0.0.5;\n}\n"));
+    undo.reset();
+    model = std::make_unique<DhcpdConfigModel>(QStringList{"Topology", "Value"});
+    model->read(path);
+    undo = std::make_unique<ConfigUndo>(model.get());
+    const QModelIndex top = model->index(0, 0);
+    auto rowOf = [&](bool (DhcpdConfigStatement::*kind)() const) {
+        for (int row = 0; row < model->rowCount(top); ++row) {
+            if ((model->statement(model->index(row, 0, top))->*kind)())
+                return model->index(row, 0, top);
+        }
+        return QModelIndex();
+    };
+    const QModelIndex host = rowOf(&DhcpdConfigStatement::isHost);
+    const QModelIndex subnet = rowOf(&DhcpdConfigStatement::isSubnet);
+    QVERIFY(host.isValid() && subnet.isValid());
+    bool done = false;
+    if (change == "addHost")
+        done = model->addHost("pc-17", "00:11:22:33:44:55", "10.0.0.17", top);
+    else if (change == "addSubnet")
+        done = model->addSubnet("10.1.0.0", "24", top);
+    else if (change == "addDns")
+        done = model->addDns("10.0.0.2, 10.0.0.3", top);
+    else if (change == "addParam")
+        done = model->addArbitraryParam({"ping-check", "true"}, top);
+    else if (change == "addWord")
+        done = model->addArbitraryParam({"authoritative", ""}, top);
+    else if (change == "addOption")
+        done = model->addArbitraryParam({"option", "domain-search", "\"a.org\""}, top);
+    else if (change == "addRoute")
+        done = model->addStaticRoute({"24", "192,168,2,0", "10,0,0,1"}, false, subnet);
+    else if (change == "editHost")
+        done = model->editHost(host, "printer2", QString(), "10.0.0.5");
+    else if (change == "editSubnet")
+        done = model->setData(subnet.siblingAtColumn(1), "10.0.0.0/255.255.0.0");
+    else if (change == "removeHost")
+        done = (model->removeStatement(host), true);
+    else if (change == "addLong")
+        done = model->addArbitraryParam({"filename", QString(60, 'a')}, top);
+    QVERIFY(done);
+    QCOMPARE(undo->undoText(), named);
+    // Taken into the history, the step keeps its name.
+    undo->flush();
+    QCOMPARE(undo->undoText(), named);
+    undo->undo();
+    QCOMPARE(undo->redoText(), named);
+    QCOMPARE(undo->undoText(), QString());
+}
+
+// Undo and redo move the names along with the steps; a reload is a step of its own.
+void TestConfigUndo::namesFollowUndoAndRedo()
+{
+    QVERIFY(addParam("one"));
+    undo->flush();
+    QVERIFY(addParam("two"));
+    undo->flush();
+    QCOMPARE(undo->undoText(), QStringLiteral("add two '1'"));
+    undo->undo();
+    QCOMPARE(undo->undoText(), QStringLiteral("add one '1'"));
+    QCOMPARE(undo->redoText(), QStringLiteral("add two '1'"));
+    undo->redo();
+    QCOMPARE(undo->undoText(), QStringLiteral("add two '1'"));
+    QCOMPARE(undo->redoText(), QString());
+    QVERIFY(model->reload(path));
+    undo->recordLoad();
+    QCOMPARE(undo->undoText(), QStringLiteral("reload"));
+    undo->undo();
+    QCOMPARE(undo->redoText(), QStringLiteral("reload"));
+    QCOMPARE(undo->undoText(), QStringLiteral("add two '1'"));
 }
 
 QTEST_GUILESS_MAIN(TestConfigUndo)
