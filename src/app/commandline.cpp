@@ -4,7 +4,9 @@
 
 namespace {
 
-const char *const ValueOptions[] = {"--export-kea", "--config", "--leases", "--leases-output", "--ddns-output"};
+const char *const ValueOptions[] = {
+    "--export-kea",  "--config",      "--leases",      "--leases-output",      "--ddns-output",      "--agent-output",
+    "--peer-config", "--peer-output", "--peer-leases", "--peer-leases-output", "--peer-agent-output"};
 
 } // namespace
 
@@ -40,10 +42,21 @@ CommandLine &CommandLine::checkExport()
     if (!given.contains(true))
         return *this;
     if (!given.at(KeaOutput))
-        return refuse(QStringLiteral("'--config', '--leases', '--leases-output' and '--ddns-output' belong to "
-                                     "'--export-kea'"));
+        return refuse(
+            QStringLiteral("'%1' belongs to '--export-kea'").arg(QLatin1String(ValueOptions[given.indexOf(true)])));
     if (given.at(LeasesFile) && !given.at(LeasesOutput))
         return refuse(QStringLiteral("'--leases' needs '--leases-output'"));
+    if (given.at(PeerConfig) != given.at(PeerOutput))
+        return refuse(QStringLiteral("'--peer-config' and '--peer-output' go together"));
+    for (const Value partnerFile : {PeerLeasesOutput, PeerAgentOutput}) {
+        if (given.at(partnerFile) && !given.at(PeerConfig))
+            return refuse(QStringLiteral("'%1' needs '--peer-config'").arg(QLatin1String(ValueOptions[partnerFile])));
+    }
+    for (const Value partnerLeases : {PeerLeases, PeerLeasesOutput}) {
+        if (given.at(partnerLeases) && !given.at(LeasesOutput))
+            return refuse(
+                QStringLiteral("'%1' needs '--leases-output'").arg(QLatin1String(ValueOptions[partnerLeases])));
+    }
     act = ExportKea;
     return *this;
 }
@@ -60,7 +73,11 @@ QString CommandLine::usage()
 {
     return QStringLiteral("Usage: orvo-admin-dhcp\n"
                           "       orvo-admin-dhcp --export-kea OUTPUT.json [--config FILE] "
-                          "[--leases FILE --leases-output OUTPUT.csv] [--ddns-output OUTPUT.json]");
+                          "[--leases FILE --leases-output OUTPUT.csv] [--ddns-output OUTPUT.json]\n"
+                          "                       [--agent-output OUTPUT.json]\n"
+                          "                       [--peer-config FILE --peer-output OUTPUT.json "
+                          "[--peer-agent-output OUTPUT.json]\n"
+                          "                        [--peer-leases FILE] [--peer-leases-output OUTPUT.csv]]");
 }
 
 CommandLine &CommandLine::refuse(const QString &reason)

@@ -41,9 +41,32 @@ public:
     QString leasesOutput() const { return values.value(LeasesOutput); }
     // --ddns-output OUTPUT.json: kea-dhcp-ddns's configuration.
     QString ddnsOutput() const { return values.value(DdnsOutput); }
+    // --agent-output OUTPUT.json: kea-ctrl-agent's configuration for the HA peer.
+    QString agentOutput() const { return values.value(AgentOutput); }
+    // The failover partner's half: --peer-config FILE --peer-output OUTPUT.json
+    // [--peer-agent-output OUTPUT.json]; its leases, --peer-leases FILE, are
+    // merged with ours into --leases-output and --peer-leases-output.
+    QString peerConfig() const { return values.value(PeerConfig); }
+    QString peerOutput() const { return values.value(PeerOutput); }
+    QString peerLeases() const { return values.value(PeerLeases); }
+    QString peerLeasesOutput() const { return values.value(PeerLeasesOutput); }
+    QString peerAgentOutput() const { return values.value(PeerAgentOutput); }
 
 private:
-    enum Value { KeaOutput, ConfigFile, LeasesFile, LeasesOutput, DdnsOutput, ValueCount };
+    enum Value {
+        KeaOutput,
+        ConfigFile,
+        LeasesFile,
+        LeasesOutput,
+        DdnsOutput,
+        AgentOutput,
+        PeerConfig,
+        PeerOutput,
+        PeerLeases,
+        PeerLeasesOutput,
+        PeerAgentOutput,
+        ValueCount
+    };
 
     CommandLine &refuse(const QString &reason);
     CommandLine &checkExport();

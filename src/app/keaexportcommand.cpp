@@ -20,6 +20,12 @@ int run(const CommandLine &commandLine)
         exporter.leasesFile = commandLine.leasesFile();
     exporter.leasesOutput = commandLine.leasesOutput();
     exporter.ddnsOutput = commandLine.ddnsOutput();
+    exporter.agentOutput = commandLine.agentOutput();
+    exporter.peerConfigFile = commandLine.peerConfig();
+    exporter.peerOutput = commandLine.peerOutput();
+    exporter.peerLeasesFile = commandLine.peerLeases();
+    exporter.peerLeasesOutput = commandLine.peerLeasesOutput();
+    exporter.peerAgentOutput = commandLine.peerAgentOutput();
     exporter.checkSource = true;
 
     const KeaExport::Result result = exporter.run();

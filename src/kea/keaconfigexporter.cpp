@@ -192,6 +192,11 @@ QJsonObject KeaConfigExporter::run()
     placeRanges();
     for (const Host &host : qAsConst(hosts))
         placeHost(host);
+    for (const DhcpdConfigStatement *param : qAsConst(poolPeers)) {
+        QString name;
+        if (!failover.readable || !KeaOptionTable::unquote(wordsOf(param).value(2), &name) || name != failover.name)
+            note(param, tr("the pool's failover peer is not carried"));
+    }
 
     // File by file, each in the order of its lines; statements without a
     // known line last.
@@ -354,8 +359,8 @@ void KeaConfigExporter::walkDeclaration(const DhcpdConfigDeclaration *declaratio
         addClass(declaration, depth);
     } else if (declaration->isSubclass()) {
         addSubclass(declaration);
-    } else if (is(keyword, "failover")) {
-        note(declaration, tr("Kea does high availability with its HA hook between two servers, not failover peers"));
+    } else if (is(keyword, "failover") && is(wordsOf(declaration).value(1), "peer") && !declaration->isOneLine()) {
+        addFailover(declaration);
     } else if (is(keyword, "if") || is(keyword, "elsif") || is(keyword, "else")) {
         note(declaration,
              tr("a condition here has no Kea counterpart: Kea tests classes of clients, not of "
@@ -594,6 +599,47 @@ void KeaConfigExporter::placeHost(const Host &host)
     }
 }
 
+// A dhcpd failover pair becomes Kea's one HA relationship; the mode follows
+// whether the primary splits the clients.
+void KeaConfigExporter::addFailover(const DhcpdConfigDeclaration *declaration)
+{
+    if (failover.declaration) {
+        note(declaration, tr("Kea 2.2 pairs a server with one partner only"));
+        return;
+    }
+    const auto noteOrWarn = [this](const DhcpdConfigStatement *statement, const QString &reason, bool warning) {
+        if (warning)
+            warn(statement, reason);
+        else
+            note(statement, reason);
+    };
+    failover = KeaHaExporter::read(declaration, noteOrWarn);
+    if (!failover.readable)
+        return;
+    KeaHaExporter::Peer other;
+    const DhcpdConfigDeclaration *partnerBlock = partner ? KeaHaExporter::findBlock(partner, failover.name) : nullptr;
+    if (partnerBlock) {
+        other = KeaHaExporter::read(partnerBlock, [](const DhcpdConfigStatement *, const QString &, bool) {});
+        pairProblem = KeaHaExporter::mismatch(failover, other);
+    } else if (partner) {
+        pairProblem = tr("the partner's file has no failover peer \"%1\"").arg(failover.name);
+    }
+    loadBalancing = KeaHaExporter::splits(failover, partnerBlock ? &other : nullptr);
+    const KeaHaExporter::Peer &primary = failover.primary ? failover : other;
+    if (!failover.primary && !partnerBlock)
+        warn(declaration,
+             tr("Kea's mode follows the primary's split, which this file lacks: load balancing was taken; "
+                "export with the primary's file as the partner's"));
+    else if (loadBalancing && (primary.split != 128 || !primary.hba.isEmpty()))
+        warn(declaration, tr("Kea's load balancing splits the clients half and half"));
+    else if (!loadBalancing && primary.split == 0)
+        warn(declaration, tr("Kea's standby answers only while the primary does not; dhcpd's split gave it all"));
+    warn(declaration,
+         tr("kea-ctrl-agent takes every command from whoever reaches %1 port %2: let only the partner reach it")
+             .arg(failover.address)
+             .arg(failover.port));
+}
+
 void KeaConfigExporter::applyParam(const DhcpdConfigStatement *param, ScopeKind kind, Settings &settings)
 {
     const QStringList words = wordsOf(param);
@@ -610,7 +656,10 @@ void KeaConfigExporter::applyParam(const DhcpdConfigStatement *param, ScopeKind 
         return;
     }
     if (is(keyword, "failover")) {
-        note(param, tr("Kea does high availability with its HA hook between two servers, not failover peers"));
+        if (kind == PoolScope && is(words.value(1), "peer") && words.size() == 3)
+            poolPeers.append(param);
+        else
+            note(param, tr("Kea's HA relationship covers the whole server, not a scope"));
         return;
     }
     if (kind == PoolScope) {
@@ -843,6 +892,12 @@ QJsonObject KeaConfigExporter::buildGlobal()
     const QJsonArray clientClasses = buildClasses();
     if (!clientClasses.isEmpty())
         dhcp4.insert(QStringLiteral("client-classes"), clientClasses);
+    if (failover.readable) {
+        dhcp4.insert(QStringLiteral("control-socket"),
+                     QJsonObject{{QStringLiteral("socket-type"), QStringLiteral("unix")},
+                                 {QStringLiteral("socket-name"), QLatin1String(KeaHaExporter::ControlSocket)}});
+        dhcp4.insert(QStringLiteral("hooks-libraries"), KeaHaExporter::hooks(failover, loadBalancing));
+    }
     if (!globalReservations.isEmpty()) {
         dhcp4.insert(QStringLiteral("reservations"), globalReservations);
         dhcp4.insert(QStringLiteral("reservations-global"), true);

@@ -2,6 +2,7 @@
 
 #include "kea/keaddnsexporter.h"
 #include "kea/keaexportnote.h"
+#include "kea/keahaexporter.h"
 #include "kea/keaoptiondefinitions.h"
 
 #include <QCoreApplication>
@@ -40,11 +41,20 @@ public:
     // Keys and zones go to a kea-dhcp-ddns configuration (ddnsConfig());
     // without one they are named as not carried.
     void setDdnsOutput(bool on) { carryDdns = on; }
+    // The partner's file of a failover pair (its first child the top node):
+    // the HA relationship takes the partner's half from it.
+    void setPartner(const DhcpdConfigDeclaration *partnerTop) { partner = partnerTop; }
 
     // {"Dhcp4": {...}}; run once.
     QJsonObject run();
     // {"DhcpDdns": {...}} of the keys and zones run() found.
     QJsonObject ddnsConfig() const { return ddns.run(); }
+    // Whether a failover peer became an HA relationship.
+    bool hasFailover() const { return failover.readable; }
+    // {"Control-agent": {...}} of this server's HA peer; run() first.
+    QJsonObject agentConfig() const { return KeaHaExporter::agentConfig(failover); }
+    // Why the partner's file does not make a pair with this one; empty when it does.
+    QString pairError() const { return pairProblem; }
 
     const QVector<KeaExportNote> &notes() const { return noteList; }
     // Whether a note names what was not carried, apart from warnings.
@@ -145,6 +155,7 @@ private:
     void addRange(const DhcpdConfigStatement *range, const QJsonObject &pool);
     void placeRanges();
     void placeHost(const Host &host);
+    void addFailover(const DhcpdConfigDeclaration *declaration);
     void note(const DhcpdConfigStatement *statement, const QString &reason);
     void warn(const DhcpdConfigStatement *statement, const QString &reason);
     static QString fileOf(const DhcpdConfigStatement *statement);
@@ -193,6 +204,11 @@ private:
     bool ddnsUpdates = false;
     bool carryDdns = false;
     KeaDdnsExporter ddns;
+    const DhcpdConfigDeclaration *partner = nullptr;
+    KeaHaExporter::Peer failover;
+    bool loadBalancing = false;
+    QString pairProblem;
+    QVector<const DhcpdConfigStatement *> poolPeers; // `failover peer` of the pools
     bool routeDefinitions[2] = {false, false}; // 121, 249 used
     QVector<KeaExportNote> noteList;
 };

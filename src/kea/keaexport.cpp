@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 
 KeaExport::Result KeaExport::run()
@@ -26,9 +27,14 @@ KeaExport::Result KeaExport::run()
     // What the server itself refuses would be carried as Kea reads it, not
     // as dhcpd ever ran it. dhcpd reads the file while the export runs.
     DhcpdCheckReport report;
+    DhcpdCheckReport peerReport;
     std::thread check;
     if (checkSource)
-        check = std::thread([this, &report] { report = DhcpdCheckRunner(dhcpd).checkFile(configFile); });
+        check = std::thread([this, &report, &peerReport] {
+            report = DhcpdCheckRunner(dhcpd).checkFile(configFile);
+            if (!peerConfigFile.isEmpty())
+                peerReport = DhcpdCheckRunner(dhcpd).checkFile(peerConfigFile);
+        });
     struct Join
     {
         std::thread &thread;
@@ -54,6 +60,9 @@ KeaExport::Result KeaExport::run()
         check.join();
     if (report.outcome() == DhcpdCheckReport::Refused)
         sourceRefusal = report.errorText();
+    if (peerReport.outcome() == DhcpdCheckReport::Refused)
+        sourceRefusal += (sourceRefusal.isEmpty() ? QString() : QStringLiteral("\n"))
+            + tr("The partner's file '%1':").arg(peerConfigFile) + QLatin1Char('\n') + peerReport.errorText();
     return result == Carried && !sourceRefusal.isEmpty() ? NotAllCarried : result;
 }
 
@@ -73,46 +82,46 @@ KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render 
     noteList.clear();
     error.clear();
     leases = 0;
-    if (output.isEmpty())
-        return fail(tr("No file to export to was given."));
-    const QStringList outputs = QStringList{output, leasesOutput, ddnsOutput};
-    for (const QString &path : outputs) {
+    pair = false;
+    const QString outputProblem = checkOutputs();
+    if (!outputProblem.isEmpty())
+        return fail(outputProblem);
+    for (const QString &path :
+         {output, leasesOutput, ddnsOutput, agentOutput, peerOutput, peerAgentOutput, peerLeasesOutput}) {
         if (!path.isEmpty() && refusesOutput(path))
             return Failed;
-    }
-    for (int i = 0; i < outputs.size(); ++i) {
-        for (int j = i + 1; j < outputs.size(); ++j) {
-            if (!outputs.at(i).isEmpty() && !outputs.at(j).isEmpty()
-                && QFileInfo(outputs.at(i)).absoluteFilePath() == QFileInfo(outputs.at(j)).absoluteFilePath())
-                return fail(tr("Each export goes to a file of its own: '%1' is given twice.").arg(outputs.at(j)));
-        }
     }
 
     const DhcpdConfigStatement *first = root->childCount() > 0 ? root->child(0) : nullptr;
     if (!first || !first->isDeclaration())
         return fail(tr("There is no configuration to export."));
     const auto *top = static_cast<const DhcpdConfigDeclaration *>(first);
+    std::unique_ptr<DhcpdConfigDeclaration> peerRoot;
+    const DhcpdConfigDeclaration *peerTop = nullptr;
+    if (!peerConfigFile.isEmpty()) {
+        QString readError;
+        peerRoot = DhcpdConfigReader::readFile(peerConfigFile, &readError);
+        if (!peerRoot)
+            return fail(readError);
+        const DhcpdConfigStatement *peerFirst = peerRoot->childCount() > 0 ? peerRoot->child(0) : nullptr;
+        if (!peerFirst || !peerFirst->isDeclaration())
+            return fail(tr("There is no configuration to export in '%1'.").arg(peerConfigFile));
+        peerTop = static_cast<const DhcpdConfigDeclaration *>(peerFirst);
+    }
 
     // The lines are counted when a note first needs one: where each
     // statement starts in the file as read, or in the text a save would
     // write once it was edited.
     QHash<const DhcpdConfigStatement *, int> lines;
-    QHash<const DhcpdConfigDeclaration *, QVector<int>> lineStarts; // of each file
     bool linesKnown = false;
+    const KeaConfigExporter::LineOf fileLines = linesAsRead();
     KeaConfigExporter config(top, [&](const DhcpdConfigStatement *statement) {
-        if (!asRead) {
-            if (!linesKnown)
-                lines = lineMap(render);
-            linesKnown = true;
-            return lines.value(statement);
-        }
-        const DhcpdConfigDeclaration *file = statement->file();
-        if (!statement->fromFile() || !file || !statement->sourceText())
-            return 0;
-        auto starts = lineStarts.find(file);
-        if (starts == lineStarts.end())
-            starts = lineStarts.insert(file, lineStartsOf(*statement->sourceText()));
-        return int(std::upper_bound(starts->cbegin(), starts->cend(), statement->span().words) - starts->cbegin());
+        if (asRead)
+            return fileLines(statement);
+        if (!linesKnown)
+            lines = lineMap(render);
+        linesKnown = true;
+        return lines.value(statement);
     });
     QStringList listening = DefaultsFile::listeningNames(defaultsFile);
     listening.removeDuplicates();
@@ -120,25 +129,46 @@ KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render 
     if (!leasesOutput.isEmpty())
         config.setLeaseFile(QFileInfo(leasesOutput).absoluteFilePath());
     config.setDdnsOutput(!ddnsOutput.isEmpty());
+    config.setPartner(peerTop);
     const QJsonObject json = config.run();
     noteList = config.notes();
+    if (!config.pairError().isEmpty())
+        return fail(config.pairError());
+    if (!config.hasFailover() && (peerTop || !agentOutput.isEmpty()))
+        return fail(tr("'%1' has no failover peer Kea can carry; there is no pair to export.").arg(configFile));
+
+    // The partner listens where its own file says; its interfaces are its
+    // machine's, so it listens on all, as dhcpd does without a list.
+    QJsonObject peerJson;
+    KeaConfigExporter peerConfig(peerTop ? peerTop : top, linesAsRead());
+    if (peerTop) {
+        if (!peerLeasesOutput.isEmpty())
+            peerConfig.setLeaseFile(QFileInfo(peerLeasesOutput).absoluteFilePath());
+        peerConfig.setPartner(top);
+        peerJson = peerConfig.run();
+        for (KeaExportNote note : peerConfig.notes()) {
+            if (note.file.isEmpty())
+                note.file = peerConfigFile;
+            noteList.append(note);
+        }
+        pair = true;
+    }
+    pair = pair || config.hasFailover();
 
     QByteArray csv;
     if (!leasesOutput.isEmpty()) {
-        QFile file(leasesFile);
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(tr("Unable to open file '%1' for read").arg(leasesFile));
         DhcpdLeasesParser parser;
-        QByteArray chunk(1 << 18, Qt::Uninitialized);
-        for (qint64 got; (got = file.read(chunk.data(), chunk.size())) > 0;)
-            parser.feed(chunk.constData(), size_t(got));
-        if (file.error() != QFileDevice::NoError)
-            return fail(tr("Unable to open file '%1' for read").arg(leasesFile));
-        parser.finish();
+        if (!readLeases(leasesFile, parser))
+            return Failed;
+        // dhcpd's partners each keep every lease; a lease is the one the
+        // partner that last changed it wrote.
+        DhcpdLeasesParser peerParser;
+        if (!peerLeasesFile.isEmpty() && !readLeases(peerLeasesFile, peerParser))
+            return Failed;
         KeaLeaseExporter exporter;
         csv = exporter.run(
-            parser.leases(), [&config](quint32 address) { return config.subnetIdOf(address); },
-            QDateTime::currentSecsSinceEpoch());
+            KeaLeaseExporter::merge(parser.leases(), peerParser.leases()),
+            [&config](quint32 address) { return config.subnetIdOf(address); }, QDateTime::currentSecsSinceEpoch());
         noteList += exporter.notes();
         leases = exporter.carried();
     }
@@ -147,6 +177,16 @@ KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render 
         return Failed;
     if (!leasesOutput.isEmpty() && !write(leasesOutput, csv))
         return Failed;
+    if (!agentOutput.isEmpty() && !write(agentOutput, QJsonDocument(config.agentConfig()).toJson()))
+        return Failed;
+    if (peerTop) {
+        if (!write(peerOutput, QJsonDocument(peerJson).toJson(QJsonDocument::Indented)))
+            return Failed;
+        if (!peerLeasesOutput.isEmpty() && !write(peerLeasesOutput, csv))
+            return Failed;
+        if (!peerAgentOutput.isEmpty() && !write(peerAgentOutput, QJsonDocument(peerConfig.agentConfig()).toJson()))
+            return Failed;
+    }
     if (!ddnsOutput.isEmpty()) {
         // It holds the keys' secrets.
         SafeFileWriter writer(ddnsOutput);
@@ -156,6 +196,62 @@ KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render 
                         + writer.errorString());
     }
     return KeaConfigExporter::leavesOut(noteList) ? NotAllCarried : Carried;
+}
+
+// Which outputs go together; empty when the set given makes sense.
+QString KeaExport::checkOutputs() const
+{
+    if (output.isEmpty())
+        return tr("No file to export to was given.");
+    if (peerConfigFile.isEmpty() && QString(peerOutput + peerAgentOutput + peerLeasesOutput).size() > 0)
+        return tr("The partner's files need the partner's dhcpd.conf.");
+    if (!peerConfigFile.isEmpty() && peerOutput.isEmpty())
+        return tr("The partner's Kea configuration needs a file of its own.");
+    if (QString(peerLeasesFile + peerLeasesOutput).size() > 0 && leasesOutput.isEmpty())
+        return tr("The partner's leases are merged into the exported leases: give their file too.");
+    const QStringList outputs = {output,     leasesOutput,    ddnsOutput,      agentOutput,
+                                 peerOutput, peerAgentOutput, peerLeasesOutput};
+    for (int i = 0; i < outputs.size(); ++i) {
+        for (int j = i + 1; j < outputs.size(); ++j) {
+            if (!outputs.at(i).isEmpty() && !outputs.at(j).isEmpty()
+                && QFileInfo(outputs.at(i)).absoluteFilePath() == QFileInfo(outputs.at(j)).absoluteFilePath())
+                return tr("Each export goes to a file of its own: '%1' is given twice.").arg(outputs.at(j));
+        }
+    }
+    return QString();
+}
+
+bool KeaExport::readLeases(const QString &path, DhcpdLeasesParser &parser)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(tr("Unable to open file '%1' for read").arg(path));
+        return false;
+    }
+    QByteArray chunk(1 << 18, Qt::Uninitialized);
+    for (qint64 got; (got = file.read(chunk.data(), chunk.size())) > 0;)
+        parser.feed(chunk.constData(), size_t(got));
+    if (file.error() != QFileDevice::NoError) {
+        fail(tr("Unable to open file '%1' for read").arg(path));
+        return false;
+    }
+    parser.finish();
+    return true;
+}
+
+// The lines of a tree as it was read: where each statement starts in its file.
+KeaConfigExporter::LineOf KeaExport::linesAsRead()
+{
+    auto lineStarts = std::make_shared<QHash<const DhcpdConfigDeclaration *, QVector<int>>>();
+    return [lineStarts](const DhcpdConfigStatement *statement) {
+        const DhcpdConfigDeclaration *file = statement->file();
+        if (!statement->fromFile() || !file || !statement->sourceText())
+            return 0;
+        auto starts = lineStarts->find(file);
+        if (starts == lineStarts->end())
+            starts = lineStarts->insert(file, lineStartsOf(*statement->sourceText()));
+        return int(std::upper_bound(starts->cbegin(), starts->cend(), statement->span().words) - starts->cbegin());
+    };
 }
 
 QVector<int> KeaExport::lineStartsOf(const QString &text)
@@ -201,7 +297,9 @@ bool KeaExport::refusesOutput(const QString &path)
     const QString target = QFileInfo(path).canonicalFilePath();
     if (target.isEmpty())
         return false;
-    for (const QString &input : {configFile, leasesFile, defaultsFile}) {
+    for (const QString &input : {configFile, leasesFile, defaultsFile, peerConfigFile, peerLeasesFile}) {
+        if (input.isEmpty())
+            continue;
         if (QFileInfo(input).canonicalFilePath() == target) {
             fail(tr("'%1' is a file the export reads; choose another file to export to.").arg(path));
             return true;

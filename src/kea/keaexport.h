@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kea/keaconfigexporter.h"
 #include "kea/keaexportnote.h"
 #include "paths/paths.h"
 #include "process/externalcommand.h"
@@ -13,6 +14,7 @@
 
 class DhcpdConfigModel;
 class DhcpdConfigStatement;
+class DhcpdLeasesParser;
 
 // One export for Kea: the configuration (a file, or the document the window
 // shows) to a Kea "Dhcp4" JSON file and, when asked, the lease file to Kea's
@@ -34,6 +36,15 @@ public:
     QString output;
     QString leasesOutput; // empty: no lease export
     QString ddnsOutput; // kea-dhcp-ddns's configuration, written 0600; empty: none
+    QString agentOutput; // kea-ctrl-agent's configuration for the HA peer; empty: none
+    // The failover partner's dhcpd.conf: its half of the HA pair is exported
+    // in the same run, to the peer outputs. Empty: this server alone.
+    QString peerConfigFile;
+    QString peerOutput;
+    QString peerAgentOutput;
+    // The partner's dhcpd.leases, merged with leasesFile into both lease outputs.
+    QString peerLeasesFile;
+    QString peerLeasesOutput;
     // run() first asks this server whether it accepts configFile.
     bool checkSource = false;
     QString dhcpd = ExternalCommand::Dhcpd;
@@ -49,6 +60,8 @@ public:
     // or was not asked.
     QString sourceRefusalText() const { return sourceRefusal; }
     int leaseCount() const { return leases; }
+    // Whether a failover peer became an HA relationship.
+    bool exportedPair() const { return pair; }
 
 private:
     // The text a save writes for the tree, with the statement each line was
@@ -59,7 +72,10 @@ private:
     Result run(const DhcpdConfigStatement *root, const Render &render, bool asRead);
     static QHash<const DhcpdConfigStatement *, int> lineMap(const Render &render);
     static QVector<int> lineStartsOf(const QString &text);
+    static KeaConfigExporter::LineOf linesAsRead();
     Result fail(const QString &text);
+    QString checkOutputs() const;
+    bool readLeases(const QString &path, DhcpdLeasesParser &parser);
     bool refusesOutput(const QString &path);
     bool write(const QString &path, const QByteArray &content);
 
@@ -67,4 +83,5 @@ private:
     QString error;
     QString sourceRefusal;
     int leases = 0;
+    bool pair = false;
 };

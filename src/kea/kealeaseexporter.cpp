@@ -57,6 +57,34 @@ QByteArray KeaLeaseExporter::header()
            "user_context\n";
 }
 
+std::vector<DhcpdLeasesParser::Lease> KeaLeaseExporter::merge(const std::vector<DhcpdLeasesParser::Lease> &own,
+                                                              const std::vector<DhcpdLeasesParser::Lease> &partner)
+{
+    if (partner.empty())
+        return own;
+    auto later = [](const DhcpdLeasesParser::Lease &a, const DhcpdLeasesParser::Lease &b) {
+        if (a.starts != b.starts)
+            return a.starts > b.starts;
+        return a.state == "active" && b.state != "active";
+    };
+    std::vector<DhcpdLeasesParser::Lease> merged;
+    merged.reserve(std::max(own.size(), partner.size()));
+    auto a = own.cbegin();
+    auto b = partner.cbegin();
+    while (a != own.cend() || b != partner.cend()) {
+        if (b == partner.cend() || (a != own.cend() && a->key < b->key)) {
+            merged.push_back(*a++);
+        } else if (a == own.cend() || b->key < a->key) {
+            merged.push_back(*b++);
+        } else {
+            merged.push_back(later(*b, *a) ? *b : *a);
+            ++a;
+            ++b;
+        }
+    }
+    return merged;
+}
+
 QByteArray KeaLeaseExporter::run(const std::vector<DhcpdLeasesParser::Lease> &leases, const SubnetIdOf &subnetIdOf,
                                  qint64 now)
 {

@@ -21,6 +21,11 @@ public:
     using SubnetIdOf = std::function<quint32(quint32)>;
 
     static QByteArray header();
+    // The leases of two failover partners (each ascending by address) as one
+    // list: of an address both hold, the lease that began last, the active
+    // one when they began alike.
+    static std::vector<DhcpdLeasesParser::Lease> merge(const std::vector<DhcpdLeasesParser::Lease> &own,
+                                                       const std::vector<DhcpdLeasesParser::Lease> &partner);
 
     // The CSV of the leases whose binding state is active and whose end lies
     // after `now` (seconds since the epoch); a lease Kea could not hold is

@@ -80,15 +80,25 @@ void TestCommandLine::argumentsSkipTheProgramName()
 void TestCommandLine::exportForKea_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QStringList>("values"); // output, config, leases, leases output, DDNS output
+    // output, config, leases, leases output, DDNS output, agent output, then the partner's
+    // config, output, leases, leases output, agent output
+    QTest::addColumn<QStringList>("values");
 
-    QTest::newRow("output only") << QStringList{"--export-kea", "k.json"} << QStringList{"k.json", "", "", "", ""};
+    const QStringList none{"", "", "", "", "", ""};
+    QTest::newRow("output only") << QStringList{"--export-kea", "k.json"}
+                                 << QStringList{"k.json", "", "", "", ""} + none;
     QTest::newRow("every option, any order")
         << QStringList{"--leases-output", "l.csv",        "--ddns-output", "d2.json",  "--config",
                        "d.conf",          "--export-kea", "k.json",        "--leases", "d.leases"}
-        << QStringList{"k.json", "d.conf", "d.leases", "l.csv", "d2.json"};
+        << QStringList{"k.json", "d.conf", "d.leases", "l.csv", "d2.json"} + none;
     QTest::newRow("leases from the default file") << QStringList{"--export-kea", "k.json", "--leases-output", "l.csv"}
-                                                  << QStringList{"k.json", "", "", "l.csv", ""};
+                                                  << QStringList{"k.json", "", "", "l.csv", ""} + none;
+    QTest::newRow("failover pair") << QStringList{"--export-kea",         "k.json",  "--leases-output",     "l.csv",
+                                                  "--agent-output",       "a.json",  "--peer-config",       "p.conf",
+                                                  "--peer-output",        "pk.json", "--peer-leases",       "p.leases",
+                                                  "--peer-leases-output", "pl.csv",  "--peer-agent-output", "pa.json"}
+                                   << QStringList{"k.json", "",        "",         "l.csv",  "",       "a.json",
+                                                  "p.conf", "pk.json", "p.leases", "pl.csv", "pa.json"};
 }
 
 void TestCommandLine::exportForKea()
@@ -98,9 +108,10 @@ void TestCommandLine::exportForKea()
 
     const CommandLine line = CommandLine::parse(arguments);
     QCOMPARE(line.action(), CommandLine::ExportKea);
-    QCOMPARE(
-        (QStringList{line.keaOutput(), line.configFile(), line.leasesFile(), line.leasesOutput(), line.ddnsOutput()}),
-        values);
+    QCOMPARE((QStringList{line.keaOutput(), line.configFile(), line.leasesFile(), line.leasesOutput(),
+                          line.ddnsOutput(), line.agentOutput(), line.peerConfig(), line.peerOutput(),
+                          line.peerLeases(), line.peerLeasesOutput(), line.peerAgentOutput()}),
+             values);
 }
 
 void TestCommandLine::exportForKeaRefused_data()
@@ -112,12 +123,22 @@ void TestCommandLine::exportForKeaRefused_data()
     QTest::newRow("option as output") << QStringList{"--export-kea", "--config", "d.conf"}
                                       << "'--export-kea' needs a file name";
     QTest::newRow("twice") << QStringList{"--export-kea", "a", "--export-kea", "b"} << "'--export-kea' given twice";
-    QTest::newRow("config alone") << QStringList{"--config", "d.conf"}
-                                  << "'--config', '--leases', '--leases-output' and '--ddns-output' belong to "
-                                     "'--export-kea'";
+    QTest::newRow("config alone") << QStringList{"--config", "d.conf"} << "'--config' belongs to '--export-kea'";
     QTest::newRow("DDNS output alone") << QStringList{"--ddns-output", "d2.json"}
-                                       << "'--config', '--leases', '--leases-output' and '--ddns-output' belong to "
-                                          "'--export-kea'";
+                                       << "'--ddns-output' belongs to '--export-kea'";
+    QTest::newRow("partner alone") << QStringList{"--peer-config", "p.conf", "--peer-output", "pk.json"}
+                                   << "'--peer-config' belongs to '--export-kea'";
+    QTest::newRow("partner without its output") << QStringList{"--export-kea", "k.json", "--peer-config", "p.conf"}
+                                                << "'--peer-config' and '--peer-output' go together";
+    QTest::newRow("partner's output without its file")
+        << QStringList{"--export-kea", "k.json", "--peer-output", "pk.json"}
+        << "'--peer-config' and '--peer-output' go together";
+    QTest::newRow("partner's agent without its file")
+        << QStringList{"--export-kea", "k.json", "--peer-agent-output", "pa.json"}
+        << "'--peer-agent-output' needs '--peer-config'";
+    QTest::newRow("partner's leases without the merged output")
+        << QStringList{"--export-kea", "k.json", "--peer-leases", "p.leases"}
+        << "'--peer-leases' needs '--leases-output'";
     QTest::newRow("leases without output")
         << QStringList{"--export-kea", "k.json", "--leases", "d.leases"} << "'--leases' needs '--leases-output'";
     QTest::newRow("Qt option after it") << QStringList{"--export-kea", "k.json", "-platform", "xcb"}

@@ -21,6 +21,8 @@ private slots:
     void initTestCase();
     void keaAcceptsExport_data();
     void keaAcceptsExport();
+    void keaAcceptsPairExport_data();
+    void keaAcceptsPairExport();
 };
 
 namespace {
@@ -38,6 +40,7 @@ void TestKeaCheck::initTestCase()
     QVERIFY2(!program(QStringLiteral("dhcpd")).isEmpty(), "dhcpd (isc-dhcp-server) is missing");
     QVERIFY2(!program(QStringLiteral("kea-dhcp4")).isEmpty(), "kea-dhcp4 (kea-dhcp4-server) is missing");
     QVERIFY2(!program(QStringLiteral("kea-dhcp-ddns")).isEmpty(), "kea-dhcp-ddns (kea-dhcp-ddns-server) is missing");
+    QVERIFY2(!program(QStringLiteral("kea-ctrl-agent")).isEmpty(), "kea-ctrl-agent (kea-ctrl-agent) is missing");
     // Kea checks that the interfaces it is to listen on exist; these are the
     // ones the configured defaults file names. ctest runs this test in a
     // network namespace of its own.
@@ -85,8 +88,18 @@ void TestKeaCheck::keaAcceptsExport()
     exporter.defaultsFile = interfaces;
     exporter.output = dir.filePath(QStringLiteral("kea-dhcp4.conf"));
     exporter.ddnsOutput = dir.filePath(QStringLiteral("kea-dhcp-ddns.conf"));
+    // A failover peer's partner reaches the server through its agent.
+    const bool pair = TestFiles::readAll(config).contains("failover peer");
+    if (pair)
+        exporter.agentOutput = dir.filePath(QStringLiteral("kea-ctrl-agent.conf"));
     const KeaExport::Result result = exporter.run();
     QVERIFY2(result != KeaExport::Failed, qPrintable(exporter.errorText()));
+    QCOMPARE(exporter.exportedPair(), pair);
+    if (pair) {
+        const Result agent =
+            run(QStringLiteral("kea-ctrl-agent"), {"-t", exporter.agentOutput}, keaEnvironment(dir.path()));
+        QVERIFY2(agent.exitCode == 0, agent.output.constData());
+    }
 
     const Result check = run(QStringLiteral("kea-dhcp4"), {"-t", exporter.output}, keaEnvironment(dir.path()));
     QVERIFY2(check.exitCode == 0, check.output.constData());
@@ -96,6 +109,42 @@ void TestKeaCheck::keaAcceptsExport()
     QCOMPARE(QFile::permissions(exporter.ddnsOutput),
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     QVERIFY(!TestFiles::readAll(exporter.output).contains("\"secret\""));
+}
+
+void TestKeaCheck::keaAcceptsPairExport_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("partner");
+    const QString primary = QStringLiteral(TEST_DATA_DIR "/kea/failover-primary.conf");
+    const QString secondary = QStringLiteral(TEST_DATA_DIR "/kea/failover-secondary.conf");
+    QTest::newRow("primary with its secondary") << primary << secondary;
+    QTest::newRow("secondary with its primary") << secondary << primary;
+}
+
+// Both halves of a pair, each server's and each agent's file.
+void TestKeaCheck::keaAcceptsPairExport()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, partner);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    KeaExport exporter;
+    exporter.configFile = config;
+    exporter.peerConfigFile = partner;
+    exporter.defaultsFile = QStringLiteral(TEST_DATA_DIR "/service/isc-dhcp-server.configured");
+    exporter.output = dir.filePath(QStringLiteral("kea-dhcp4.conf"));
+    exporter.agentOutput = dir.filePath(QStringLiteral("kea-ctrl-agent.conf"));
+    exporter.peerOutput = dir.filePath(QStringLiteral("peer-kea-dhcp4.conf"));
+    exporter.peerAgentOutput = dir.filePath(QStringLiteral("peer-kea-ctrl-agent.conf"));
+    QVERIFY2(exporter.run() != KeaExport::Failed, qPrintable(exporter.errorText()));
+    for (const auto &[program, file] :
+         {std::make_pair("kea-dhcp4", exporter.output), std::make_pair("kea-dhcp4", exporter.peerOutput),
+          std::make_pair("kea-ctrl-agent", exporter.agentOutput),
+          std::make_pair("kea-ctrl-agent", exporter.peerAgentOutput)}) {
+        const Result check = run(QLatin1String(program), {"-t", file}, keaEnvironment(dir.path()));
+        QVERIFY2(check.exitCode == 0, check.output.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestKeaCheck)

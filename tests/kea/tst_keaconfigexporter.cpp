@@ -21,6 +21,10 @@ private slots:
     void leaseFileNamed();
     void ddns_data();
     void ddns();
+    void failoverPair_data();
+    void failoverPair();
+    void failoverPairRefused_data();
+    void failoverPairRefused();
 };
 
 namespace {
@@ -32,12 +36,20 @@ struct Export
     DhcpdConfigModel model{{QStringLiteral("Name"), QStringLiteral("Value")}};
     KeaConfigExporter *exporter = nullptr;
 
-    explicit Export(const QString &text, const QStringList &interfaces = QStringList())
+    DhcpdConfigModel partnerModel{{QStringLiteral("Name"), QStringLiteral("Value")}};
+
+    explicit Export(const QString &text, const QStringList &interfaces = QStringList(),
+                    const QString &partner = QString())
     {
         model.parse(text);
         exporter =
             new KeaConfigExporter(static_cast<const DhcpdConfigDeclaration *>(model.statement(model.index(0, 0))));
         exporter->setInterfaces(interfaces);
+        if (!partner.isNull()) {
+            partnerModel.parse(partner);
+            exporter->setPartner(
+                static_cast<const DhcpdConfigDeclaration *>(partnerModel.statement(partnerModel.index(0, 0))));
+        }
         json = exporter->run();
         notes = exporter->notes();
     }
@@ -428,17 +440,42 @@ void TestKeaConfigExporter::namesWhatIsNotCarried_data()
         << "lease-time"
         << "Dhcp4/client-classes"
         << "";
-    QTest::newRow("failover peer") << "failover peer \"fo\" { primary; address 10.0.0.1; }"
-                                   << "failover peer \"fo\""
-                                   << "HA hook"
-                                   << ""
-                                   << "";
-    QTest::newRow("failover in a pool; the range stays")
+    QTest::newRow("failover peer without its partner's address")
+        << "failover peer \"fo\" { primary; address 10.0.0.1; }"
+        << "failover peer \"fo\""
+        << "its peer's address"
+        << "Dhcp4/hooks-libraries"
+        << "";
+    QTest::newRow("failover peer of a pool not declared; the range stays")
         << "subnet 10.0.0.0 netmask 255.255.255.0 { pool { failover peer \"fo\"; range 10.0.0.5 10.0.0.9; } }"
         << "failover peer \"fo\";"
-        << "HA hook"
+        << "failover peer is not carried"
         << "Dhcp4/subnet4/0/pools/0/pool"
         << "\"10.0.0.5 - 10.0.0.9\"";
+    const QString pair = QStringLiteral("failover peer \"fo\" { primary; address 10.0.0.1; peer address 10.0.0.2; "
+                                        "max-response-delay 60; split 128;");
+    QTest::newRow("mclt") << pair + " mclt 3600; }"
+                          << "mclt 3600;"
+                          << "no lead time"
+                          << "Dhcp4/hooks-libraries/1/parameters/high-availability/0/mode"
+                          << "\"load-balancing\"";
+    QTest::newRow("max-unacked-updates") << pair + " max-unacked-updates 10; }"
+                                         << "max-unacked-updates 10;"
+                                         << "every lease update"
+                                         << "Dhcp4/hooks-libraries/1/parameters/high-availability/0/mode"
+                                         << "\"load-balancing\"";
+    QTest::newRow("second failover peer")
+        << pair + " }\nfailover peer \"other\" { primary; address 10.0.0.1; peer address 10.0.0.3; split 128; }"
+        << "failover peer \"other\""
+        << "one partner only"
+        << "Dhcp4/hooks-libraries/1/parameters/high-availability/0/peers/1/url"
+        << "\"http://10.0.0.2:647/\"";
+    QTest::newRow("peer reached by name")
+        << "failover peer \"fo\" { primary; address 10.0.0.1; peer address dhcp2.example.org; split 128; }"
+        << "peer address dhcp2.example.org;"
+        << "by address"
+        << "Dhcp4/hooks-libraries"
+        << "";
     QTest::newRow("pool access rule")
         << "subnet 10.0.0.0 netmask 255.255.255.0 { pool { allow members of \"foo\"; range 10.0.0.5 10.0.0.9; } }"
         << "allow members of"
@@ -587,9 +624,16 @@ void TestKeaConfigExporter::namesWhatIsNotCarried()
     QFETCH(QString, expected);
 
     const Export result(config);
-    QVERIFY2(!result.notes.isEmpty(), "nothing was named");
-    QVERIFY2(result.notes.first().statement.startsWith(statement), qPrintable(notesText(result.notes)));
-    QVERIFY2(result.notes.first().reason.contains(reason), qPrintable(notesText(result.notes)));
+    // The warning every carried pair has is not the one looked for.
+    QVector<KeaExportNote> notes = result.notes;
+    notes.erase(std::remove_if(notes.begin(), notes.end(),
+                               [](const KeaExportNote &note) {
+                                   return note.reason.contains(QLatin1String("kea-ctrl-agent takes every command"));
+                               }),
+                notes.end());
+    QVERIFY2(!notes.isEmpty(), "nothing was named");
+    QVERIFY2(notes.first().statement.startsWith(statement), qPrintable(notesText(result.notes)));
+    QVERIFY2(notes.first().reason.contains(reason), qPrintable(notesText(result.notes)));
     if (!path.isEmpty())
         QCOMPARE(compact(at(result.json, path)), expected.isEmpty() ? QStringLiteral("null") : expected);
 }
@@ -694,6 +738,151 @@ void TestKeaConfigExporter::ddns()
         QVERIFY2(exporter.notes().first().statement.startsWith(note), qPrintable(notesText(exporter.notes())));
     QCOMPARE(compact(at(dhcp4, QStringLiteral("Dhcp4/dhcp-ddns/server-port"))), QStringLiteral("53001"));
     QVERIFY(!compact(dhcp4).contains(QStringLiteral("secret")));
+}
+
+namespace {
+
+// The two halves of a pair as dhcpd's manual writes them.
+QString failoverBlock(bool primary, const QString &extra = QString())
+{
+    const QString head = primary
+        ? QStringLiteral("failover peer \"fo\" {\n  primary;\n  address 10.0.0.1;\n  port 647;\n"
+                         "  peer address 10.0.0.2;\n  peer port 847;\n")
+        : QStringLiteral("failover peer \"fo\" {\n  secondary;\n  address 10.0.0.2;\n  port 847;\n"
+                         "  peer address 10.0.0.1;\n  peer port 647;\n");
+    return head + QStringLiteral("  max-response-delay 3;\n") + extra + QStringLiteral("}\n");
+}
+
+const char HaPath[] = "Dhcp4/hooks-libraries/1/parameters/high-availability/0";
+
+} // namespace
+
+void TestKeaConfigExporter::failoverPair_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("partner"); // null: this file alone
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected"); // compact JSON
+    QTest::addColumn<QString>("warning"); // a part of a warning besides the agent's; empty for none
+
+    const QString primary = failoverBlock(true, QStringLiteral("  split 128;\n"));
+    const QString secondary = failoverBlock(false);
+    const QString ha = QLatin1String(HaPath);
+    QTest::newRow("split pools: load balancing")
+        << primary << QString() << ha
+        << "{\"heartbeat-delay\":1000,\"max-response-delay\":3000,\"max-unacked-clients\":0,"
+           "\"mode\":\"load-balancing\",\"peers\":[{\"name\":\"primary\",\"role\":\"primary\","
+           "\"url\":\"http://10.0.0.1:647/\"},{\"name\":\"secondary\",\"role\":\"secondary\","
+           "\"url\":\"http://10.0.0.2:847/\"}],\"this-server-name\":\"primary\"}"
+        << "";
+    QTest::newRow("the lease commands load first") << primary << QString() << "Dhcp4/hooks-libraries/0/library"
+                                                   << "\"/usr/lib/" KEA_ARCH "/kea/hooks/libdhcp_lease_cmds.so\""
+                                                   << "";
+    QTest::newRow("commands reach the server through its socket")
+        << primary << QString() << "Dhcp4/control-socket"
+        << "{\"socket-name\":\"/run/kea/kea4-ctrl-socket\",\"socket-type\":\"unix\"}"
+        << "";
+    QTest::newRow("primary serves all: hot standby")
+        << failoverBlock(true, QStringLiteral("  split 256;\n")) << QString() << ha + "/peers/1/role"
+        << "\"standby\""
+        << "";
+    QTest::newRow("secondary serves all: hot standby, the primary active")
+        << failoverBlock(true, QStringLiteral("  split 0;\n")) << QString() << ha + "/mode"
+        << "\"hot-standby\""
+        << "dhcpd's split gave it all";
+    QTest::newRow("uneven split: load balancing half and half")
+        << failoverBlock(true, QStringLiteral("  split 200;\n")) << QString() << ha + "/mode"
+        << "\"load-balancing\""
+        << "half and half";
+    QStringList all;
+    for (int i = 0; i < 32; ++i)
+        all.append(QStringLiteral("ff"));
+    QTest::newRow("hash bitmap of all: hot standby")
+        << failoverBlock(true, "  hba " + all.join(QLatin1Char(':')) + ";\n") << QString() << ha + "/mode"
+        << "\"hot-standby\""
+        << "";
+    QTest::newRow("secondary alone: load balancing, named") << secondary << QString() << ha + "/this-server-name"
+                                                            << "\"secondary\""
+                                                            << "the primary's split";
+    QTest::newRow("secondary with its primary: the primary's mode")
+        << secondary << failoverBlock(true, QStringLiteral("  split 256;\n")) << ha
+        << "{\"heartbeat-delay\":1000,\"max-response-delay\":3000,\"max-unacked-clients\":0,"
+           "\"mode\":\"hot-standby\",\"peers\":[{\"name\":\"primary\",\"role\":\"primary\","
+           "\"url\":\"http://10.0.0.1:647/\"},{\"name\":\"secondary\",\"role\":\"standby\","
+           "\"url\":\"http://10.0.0.2:847/\"}],\"this-server-name\":\"secondary\"}"
+        << "";
+    QTest::newRow("a minute's delay: heartbeats every 10 s")
+        << QString(primary).replace(QStringLiteral("max-response-delay 3"), QStringLiteral("max-response-delay 60"))
+        << QString() << ha + "/heartbeat-delay"
+        << "10000"
+        << "";
+    QTest::newRow("dhcpd's default port")
+        << QString(primary).remove(QStringLiteral("  port 647;\n")) << QString() << ha + "/peers/0/url"
+        << "\"http://10.0.0.1:647/\""
+        << "";
+    QTest::newRow("pool of the pair carried")
+        << primary + "subnet 10.0.0.0 netmask 255.255.255.0 { pool { failover peer \"fo\"; range 10.0.0.5 10.0.0.9; } }"
+        << QString() << "Dhcp4/subnet4/0/pools"
+        << "[{\"pool\":\"10.0.0.5 - 10.0.0.9\"}]"
+        << "";
+}
+
+// A failover pair becomes one HA relationship of two peers.
+void TestKeaConfigExporter::failoverPair()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, partner);
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QFETCH(QString, warning);
+
+    const Export result(config, QStringList(), partner);
+    QVERIFY2(result.exporter->pairError().isEmpty(), qPrintable(result.exporter->pairError()));
+    QVERIFY(result.exporter->hasFailover());
+    QCOMPARE(compact(at(result.json, path)), expected);
+    QStringList warnings;
+    for (const KeaExportNote &note : result.notes) {
+        QVERIFY2(note.warning, qPrintable(note.text()));
+        warnings.append(note.reason);
+    }
+    QCOMPARE(warnings.filter(QStringLiteral("kea-ctrl-agent takes every command")).size(), 1);
+    QCOMPARE(warnings.size(), warning.isEmpty() ? 1 : 2);
+    if (!warning.isEmpty())
+        QVERIFY2(!warnings.filter(warning).isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    // The agent listens where the partner's HA hook looks for this server.
+    const QJsonObject agent = result.exporter->agentConfig().value(QStringLiteral("Control-agent")).toObject();
+    const bool isPrimary = at(result.json, QLatin1String(HaPath) + QLatin1String("/this-server-name")).toString()
+        == QLatin1String("primary");
+    QCOMPARE(agent.value(QStringLiteral("http-host")).toString(), QLatin1String(isPrimary ? "10.0.0.1" : "10.0.0.2"));
+    QCOMPARE(agent.value(QStringLiteral("http-port")).toInt(), isPrimary ? 647 : 847);
+}
+
+void TestKeaConfigExporter::failoverPairRefused_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("partner");
+    QTest::addColumn<QString>("error");
+
+    const QString primary = failoverBlock(true, QStringLiteral("  split 128;\n"));
+    QTest::newRow("partner without the peer") << primary << QStringLiteral("authoritative;") << "no failover peer";
+    QTest::newRow("two primaries") << primary << primary << "both files are the primary";
+    QTest::newRow("partner at another port")
+        << primary << QString(failoverBlock(false)).replace(QStringLiteral("port 847"), QStringLiteral("port 848"))
+        << "other addresses or ports";
+    QTest::newRow("partner of another peer")
+        << primary << QString(failoverBlock(false)).replace(QStringLiteral("\"fo\""), QStringLiteral("\"other\""))
+        << "no failover peer \"fo\"";
+}
+
+// Two files that make no pair give no half-pair export.
+void TestKeaConfigExporter::failoverPairRefused()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, partner);
+    QFETCH(QString, error);
+
+    const Export result(config, QStringList(), partner);
+    QVERIFY2(result.exporter->pairError().contains(error), qPrintable(result.exporter->pairError()));
 }
 
 QTEST_GUILESS_MAIN(TestKeaConfigExporter)

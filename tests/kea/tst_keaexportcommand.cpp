@@ -29,6 +29,9 @@ private slots:
     void sourceDhcpdRefuses();
     void helpExitsZero();
     void includedFilesMigrate();
+    void exportsBothHalves();
+    void refusesPlantedPartnerFile_data();
+    void refusesPlantedPartnerFile();
     void exportsLeases();
     void refusesToOverwriteItsInput();
     void refusesPlantedLink_data();
@@ -190,15 +193,17 @@ void TestKeaExportCommand::namesLines()
     QCOMPARE(result.exitCode, 1);
     const QList<QByteArray> lines = result.err.split('\n');
     for (const char *expected :
-         {"line 2: log-facility local7;", "line 3: ping-check true;", "line 6: failover peer \"fo\" {",
-          "line 20: failover peer \"fo\";", "line 29: fixed-address printer.example.org;", "line 31: on commit {"}) {
+         {"line 2: log-facility local7;", "line 3: ping-check true;", "line 13: max-unacked-updates 10;",
+          "line 14: mclt 3600;", "line 29: fixed-address printer.example.org;", "line 31: on commit {"}) {
         const QByteArray line = config.toLocal8Bit() + ": " + expected;
         const bool found =
             std::any_of(lines.cbegin(), lines.cend(), [&](const QByteArray &l) { return l.startsWith(line); });
         QVERIFY2(found, QByteArray(QByteArray(expected) + " missing in:\n" + result.err).constData());
     }
-    QCOMPARE(lines.size(), 8); // six notes, the count, the empty tail
+    QCOMPARE(lines.size(), 9); // six notes, the count, the agent's warning, the empty tail
     QCOMPARE(lines.at(6), QByteArray("6 statement(s) could not be carried over."));
+    QVERIFY2(lines.at(7).startsWith(config.toLocal8Bit() + ": line 6: warning: failover peer \"fo\" {"),
+             lines.at(7).constData());
 }
 
 // A branch is named where it starts, not where the brace before it closes;
@@ -249,7 +254,9 @@ void TestKeaExportCommand::helpExitsZero()
     const Result result = run({"--help"});
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.out.startsWith("Usage: orvo-admin-dhcp\n"), result.out.constData());
-    QVERIFY(result.out.contains("--export-kea"));
+    for (const char *option : {"--export-kea", "--agent-output", "--peer-config", "--peer-output", "--peer-leases",
+                               "--peer-leases-output", "--peer-agent-output"})
+        QVERIFY2(result.out.contains(option), option);
     QVERIFY(result.err.isEmpty());
 }
 
@@ -292,6 +299,124 @@ void TestKeaExportCommand::includedFilesMigrate()
     QCOMPARE(subnet.value("boot-file-name").toString(), QStringLiteral("pxelinux.0"));
     QCOMPARE(subnet.value("reservations").toArray().at(0).toObject().value("ip-address").toString(),
              QStringLiteral("10.0.0.20"));
+}
+
+// One run gives both servers of a failover pair their Kea files: each its
+// HA half and its agent, both the leases of both.
+void TestKeaExportCommand::exportsBothHalves()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString primaryLeases = dir.filePath(QStringLiteral("primary.leases"));
+    const QString secondaryLeases = dir.filePath(QStringLiteral("secondary.leases"));
+    QVERIFY(TestFiles::writeAll(primaryLeases,
+                                "lease 10.81.0.100 {\n  starts 5 2026/12/18 12:00:00;\n  ends 3 2099/12/30 12:00:00;\n"
+                                "  binding state active;\n  hardware ethernet 02:00:5e:81:00:01;\n}\n"
+                                "lease 10.81.0.120 {\n  starts 5 2026/12/18 12:00:00;\n  ends 5 2026/12/18 12:00:00;\n"
+                                "  binding state backup;\n}\n"));
+    QVERIFY(TestFiles::writeAll(secondaryLeases,
+                                "lease 10.81.0.101 {\n  starts 5 2026/12/18 12:00:00;\n  ends 3 2099/12/30 12:00:00;\n"
+                                "  binding state active;\n  hardware ethernet 02:00:5e:81:00:02;\n}\n"));
+    QMap<QString, QString> files;
+    for (const char *name : {"--export-kea", "--leases-output", "--agent-output", "--peer-output",
+                             "--peer-leases-output", "--peer-agent-output"})
+        files.insert(QLatin1String(name), dir.filePath(QLatin1String(name + 2)));
+    QStringList arguments{"--config",      data("kea/failover-primary.conf"),   "--leases",      primaryLeases,
+                          "--peer-config", data("kea/failover-secondary.conf"), "--peer-leases", secondaryLeases};
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        arguments << it.key() << it.value();
+    const Result result = run(arguments);
+    // mclt and the like, of each file.
+    QVERIFY2(result.exitCode == 1, result.err.constData());
+    QVERIFY2(result.err.contains(data("kea/failover-primary.conf").toLocal8Bit() + ": line 16: mclt 60;"),
+             result.err.constData());
+    QVERIFY2(result.err.contains(data("kea/failover-secondary.conf").toLocal8Bit() + ": line 13: max-unacked-updates"),
+             result.err.constData());
+
+    auto ha = [](const QString &path) {
+        return QJsonDocument::fromJson(TestFiles::readAll(path))
+            .object()["Dhcp4"]
+            .toObject()["hooks-libraries"]
+            .toArray()
+            .at(1)
+            .toObject()["parameters"]
+            .toObject()["high-availability"]
+            .toArray()
+            .at(0)
+            .toObject();
+    };
+    QCOMPARE(ha(files["--export-kea"])["this-server-name"].toString(), QStringLiteral("primary"));
+    QCOMPARE(ha(files["--peer-output"])["this-server-name"].toString(), QStringLiteral("secondary"));
+    QCOMPARE(ha(files["--peer-output"])["mode"].toString(), QStringLiteral("load-balancing"));
+    QCOMPARE(ha(files["--peer-output"])["peers"], ha(files["--export-kea"])["peers"]);
+    auto agent = [](const QString &path) {
+        return QJsonDocument::fromJson(TestFiles::readAll(path)).object()["Control-agent"].toObject();
+    };
+    QCOMPARE(agent(files["--agent-output"])["http-host"].toString(), QStringLiteral("10.81.0.1"));
+    QCOMPARE(agent(files["--peer-agent-output"])["http-port"].toInt(), 847);
+    // One lease file for both, with the leases of both and no row for the
+    // secondary's free address.
+    const QByteArray csv = TestFiles::readAll(files["--leases-output"]);
+    QCOMPARE(TestFiles::readAll(files["--peer-leases-output"]), csv);
+    const QList<QByteArray> rows = csv.split('\n');
+    QCOMPARE(rows.size(), 4);
+    QVERIFY2(rows.at(1).startsWith("10.81.0.100,02:00:5e:81:00:01,"), csv.constData());
+    QVERIFY2(rows.at(2).startsWith("10.81.0.101,02:00:5e:81:00:02,"), csv.constData());
+    QCOMPARE(QJsonDocument::fromJson(TestFiles::readAll(files["--peer-output"]))
+                 .object()["Dhcp4"]
+                 .toObject()["lease-database"]
+                 .toObject()["name"]
+                 .toString(),
+             files["--peer-leases-output"]);
+    // Kea's group reads the agents' files; nobody else does.
+    const struct group *kea = ::getgrnam("_kea");
+    QVERIFY2(kea, "needs the group _kea of kea-dhcp4-server");
+    for (const char *name : {"--agent-output", "--peer-agent-output", "--peer-output"}) {
+        QCOMPARE(statOf(files[QLatin1String(name)]).st_mode & 07777, mode_t(0640));
+        QCOMPARE(statOf(files[QLatin1String(name)]).st_gid, kea->gr_gid);
+    }
+
+    // The partner's files without its dhcpd.conf, or the pair without a pair.
+    const Result alone =
+        run({"--export-kea", files["--export-kea"], "--config", data("kea/routes.conf"), "--peer-config",
+             data("kea/failover-secondary.conf"), "--peer-output", dir.filePath(QStringLiteral("other.json"))});
+    QCOMPARE(alone.exitCode, 2);
+    QVERIFY2(alone.err.contains("has no failover peer"), alone.err.constData());
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("other.json"))));
+}
+
+void TestKeaExportCommand::refusesPlantedPartnerFile_data()
+{
+    QTest::addColumn<QString>("option");
+    for (const char *option : {"--agent-output", "--peer-output", "--peer-agent-output", "--peer-leases-output"})
+        QTest::newRow(option) << QString::fromLatin1(option);
+}
+
+// The partner's files go through the same door as the others.
+void TestKeaExportCommand::refusesPlantedPartnerFile()
+{
+    QFETCH(QString, option);
+    AttackGround ground;
+    QVERIFY(ground.prepare());
+    const QString target = QDir(ground.rootOnly).filePath(QStringLiteral("target"));
+    QVERIFY(TestFiles::writeAll(target, "root's own\n"));
+    const QString link = QDir(ground.shared).filePath(QStringLiteral("planted.json"));
+    QVERIFY(TestFiles::runAsNobody({"/bin/ln", "-s", target, link}));
+    const QString leases = QDir(ground.rootOnly).filePath(QStringLiteral("dhcpd.leases"));
+    QVERIFY(TestFiles::writeAll(leases, QByteArray()));
+    QMap<QString, QString> files;
+    for (const char *name : {"--export-kea", "--leases-output", "--agent-output", "--peer-output",
+                             "--peer-leases-output", "--peer-agent-output"})
+        files.insert(QLatin1String(name), QDir(ground.rootOnly).filePath(QLatin1String(name + 2)));
+    files[option] = link;
+    QStringList arguments{"--config",      data("kea/failover-primary.conf"),  "--leases", leases,
+                          "--peer-config", data("kea/failover-secondary.conf")};
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        arguments << it.key() << it.value();
+    const Result result = run(arguments);
+    QVERIFY2(result.exitCode == 2, result.err.constData());
+    QVERIFY2(result.err.contains(QFile::encodeName("'" + link + "' is a symbolic link")), result.err.constData());
+    QCOMPARE(TestFiles::readAll(target), QByteArray("root's own\n"));
 }
 
 void TestKeaExportCommand::exportsLeases()

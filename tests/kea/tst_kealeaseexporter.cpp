@@ -10,6 +10,8 @@ private slots:
     void csv_data();
     void csv();
     void leaseOutsideSubnets();
+    void partnersMerge_data();
+    void partnersMerge();
 };
 
 namespace {
@@ -27,10 +29,11 @@ QByteArray exportLeases(const QByteArray &file, KeaLeaseExporter *exporter)
     return exporter->run(parser.leases(), subnetIdOf, Now);
 }
 
-QByteArray lease(const char *address, const char *state, const char *ends, const char *extra = "")
+QByteArray lease(const char *address, const char *state, const char *ends, const char *extra = "",
+                 const char *starts = "5 2026/12/18 11:50:00")
 {
-    return QByteArray("lease ") + address + " {\n  starts 5 2026/12/18 11:50:00;\n  ends " + ends
-        + ";\n  binding state " + state + ";\n  hardware ethernet 2:0:5e:10:0:5;\n" + extra + "}\n";
+    return QByteArray("lease ") + address + " {\n  starts " + starts + ";\n  ends " + ends + ";\n  binding state "
+        + state + ";\n  hardware ethernet 2:0:5e:10:0:5;\n" + extra + "}\n";
 }
 
 } // namespace
@@ -87,6 +90,59 @@ void TestKeaLeaseExporter::leaseOutsideSubnets()
     QCOMPARE(csv, KeaLeaseExporter::header());
     QCOMPARE(exporter.notes().size(), 1);
     QCOMPARE(exporter.notes().first().statement, QStringLiteral("lease 10.9.9.9"));
+}
+
+void TestKeaLeaseExporter::partnersMerge_data()
+{
+    QTest::addColumn<QByteArray>("own");
+    QTest::addColumn<QByteArray>("partner");
+    QTest::addColumn<QByteArray>("rows"); // after the header
+
+    const QByteArray row101 = "10.213.7.101,02:00:5e:10:00:05,,3600,1797598200,181733120,0,0,,0,\n";
+    const QByteArray active101 = lease("10.213.7.101", "active", "5 2026/12/18 12:50:00");
+    QTest::newRow("a lease only the partner holds") << QByteArray() << active101 << row101;
+    QTest::newRow("both hold it alike: one row") << active101 << active101 << row101;
+    // The partner renewed it later; its end is the client's.
+    QTest::newRow("the partner's renewal wins")
+        << active101 << lease("10.213.7.101", "active", "5 2026/12/18 13:00:00", "", "5 2026/12/18 11:55:00")
+        << QByteArray("10.213.7.101,02:00:5e:10:00:05,,3900,1797598800,181733120,0,0,,0,\n");
+    QTest::newRow("our renewal wins")
+        << lease("10.213.7.101", "active", "5 2026/12/18 13:00:00", "", "5 2026/12/18 11:55:00") << active101
+        << QByteArray("10.213.7.101,02:00:5e:10:00:05,,3900,1797598800,181733120,0,0,,0,\n");
+    // Released to the secondary's share after it was given: free for Kea,
+    // whose peers share each pool whole and keep no row for a free address.
+    QTest::newRow("given back to the secondary's share later")
+        << active101 << lease("10.213.7.101", "backup", "5 2026/12/18 12:50:00", "", "5 2026/12/18 11:55:00")
+        << QByteArray();
+    QTest::newRow("the secondary's free addresses")
+        << lease("10.213.7.102", "backup", "5 2026/12/18 12:50:00")
+        << lease("10.213.7.103", "backup", "5 2026/12/18 12:50:00") << QByteArray();
+    QTest::newRow("both files in address order")
+        << lease("10.213.7.103", "active", "5 2026/12/18 12:50:00")
+        << lease("10.213.7.101", "active", "5 2026/12/18 12:50:00")
+            + lease("10.213.7.105", "active", "5 2026/12/18 12:50:00")
+        << row101 + QByteArray(row101).replace("7.101", "7.103") + QByteArray(row101).replace("7.101", "7.105");
+}
+
+// The leases of both partners of a failover pair become one lease file for
+// both Kea peers.
+void TestKeaLeaseExporter::partnersMerge()
+{
+    QFETCH(QByteArray, own);
+    QFETCH(QByteArray, partner);
+    QFETCH(QByteArray, rows);
+
+    DhcpdLeasesParser ownParser;
+    ownParser.feed(own.constData(), size_t(own.size()));
+    ownParser.finish();
+    DhcpdLeasesParser partnerParser;
+    partnerParser.feed(partner.constData(), size_t(partner.size()));
+    partnerParser.finish();
+    KeaLeaseExporter exporter;
+    const QByteArray csv = exporter.run(
+        KeaLeaseExporter::merge(ownParser.leases(), partnerParser.leases()),
+        [](quint32 address) { return (address >> 8) == 0x0ad507 ? quint32(0x0ad50700) : 0; }, Now);
+    QCOMPARE(csv, KeaLeaseExporter::header() + rows);
 }
 
 QTEST_GUILESS_MAIN(TestKeaLeaseExporter)
