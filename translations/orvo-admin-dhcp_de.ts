@@ -1401,10 +1401,6 @@ Nichts wurde gespeichert.</translation>
         <translation>DNS-Zonen gehören zu kea-dhcp-ddns: &quot;forward-ddns&quot; oder &quot;reverse-ddns&quot; seiner DhcpDdns-Konfiguration</translation>
     </message>
     <message>
-        <source>Kea does high availability with its HA hook between two servers, not failover peers</source>
-        <translation>Kea sorgt mit seinem HA-Hook zwischen zwei Servern für Hochverfügbarkeit, nicht mit Failover-Partnern</translation>
-    </message>
-    <message>
         <source>event statements have no Kea counterpart; Kea runs hooks instead</source>
         <translation>Ereignis-Anweisungen haben in Kea keine Entsprechung; Kea führt stattdessen Hooks aus</translation>
     </message>
@@ -1596,6 +1592,50 @@ Nichts wurde gespeichert.</translation>
         <source>the option is not defined</source>
         <translation>die Option ist nicht definiert</translation>
     </message>
+    <message>
+        <source>the pool&apos;s failover peer is not carried</source>
+        <translation>der Failover-Partner des Pools wird nicht übernommen</translation>
+    </message>
+    <message>
+        <source>Kea 2.2 pairs a server with one partner only</source>
+        <translation>Kea 2.2 verbindet einen Server nur mit einem Partner</translation>
+    </message>
+    <message>
+        <source>the partner&apos;s file has no failover peer &quot;%1&quot;</source>
+        <translation>die Datei des Partners hat keinen Failover-Partner „%1“</translation>
+    </message>
+    <message>
+        <source>Kea&apos;s mode follows the primary&apos;s split, which this file lacks: load balancing was taken; export with the primary&apos;s file as the partner&apos;s</source>
+        <translation>Keas Modus folgt dem split des Primärservers, den diese Datei nicht hat: Lastverteilung wurde angenommen; mit der Datei des Primärservers als der des Partners exportieren</translation>
+    </message>
+    <message>
+        <source>Kea&apos;s load balancing splits the clients half and half</source>
+        <translation>Keas Lastverteilung teilt die Clients halb und halb</translation>
+    </message>
+    <message>
+        <source>Kea&apos;s standby answers only while the primary does not; dhcpd&apos;s split gave it all</source>
+        <translation>Keas Standby-Server antwortet nur, solange der Primärserver es nicht tut; dhcpds split gab ihm alle</translation>
+    </message>
+    <message>
+        <source>kea-ctrl-agent takes every command from whoever reaches %1 port %2: let only the partner reach it</source>
+        <translation>kea-ctrl-agent nimmt jeden Befehl von jedem an, der %1 Port %2 erreicht: nur den Partner dorthin lassen</translation>
+    </message>
+    <message>
+        <source>Kea&apos;s HA relationship covers the whole server, not a scope</source>
+        <translation>Keas HA-Beziehung gilt für den ganzen Server, nicht für einen Bereich</translation>
+    </message>
+    <message>
+        <source>Kea defines option 43 one way for the whole server, here as bytes given whole</source>
+        <translation>Kea definiert Option 43 für den ganzen Server auf eine Weise, hier als ganz angegebene Bytes</translation>
+    </message>
+    <message>
+        <source>only hex bytes or a quoted text can be carried</source>
+        <translation>nur Hex-Bytes oder ein Text in Anführungszeichen können übernommen werden</translation>
+    </message>
+    <message>
+        <source>Kea&apos;s option 43 encapsulates the space &quot;%1&quot; here</source>
+        <translation>Keas Option 43 kapselt hier den Bereich „%1“</translation>
+    </message>
 </context>
 <context>
     <name>KeaDdnsExporter</name>
@@ -1649,6 +1689,30 @@ Nichts wurde gespeichert.</translation>
     <message>
         <source>Each export goes to a file of its own: &apos;%1&apos; is given twice.</source>
         <translation>Jeder Export geht in eine eigene Datei: &apos;%1&apos; ist zweimal angegeben.</translation>
+    </message>
+    <message>
+        <source>The partner&apos;s file &apos;%1&apos;:</source>
+        <translation>Die Datei des Partners „%1“:</translation>
+    </message>
+    <message>
+        <source>There is no configuration to export in &apos;%1&apos;.</source>
+        <translation>In „%1“ gibt es keine Konfiguration zu exportieren.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; has no failover peer Kea can carry; there is no pair to export.</source>
+        <translation>„%1“ hat keinen Failover-Partner, den Kea übernehmen kann; es gibt kein Paar zu exportieren.</translation>
+    </message>
+    <message>
+        <source>The partner&apos;s files need the partner&apos;s dhcpd.conf.</source>
+        <translation>Die Dateien des Partners brauchen die dhcpd.conf des Partners.</translation>
+    </message>
+    <message>
+        <source>The partner&apos;s Kea configuration needs a file of its own.</source>
+        <translation>Die Kea-Konfiguration des Partners braucht eine eigene Datei.</translation>
+    </message>
+    <message>
+        <source>The partner&apos;s leases are merged into the exported leases: give their file too.</source>
+        <translation>Die Leases des Partners werden mit den exportierten Leases zusammengeführt: auch deren Datei angeben.</translation>
     </message>
 </context>
 <context>
@@ -1733,6 +1797,53 @@ Nichts wurde gespeichert.</translation>
     <message>
         <source>Kea writes each byte with two digits where dhcpd drops a leading zero</source>
         <translation>Kea schreibt jedes Byte mit zwei Ziffern, wo dhcpd eine führende Null weglässt</translation>
+    </message>
+</context>
+<context>
+    <name>KeaHaExporter</name>
+    <message>
+        <source>Kea&apos;s HA peers are reached by address, not by the name &quot;%1&quot;</source>
+        <translation>Keas HA-Partner werden über eine Adresse erreicht, nicht über den Namen „%1“</translation>
+    </message>
+    <message>
+        <source>the port cannot be read</source>
+        <translation>der Port kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Kea&apos;s partner acknowledges every lease before the client gets it, so there is no lead time to bound</source>
+        <translation>Keas Partner bestätigt jedes Lease, bevor der Client es bekommt; es gibt keinen Vorlauf zu begrenzen</translation>
+    </message>
+    <message>
+        <source>Kea waits for the partner&apos;s answer to every lease update</source>
+        <translation>Kea wartet bei jeder Lease-Aktualisierung auf die Antwort des Partners</translation>
+    </message>
+    <message>
+        <source>Kea&apos;s load balancing never answers the partner&apos;s clients while the partner answers</source>
+        <translation>Keas Lastverteilung beantwortet nie die Clients des Partners, solange der Partner antwortet</translation>
+    </message>
+    <message>
+        <source>Kea takes over by itself once the partner has not answered for max-response-delay</source>
+        <translation>Kea übernimmt von selbst, sobald der Partner max-response-delay lang nicht geantwortet hat</translation>
+    </message>
+    <message>
+        <source>Kea&apos;s HA peers share every pool; they hold no free leases of their own to balance</source>
+        <translation>Keas HA-Partner teilen sich jeden Pool; keiner hält eigene freie Leases, die auszugleichen wären</translation>
+    </message>
+    <message>
+        <source>Kea&apos;s HA needs the server&apos;s role, its address and its peer&apos;s address</source>
+        <translation>Keas HA braucht die Rolle des Servers, seine Adresse und die Adresse seines Partners</translation>
+    </message>
+    <message>
+        <source>the partner&apos;s failover peer &quot;%1&quot; cannot be carried</source>
+        <translation>der Failover-Partner „%1“ des Partners kann nicht übernommen werden</translation>
+    </message>
+    <message>
+        <source>both files are the %1 of failover peer &quot;%2&quot;</source>
+        <translation>beide Dateien sind der %1 des Failover-Partners „%2“</translation>
+    </message>
+    <message>
+        <source>the two files give failover peer &quot;%1&quot; other addresses or ports</source>
+        <translation>die beiden Dateien geben dem Failover-Partner „%1“ andere Adressen oder Ports</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfiginclude.h"
 #include "config/dhcpdconfigparam.h"
+#include "kea/keaexpression.h"
 #include "kea/keaoptiontable.h"
 #include "kea/keawords.h"
 
@@ -672,6 +673,8 @@ void KeaConfigExporter::applyParam(const DhcpdConfigStatement *param, ScopeKind 
             note(param, tr("the option space \"%1\" is not declared").arg(space));
         } else if (!vendorSpace.isEmpty() && vendorSpace != space) {
             note(param, tr("Kea's option 43 encapsulates one space, here \"%1\"").arg(vendorSpace));
+        } else if (rawVendorOptions) {
+            note(param, tr("Kea defines option 43 one way for the whole server, here as bytes given whole"));
         } else {
             vendorSpace = space;
             settings.vendorSpace = space;
@@ -793,6 +796,10 @@ void KeaConfigExporter::applyOption(const DhcpdConfigStatement *param, ScopeKind
     }
     if (kind == HostScope && (name == QLatin1String("host-name") || name == QLatin1String("dhcp-client-identifier")))
         return;
+    if (name == QLatin1String("vendor-encapsulated-options")) {
+        applyVendorBytes(param, settings);
+        return;
+    }
 
     KeaOptionTable::Option option = KeaOptionTable::find(name);
     if (routeCodes.contains(name)) {
@@ -812,6 +819,26 @@ void KeaConfigExporter::applyOption(const DhcpdConfigStatement *param, ScopeKind
     }
     settings.options.insert(option.keaName,
                             QJsonObject{{QStringLiteral("name"), option.keaName}, {QStringLiteral("data"), data}});
+}
+
+// Option 43 given whole, as bytes dhcpd sends as they are: Kea takes them
+// as hex when it is not defined to encapsulate a space.
+void KeaConfigExporter::applyVendorBytes(const DhcpdConfigStatement *param, Settings &settings)
+{
+    QByteArray bytes;
+    if (!KeaExpression::literalBytes(valueOf(param, 2), &bytes) || bytes.isEmpty()) {
+        note(param, tr("only hex bytes or a quoted text can be carried"));
+        return;
+    }
+    if (!vendorSpace.isEmpty()) {
+        note(param, tr("Kea's option 43 encapsulates the space \"%1\" here").arg(vendorSpace));
+        return;
+    }
+    rawVendorOptions = true;
+    settings.options.insert(QStringLiteral("dhcp4.vendor-encapsulated-options"),
+                            QJsonObject{{QStringLiteral("name"), QStringLiteral("vendor-encapsulated-options")},
+                                        {QStringLiteral("csv-format"), false},
+                                        {QStringLiteral("data"), QString::fromLatin1(bytes.toHex())}});
 }
 
 void KeaConfigExporter::addOptionData(Settings &settings, const QString &key, const QJsonObject &data)

@@ -148,6 +148,7 @@ private:
     void walkDeclaration(const DhcpdConfigDeclaration *declaration, const Settings &groups, int depth);
     void applyParam(const DhcpdConfigStatement *param, ScopeKind kind, Settings &settings);
     void applyOption(const DhcpdConfigStatement *param, ScopeKind kind, Settings &settings);
+    void applyVendorBytes(const DhcpdConfigStatement *param, Settings &settings);
     bool applyLeaseTime(const DhcpdConfigStatement *param, Settings &settings);
     void addSubnet(const DhcpdConfigDeclaration *declaration, const Settings &groups, int depth);
     void defineRecord(const DhcpdConfigDeclaration *declaration);
@@ -201,6 +202,7 @@ private:
     QStringList dropTests; // clients dhcpd is told to ignore
     QString vendorSpace; // the space option 43 encapsulates
     int conditionCount = 0;
+    bool rawVendorOptions = false; // option 43 given as bytes somewhere
     bool ddnsUpdates = false;
     bool carryDdns = false;
     KeaDdnsExporter ddns;

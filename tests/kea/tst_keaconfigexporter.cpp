@@ -108,6 +108,14 @@ void TestKeaConfigExporter::carries_data()
                                       << "\"10.1.2.0/23\"";
     QTest::newRow("range as pool") << subnet10 << "Dhcp4/subnet4/0/pools/0/pool"
                                    << "\"10.0.0.100 - 10.0.0.199\"";
+    QTest::newRow("vendor options given as bytes") << "option vendor-encapsulated-options 01:04:0a:00:00:01:02:01:ff;"
+                                                   << "Dhcp4/option-data"
+                                                   << "[{\"csv-format\":false,\"data\":\"01040a0000010201ff\","
+                                                      "\"name\":\"vendor-encapsulated-options\"}]";
+    QTest::newRow("vendor options given as text in a subnet")
+        << "subnet 10.0.0.0 netmask 255.255.255.0 { option vendor-encapsulated-options \"a,b\"; }"
+        << "Dhcp4/subnet4/0/option-data"
+        << "[{\"csv-format\":false,\"data\":\"612c62\",\"name\":\"vendor-encapsulated-options\"}]";
     QTest::newRow("one-address range") << "subnet 10.0.0.0 netmask 255.255.255.0 { range 10.0.0.7; }"
                                        << "Dhcp4/subnet4/0/pools"
                                        << "[{\"pool\":\"10.0.0.7 - 10.0.0.7\"}]";
@@ -482,6 +490,13 @@ void TestKeaConfigExporter::namesWhatIsNotCarried_data()
         << "client classes"
         << "Dhcp4/subnet4/0/pools/0/pool"
         << "\"10.0.0.5 - 10.0.0.9\"";
+    QTest::newRow("vendor options as bytes beside a vendor space")
+        << "option space pxe;\noption pxe.mtftp-ip code 1 = ip-address;\nvendor-option-space pxe;\n"
+           "option pxe.mtftp-ip 10.0.0.1;\noption vendor-encapsulated-options 01:04:0a:00:00:01;"
+        << "option vendor-encapsulated-options"
+        << "encapsulates the space \"pxe\""
+        << "Dhcp4/option-data/1/name"
+        << "\"mtftp-ip\"";
     QTest::newRow("event") << "on commit { set clip = leased-address; }"
                            << "on commit {"
                            << "event"
