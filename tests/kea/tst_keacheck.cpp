@@ -21,8 +21,6 @@ private slots:
     void initTestCase();
     void keaAcceptsExport_data();
     void keaAcceptsExport();
-    void keaAcceptsPairExport_data();
-    void keaAcceptsPairExport();
 };
 
 namespace {
@@ -56,6 +54,7 @@ void TestKeaCheck::keaAcceptsExport_data()
 {
     QTest::addColumn<QString>("config");
     QTest::addColumn<QString>("interfaces");
+    QTest::addColumn<QString>("partner"); // a failover partner's file, exported in the same run
 
     int rows = 0;
     for (const char *folder : {"config", "kea"}) {
@@ -67,19 +66,25 @@ void TestKeaCheck::keaAcceptsExport_data()
                 continue;
             for (const char *defaults : {"isc-dhcp-server", "isc-dhcp-server.configured"}) {
                 QTest::addRow("%s/%s, %s", folder, qPrintable(name), defaults)
-                    << path << QStringLiteral(TEST_DATA_DIR "/service/") + QLatin1String(defaults);
+                    << path << QStringLiteral(TEST_DATA_DIR "/service/") + QLatin1String(defaults) << QString();
                 ++rows;
             }
         }
     }
     // The Debian example, the full one and the Kea fixtures at least.
     QVERIFY(rows >= 16);
+    const QString primary = QStringLiteral(TEST_DATA_DIR "/kea/failover-primary.conf");
+    const QString secondary = QStringLiteral(TEST_DATA_DIR "/kea/failover-secondary.conf");
+    const QString defaults = QStringLiteral(TEST_DATA_DIR "/service/isc-dhcp-server.configured");
+    QTest::newRow("primary with its secondary") << primary << defaults << secondary;
+    QTest::newRow("secondary with its primary") << secondary << defaults << primary;
 }
 
 void TestKeaCheck::keaAcceptsExport()
 {
     QFETCH(QString, config);
     QFETCH(QString, interfaces);
+    QFETCH(QString, partner);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -92,13 +97,23 @@ void TestKeaCheck::keaAcceptsExport()
     const bool pair = TestFiles::readAll(config).contains("failover peer");
     if (pair)
         exporter.agentOutput = dir.filePath(QStringLiteral("kea-ctrl-agent.conf"));
+    if (!partner.isEmpty()) {
+        exporter.peerConfigFile = partner;
+        exporter.peerOutput = dir.filePath(QStringLiteral("peer-kea-dhcp4.conf"));
+        exporter.peerAgentOutput = dir.filePath(QStringLiteral("peer-kea-ctrl-agent.conf"));
+    }
     const KeaExport::Result result = exporter.run();
     QVERIFY2(result != KeaExport::Failed, qPrintable(exporter.errorText()));
     QCOMPARE(exporter.exportedPair(), pair);
-    if (pair) {
-        const Result agent =
-            run(QStringLiteral("kea-ctrl-agent"), {"-t", exporter.agentOutput}, keaEnvironment(dir.path()));
-        QVERIFY2(agent.exitCode == 0, agent.output.constData());
+    QStringList checks;
+    if (pair)
+        checks << QStringLiteral("kea-ctrl-agent") << exporter.agentOutput;
+    if (!partner.isEmpty())
+        checks << QStringLiteral("kea-dhcp4") << exporter.peerOutput << QStringLiteral("kea-ctrl-agent")
+               << exporter.peerAgentOutput;
+    for (int i = 0; i < checks.size(); i += 2) {
+        const Result check = run(checks.at(i), {"-t", checks.at(i + 1)}, keaEnvironment(dir.path()));
+        QVERIFY2(check.exitCode == 0, check.output.constData());
     }
 
     const Result check = run(QStringLiteral("kea-dhcp4"), {"-t", exporter.output}, keaEnvironment(dir.path()));
@@ -109,42 +124,6 @@ void TestKeaCheck::keaAcceptsExport()
     QCOMPARE(QFile::permissions(exporter.ddnsOutput),
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     QVERIFY(!TestFiles::readAll(exporter.output).contains("\"secret\""));
-}
-
-void TestKeaCheck::keaAcceptsPairExport_data()
-{
-    QTest::addColumn<QString>("config");
-    QTest::addColumn<QString>("partner");
-    const QString primary = QStringLiteral(TEST_DATA_DIR "/kea/failover-primary.conf");
-    const QString secondary = QStringLiteral(TEST_DATA_DIR "/kea/failover-secondary.conf");
-    QTest::newRow("primary with its secondary") << primary << secondary;
-    QTest::newRow("secondary with its primary") << secondary << primary;
-}
-
-// Both halves of a pair, each server's and each agent's file.
-void TestKeaCheck::keaAcceptsPairExport()
-{
-    QFETCH(QString, config);
-    QFETCH(QString, partner);
-
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    KeaExport exporter;
-    exporter.configFile = config;
-    exporter.peerConfigFile = partner;
-    exporter.defaultsFile = QStringLiteral(TEST_DATA_DIR "/service/isc-dhcp-server.configured");
-    exporter.output = dir.filePath(QStringLiteral("kea-dhcp4.conf"));
-    exporter.agentOutput = dir.filePath(QStringLiteral("kea-ctrl-agent.conf"));
-    exporter.peerOutput = dir.filePath(QStringLiteral("peer-kea-dhcp4.conf"));
-    exporter.peerAgentOutput = dir.filePath(QStringLiteral("peer-kea-ctrl-agent.conf"));
-    QVERIFY2(exporter.run() != KeaExport::Failed, qPrintable(exporter.errorText()));
-    for (const auto &[program, file] :
-         {std::make_pair("kea-dhcp4", exporter.output), std::make_pair("kea-dhcp4", exporter.peerOutput),
-          std::make_pair("kea-ctrl-agent", exporter.agentOutput),
-          std::make_pair("kea-ctrl-agent", exporter.peerAgentOutput)}) {
-        const Result check = run(QLatin1String(program), {"-t", file}, keaEnvironment(dir.path()));
-        QVERIFY2(check.exitCode == 0, check.output.constData());
-    }
 }
 
 QTEST_GUILESS_MAIN(TestKeaCheck)
