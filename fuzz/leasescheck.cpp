@@ -19,20 +19,40 @@ QString quoted(std::string_view text)
     return QLatin1Char('"') + QString::fromLatin1(text.data(), int(text.size())) + QLatin1Char('"');
 }
 
+QHostAddress addressOf(const DhcpdLeasesParser::Lease &lease)
+{
+    if (!lease.address.ipv6)
+        return QHostAddress(quint32(lease.key));
+    Q_IPV6ADDR bytes;
+    for (int i = 0; i < 8; ++i) {
+        bytes[i] = quint8(lease.address.high >> (56 - 8 * i));
+        bytes[8 + i] = quint8(lease.address.low >> (56 - 8 * i));
+    }
+    return QHostAddress(bytes);
+}
+
 QString describe(const DhcpdLeasesParser::Lease &lease)
 {
-    return QStringLiteral("%1 mac %2 host %3 state %4 starts %5 ends %6 uid %7")
-        .arg(QHostAddress(quint32(lease.key)).toString(), quoted(lease.mac), quoted(lease.hostName),
-             quoted(lease.state))
-        .arg(lease.starts)
-        .arg(lease.ends)
-        .arg(quoted(lease.uid));
+    return QStringLiteral("%1/%2 kind %3 mac %4 host %5 state %6 starts %7 ends %8 uid %9")
+               .arg(addressOf(lease).toString())
+               .arg(lease.address.length)
+               .arg(int(lease.kind))
+               .arg(quoted(lease.mac), quoted(lease.hostName), quoted(lease.state))
+               .arg(lease.starts)
+               .arg(lease.ends)
+               .arg(quoted(lease.uid))
+        + QStringLiteral(" ia %1 cltt %2 life %3 %4")
+              .arg(quoted(lease.ia))
+              .arg(lease.cltt)
+              .arg(lease.preferredLife)
+              .arg(lease.maxLife);
 }
 
 bool same(const DhcpdLeasesParser::Lease &a, const DhcpdLeasesParser::Lease &b)
 {
-    return a.key == b.key && a.mac == b.mac && a.hostName == b.hostName && a.state == b.state && a.starts == b.starts
-        && a.ends == b.ends && a.uid == b.uid;
+    return a.key == b.key && a.address == b.address && a.kind == b.kind && a.mac == b.mac && a.hostName == b.hostName
+        && a.state == b.state && a.starts == b.starts && a.ends == b.ends && a.uid == b.uid && a.ia == b.ia
+        && a.cltt == b.cltt && a.preferredLife == b.preferredLife && a.maxLife == b.maxLife;
 }
 
 // The model reads the file in pieces of its own size; here the cuts fall
@@ -60,7 +80,7 @@ QString compare(const Leases &whole, const Leases &pieces)
             return QStringLiteral("lease %1 differs:\none piece: %2\npieces:    %3")
                 .arg(i)
                 .arg(describe(whole[i]), describe(pieces[i]));
-        if (i > 0 && whole[i - 1].key >= whole[i].key)
+        if (i > 0 && !(whole[i - 1].address < whole[i].address))
             return QStringLiteral("leases not ascending by key at %1: ").arg(i) + describe(whole[i]);
     }
     return QString();
@@ -137,7 +157,13 @@ QString checkModel(const QByteArray &input, const Leases &leases)
         return QStringLiteral("the model shows %1 rows for %2 leases").arg(model.rowCount()).arg(leases.size());
     for (int row = 0; row < model.rowCount(); ++row) {
         const QString address = model.data(model.index(row, DhcpdLeasesModel::AddressColumn)).toString();
-        if (QHostAddress(address).toIPv4Address() != quint32(leases[size_t(row)].key))
+        const DhcpdLeasesParser::Lease &lease = leases[size_t(row)];
+        const QString expected = lease.kind == DhcpdLeasesParser::IaPd
+            ? addressOf(lease).toString() + QLatin1Char('/') + QString::number(lease.address.length)
+            : addressOf(lease).toString();
+        if (QHostAddress(address.section(QLatin1Char('/'), 0, 0)) != addressOf(lease)
+            || address.contains(QLatin1Char('/')) != (lease.kind == DhcpdLeasesParser::IaPd)
+            || (lease.kind == DhcpdLeasesParser::IaPd && address != expected))
             return QStringLiteral("row %1 shows %2 for ").arg(row).arg(address) + describe(leases[size_t(row)]);
         for (int column = 0; column < model.columnCount(); ++column)
             model.data(model.index(row, column));

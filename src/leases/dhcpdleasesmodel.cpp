@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <sys/stat.h>
 
 namespace {
@@ -53,7 +54,9 @@ std::vector<std::string_view> splitAtHeaders(const char *data, qint64 size, unsi
             }
             ++cut;
             const std::string_view line = all.substr(cut, 14);
-            if (line.substr(0, 6) == "lease " || line == "failover peer ")
+            const std::string_view word = line.substr(0, 6);
+            if (word == "lease " || word == "ia-na " || word == "ia-ta " || word == "ia-pd "
+                || line == "failover peer ")
                 break;
         }
         pieces.push_back(all.substr(start, cut - start));
@@ -70,9 +73,9 @@ std::vector<ParsedLease> mergeParsed(const std::vector<ParsedLease> &earlier, co
     merged.reserve(earlier.size() + later.size());
     auto old = earlier.cbegin();
     for (const ParsedLease &lease : later) {
-        for (; old != earlier.cend() && old->key < lease.key; ++old)
+        for (; old != earlier.cend() && old->address < lease.address; ++old)
             merged.push_back(*old);
-        if (old != earlier.cend() && old->key == lease.key)
+        if (old != earlier.cend() && old->address == lease.address)
             ++old;
         merged.push_back(lease);
     }
@@ -97,6 +100,22 @@ QString dotted(quint32 address)
             text += QLatin1Char('.');
     }
     return text;
+}
+
+// "2001:db8:1::13b", "2001:db8:100::/56" for a delegated prefix.
+QString ipv6Text(const DhcpdLeasesParser::Key &key, DhcpdLeasesParser::Kind kind)
+{
+    unsigned char bytes[16];
+    for (int i = 0; i < 8; ++i) {
+        bytes[i] = uchar(key.high >> (56 - 8 * i));
+        bytes[8 + i] = uchar(key.low >> (56 - 8 * i));
+    }
+    char text[INET6_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET6, bytes, text, sizeof text);
+    QString address = QString::fromLatin1(text);
+    if (kind == DhcpdLeasesParser::IaPd)
+        address += QLatin1Char('/') + QString::number(key.length);
+    return address;
 }
 
 } // namespace
@@ -147,6 +166,8 @@ QVariant DhcpdLeasesModel::data(const QModelIndex &index, int role) const
         return relativeTime(lease.ends, QDateTime::currentSecsSinceEpoch());
     case BindingRole:
         return int(lease.binding);
+    case Ipv6Role:
+        return lease.key.ipv6;
     default:
         return {};
     }
@@ -164,7 +185,7 @@ QString DhcpdLeasesModel::displayText(const Lease &lease, int column) const
     switch (column) {
     case AddressColumn:
         if (lease.addressText.isNull())
-            lease.addressText = dotted(lease.address);
+            lease.addressText = lease.key.ipv6 ? ipv6Text(lease.key, lease.kind) : dotted(lease.address);
         return lease.addressText;
     case MacColumn:
         return lease.mac;
@@ -186,9 +207,20 @@ QString DhcpdLeasesModel::displayText(const Lease &lease, int column) const
             lease.vendorKnown = true;
         }
         return lease.vendorText;
+    case ProtocolColumn:
+        return lease.key.ipv6 ? QStringLiteral("IPv6") : QStringLiteral("IPv4");
+    case DuidColumn:
+        return lease.duid;
+    case IaidColumn:
+        return lease.iaid < 0 ? QString() : QString::number(lease.iaid);
     default:
         return {};
     }
+}
+
+QString DhcpdLeasesModel::duidOf(int row) const
+{
+    return row >= 0 && row < rows.size() ? store.at(rows.at(row)).duid : QString();
 }
 
 QVariant DhcpdLeasesModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -212,6 +244,12 @@ QVariant DhcpdLeasesModel::headerData(int section, Qt::Orientation orientation, 
         return tr("Rental end");
     case VendorColumn:
         return tr("Vendor");
+    case ProtocolColumn:
+        return tr("Protocol");
+    case DuidColumn:
+        return tr("DUID");
+    case IaidColumn:
+        return tr("IAID");
     default:
         return {};
     }
@@ -387,11 +425,12 @@ bool DhcpdLeasesModel::readAppended(QFile &file)
         return true;
 
     DhcpdLeasesParser parser;
+    parser.setBigEndian(position.bigEndian);
     QByteArray chunk(int(ChunkSize), Qt::Uninitialized);
     for (qint64 got; (got = file.read(chunk.data(), ChunkSize)) > 0;)
         parser.feed(chunk.constData(), size_t(got));
     parser.finish();
-    QVector<Lease> found = leasesOf(parser.leases());
+    QVector<Lease> found = leasesOf(parser.leases(), parser.bigEndian());
     if (found.size() > MaxAnnouncedRows) {
         beginResetModel();
         indexAppended();
@@ -404,6 +443,7 @@ bool DhcpdLeasesModel::readAppended(QFile &file)
     }
     takePeers(parser.peerStates());
     position = positionOf(file, position.offset + parser.restartOffset());
+    position.bigEndian = parser.bigEndian();
     emit leasesChanged();
     return true;
 }
@@ -464,15 +504,18 @@ DhcpdLeasesModel::WholeFile DhcpdLeasesModel::parseWhole(QFile &file)
     std::vector<ParsedLease> parsed = parsers.front()->leases();
     for (size_t i = 1; i < parsers.size(); ++i)
         parsed = mergeParsed(parsed, parsers[i]->leases());
+    // Only the first piece holds the file's `authoring-byte-order`.
+    const bool bigEndian = parsers.front()->bigEndian();
     WholeFile whole;
     whole.opened = true;
-    whole.leases = leasesOf(parsed);
+    whole.leases = leasesOf(parsed, bigEndian);
     for (const std::unique_ptr<DhcpdLeasesParser> &parser : parsers)
         whole.peerStates.insert(whole.peerStates.end(), parser->peerStates().cbegin(), parser->peerStates().cend());
     if (mapped)
         file.unmap(mapped);
     // Every piece starts at a header, where a later read may start too.
     whole.position = positionOf(file, lastPieceStart + parsers.back()->restartOffset());
+    whole.position.bigEndian = bigEndian;
     return whole;
 }
 
@@ -494,13 +537,15 @@ DhcpdLeasesModel::Position DhcpdLeasesModel::positionOf(QFile &file, qint64 offs
     return position;
 }
 
-QVector<DhcpdLeasesModel::Lease> DhcpdLeasesModel::leasesOf(const std::vector<ParsedLease> &parsed)
+QVector<DhcpdLeasesModel::Lease> DhcpdLeasesModel::leasesOf(const std::vector<ParsedLease> &parsed, bool bigEndian)
 {
     QVector<QString> states; // a handful of distinct words, shared by all rows
     QVector<Lease> found;
     found.reserve(withHeadroom(int(parsed.size())));
     for (const ParsedLease &block : parsed) {
         Lease lease;
+        lease.key = block.address;
+        lease.kind = block.kind;
         lease.address = quint32(block.key);
         lease.mac = QString::fromLatin1(block.mac.data(), int(block.mac.size()));
         lease.hostName = QString::fromLocal8Bit(block.hostName.data(), int(block.hostName.size()));
@@ -512,9 +557,34 @@ QVector<DhcpdLeasesModel::Lease> DhcpdLeasesModel::leasesOf(const std::vector<Pa
         lease.binding = bindingOf(lease.state);
         lease.starts = block.starts;
         lease.ends = block.ends;
+        if (block.kind != DhcpdLeasesParser::Ipv4) {
+            // dhcpd6 writes when the client was last heard from, not when the lease began.
+            if (lease.starts == DhcpdLeasesParser::NoTime)
+                lease.starts = block.cltt;
+            takeIa(block.ia, bigEndian, &lease);
+        }
         found.append(std::move(lease));
     }
     return found;
+}
+
+// The IA's key: the IAID in the byte order the server wrote, then the DUID.
+// A DUID made from an Ethernet address (DUID-LLT, DUID-LL) names it.
+void DhcpdLeasesModel::takeIa(std::string_view ia, bool bigEndian, Lease *lease)
+{
+    const std::string bytes = DhcpdLeasesParser::quotedBytes(ia);
+    if (bytes.size() < 4)
+        return;
+    const auto byte = [&bytes](size_t i) { return quint32(uchar(bytes[i])); };
+    lease->iaid = bigEndian ? qint64(byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3))
+                            : qint64(byte(3) << 24 | byte(2) << 16 | byte(1) << 8 | byte(0));
+    const QByteArray duid = QByteArray::fromRawData(bytes.data() + 4, int(bytes.size() - 4));
+    lease->duid = QString::fromLatin1(duid.toHex(':'));
+    const int type = duid.size() >= 4 ? int(byte(4) << 8 | byte(5)) : 0;
+    const int hardware = duid.size() >= 4 ? int(byte(6) << 8 | byte(7)) : 0;
+    const int macAt = type == 1 ? 8 : (type == 3 ? 4 : -1);
+    if (macAt > 0 && hardware == 1 && duid.size() == macAt + 6)
+        lease->mac = QString::fromLatin1(duid.mid(macAt).toHex(':'));
 }
 
 void DhcpdLeasesModel::takePeers(const std::vector<DhcpdLeasesParser::PeerState> &states)
@@ -538,8 +608,7 @@ void DhcpdLeasesModel::takePeers(const std::vector<DhcpdLeasesParser::PeerState>
 void DhcpdLeasesModel::indexAppended()
 {
     if (sortedCount < store.size())
-        std::sort(store.begin(), store.end(),
-                  [](const Lease &a, const Lease &b) { return int(a.address) < int(b.address); });
+        std::sort(store.begin(), store.end(), [](const Lease &a, const Lease &b) { return a.key < b.key; });
     sortedCount = store.size();
     appended.clear();
 }
@@ -555,9 +624,9 @@ void DhcpdLeasesModel::merge(QVector<Lease> &&found)
         merged.reserve(withHeadroom(store.size() + found.size()));
         auto old = store.cbegin();
         for (const Lease &lease : qAsConst(found)) {
-            for (; old != store.cend() && int(old->address) < int(lease.address); ++old)
+            for (; old != store.cend() && old->key < lease.key; ++old)
                 merged.append(*old);
-            if (old != store.cend() && old->address == lease.address)
+            if (old != store.cend() && old->key == lease.key)
                 ++old;
             merged.append(lease);
         }
@@ -574,12 +643,12 @@ void DhcpdLeasesModel::merge(QVector<Lease> &&found)
 // One lease read from the appended bytes: its row changes, moves or is new.
 void DhcpdLeasesModel::updateLease(Lease &&lease)
 {
-    const int key = int(lease.address);
+    const Key key = lease.key;
     int at = find(key);
     if (at < 0) {
         at = store.size();
         store.append(std::move(lease));
-        appended.insert(key, at);
+        appended.emplace(key, at);
         const int row = insertPosition(at);
         beginInsertRows(QModelIndex(), row, row);
         rows.insert(row, at);
@@ -603,14 +672,23 @@ void DhcpdLeasesModel::updateLease(Lease &&lease)
     endInsertRows();
 }
 
-int DhcpdLeasesModel::find(int key) const
+int DhcpdLeasesModel::find(const Key &key) const
 {
     const auto sortedEnd = store.cbegin() + sortedCount;
     const auto found = std::lower_bound(store.cbegin(), sortedEnd, key,
-                                        [](const Lease &lease, int value) { return int(lease.address) < value; });
-    if (found != sortedEnd && int(found->address) == key)
+                                        [](const Lease &lease, const Key &value) { return lease.key < value; });
+    if (found != sortedEnd && found->key == key)
         return int(found - store.cbegin());
-    return appended.value(key, -1);
+    const auto later = appended.find(key);
+    return later == appended.end() ? -1 : later->second;
+}
+
+// IPv4 before IPv6; an IPv4 address as an unsigned value.
+int DhcpdLeasesModel::compareAddress(const Lease &x, const Lease &y)
+{
+    if (x.key.ipv6 != y.key.ipv6 || x.key.ipv6)
+        return x.key < y.key ? -1 : (y.key < x.key ? 1 : 0);
+    return compare(x.address, y.address);
 }
 
 int DhcpdLeasesModel::rowOf(int lease) const
@@ -652,28 +730,41 @@ bool DhcpdLeasesModel::lessThan(int a, int b) const
     case VendorColumn:
         order = displayText(x, VendorColumn).compare(displayText(y, VendorColumn), Qt::CaseInsensitive);
         break;
+    case ProtocolColumn:
+        order = compare(x.key.ipv6, y.key.ipv6);
+        break;
+    case DuidColumn:
+        order = x.duid.compare(y.duid);
+        break;
+    case IaidColumn:
+        order = compare(x.iaid, y.iaid);
+        break;
     default:
-        return int(x.address) < int(y.address);
+        return x.key < y.key;
     }
     if (order == 0)
-        order = compare(x.address, y.address);
+        order = compareAddress(x, y);
     return sortDirection == Qt::AscendingOrder ? order < 0 : order > 0;
 }
 
 void DhcpdLeasesModel::sortOrder()
 {
-    if (sortColumn < 0 && appended.isEmpty() && rows.size() == sortedCount) {
+    if (sortColumn < 0 && appended.empty() && rows.size() == sortedCount) {
         std::iota(rows.begin(), rows.end(), 0);
         return;
     }
-    // The store is ascending by signed key: by address it is the same order
-    // from 0.0.0.0 on, with 128.0.0.0 and above moved behind.
-    if (sortColumn == AddressColumn && appended.isEmpty() && rows.size() == sortedCount) {
-        const int low = int(std::partition_point(store.cbegin(), store.cend(),
-                                                 [](const Lease &lease) { return int(lease.address) < 0; })
-                            - store.cbegin());
-        std::iota(rows.begin(), rows.end() - low, low);
-        std::iota(rows.end() - low, rows.end(), 0);
+    // The store is ascending by key: by address it is the same order from
+    // 0.0.0.0 on, with 128.0.0.0 and above moved behind the IPv4 rows.
+    if (sortColumn == AddressColumn && appended.empty() && rows.size() == sortedCount) {
+        const auto ipv4End =
+            std::partition_point(store.cbegin(), store.cend(), [](const Lease &lease) { return !lease.key.ipv6; });
+        const int low =
+            int(std::partition_point(store.cbegin(), ipv4End, [](const Lease &lease) { return int(lease.address) < 0; })
+                - store.cbegin());
+        const int ipv4 = int(ipv4End - store.cbegin());
+        std::iota(rows.begin(), rows.begin() + ipv4 - low, low);
+        std::iota(rows.begin() + ipv4 - low, rows.begin() + ipv4, 0);
+        std::iota(rows.begin() + ipv4, rows.end(), ipv4);
         if (sortDirection == Qt::DescendingOrder)
             std::reverse(rows.begin(), rows.end());
         return;

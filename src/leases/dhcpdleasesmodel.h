@@ -10,15 +10,18 @@
 
 #include <memory>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 class QFile;
 class OuiRegistry;
 
-// The server's lease database as a read-only table: one row per leased IPv4
-// address, the last block the server wrote for it. Unsorted, rows are ordered
-// by the address taken as a signed 32-bit value, so 128.0.0.0 and above come
-// first; sort() orders them by any column.
+// One of the server's lease databases as a read-only table: one row per leased
+// address (dhcpd.leases), or per leased IPv6 address and delegated prefix
+// (dhcpd6.leases), the last block the server wrote for it. Unsorted, IPv4
+// rows are ordered by the address taken as a signed 32-bit value, so
+// 128.0.0.0 and above come first, and IPv6 rows follow them; sort() orders
+// them by any column.
 //
 // reload() of the file read last reads only what the server appended since,
 // as long as the file is the same one and has only grown; the changed rows
@@ -36,10 +39,14 @@ public:
         StartColumn,
         EndColumn,
         VendorColumn,
+        ProtocolColumn,
+        DuidColumn,
+        IaidColumn,
         ColumnCount
     };
     enum Binding { OtherBinding, Active, Free, Backup, Expired, Released, Abandoned, Reset };
-    enum Role { BindingRole = Qt::UserRole + 1 };
+    enum Role { BindingRole = Qt::UserRole + 1, Ipv6Role };
+    using Key = DhcpdLeasesParser::Key;
     // Characters of a cell the table shows, as many as the tree shows of a
     // value; the rest is elided.
     static constexpr int MaxShownLength = 4096;
@@ -77,6 +84,10 @@ public:
     int leaseCount() const { return store.size(); }
     quint32 leaseAddress(int lease) const { return store.at(lease).address; }
     Binding leaseBinding(int lease) const { return store.at(lease).binding; }
+    const Key &leaseKey(int lease) const { return store.at(lease).key; }
+    DhcpdLeasesParser::Kind leaseKind(int lease) const { return store.at(lease).kind; }
+    // An IPv6 row's client: the DUID as hex bytes joined by ':', empty for IPv4.
+    QString duidOf(int row) const;
 
     static Binding bindingOf(const QString &state);
     // "in 12 min", "2 h ago" for a time `seconds` since the epoch, seen at `now`.
@@ -96,13 +107,17 @@ signals:
 private:
     struct Lease
     {
-        quint32 address = 0;
+        Key key;
+        quint32 address = 0; // IPv4
+        DhcpdLeasesParser::Kind kind = DhcpdLeasesParser::Ipv4;
         Binding binding = OtherBinding;
         QString mac;
         QString hostName;
         QString state;
         qint64 starts = 0;
         qint64 ends = 0;
+        QString duid;
+        qint64 iaid = -1;
         mutable QString addressText;
         mutable QString startText;
         mutable QString endText;
@@ -123,6 +138,11 @@ private:
         quint64 inode = 0;
         qint64 offset = 0;
         QByteArray tail; // the bytes before `offset`
+        bool bigEndian = false; // the IAIDs' byte order
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &key) const { return key.hash(); }
     };
 
     // A whole file as read: its leases ascending by signed key, its failover
@@ -143,11 +163,13 @@ private:
     void clearRows();
     void replaceRows(WholeFile &&whole);
     static Position positionOf(QFile &file, qint64 offset);
-    static QVector<Lease> leasesOf(const std::vector<DhcpdLeasesParser::Lease> &parsed);
+    static QVector<Lease> leasesOf(const std::vector<DhcpdLeasesParser::Lease> &parsed, bool bigEndian);
+    static void takeIa(std::string_view ia, bool bigEndian, Lease *lease);
     void takePeers(const std::vector<DhcpdLeasesParser::PeerState> &states);
     void merge(QVector<Lease> &&found);
     void updateLease(Lease &&lease);
-    int find(int key) const;
+    int find(const Key &key) const;
+    static int compareAddress(const Lease &x, const Lease &y);
     int rowOf(int lease) const;
     int insertPosition(int lease) const;
     bool lessThan(int a, int b) const;
@@ -159,7 +181,7 @@ private:
 
     QVector<Lease> store; // the first `sortedCount` ascending by signed key
     int sortedCount = 0;
-    QHash<int, int> appended; // key to position in `store`, beyond `sortedCount`
+    std::unordered_map<Key, int, KeyHash> appended; // key to position in `store`, beyond `sortedCount`
     QVector<int> rows; // position in `store` of every row
     int sortColumn = -1;
     Qt::SortOrder sortDirection = Qt::AscendingOrder;

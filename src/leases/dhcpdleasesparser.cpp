@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <arpa/inet.h>
+
 namespace {
 
 using Text = std::string_view;
@@ -132,6 +134,51 @@ bool leaseHeader(Text line, quint32 *address)
         && readAddress(rest.substr(0, blank), address);
 }
 
+// "2001:db8:1::13b" as the server writes it (inet_ntop's form); `length` is
+// the prefix length after a "/", or 128 when `prefix` is false and none is there.
+bool readIpv6(Text text, bool prefix, DhcpdLeasesParser::Key *key)
+{
+    int length = 128;
+    const size_t slash = text.find('/');
+    if (prefix) {
+        qint64 value = 0;
+        if (slash == Text::npos || !readNumber(text.substr(slash + 1), 3, &value) || value > 128)
+            return false;
+        length = int(value);
+        text = text.substr(0, slash);
+    } else if (slash != Text::npos) {
+        return false;
+    }
+    char buffer[INET6_ADDRSTRLEN];
+    if (text.empty() || text.size() >= sizeof buffer)
+        return false;
+    memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = 0;
+    unsigned char bytes[16];
+    if (inet_pton(AF_INET6, buffer, bytes) != 1)
+        return false;
+    quint64 halves[2] = {0, 0};
+    for (int i = 0; i < 16; ++i)
+        halves[i / 8] = halves[i / 8] << 8 | bytes[i];
+    *key = {true, quint8(length), halves[0], halves[1]};
+    return true;
+}
+
+// `ia-na "\013\000\020^…" {`: the quoted key with its escapes, without the quotes.
+bool iaHeader(Text line, Text *key)
+{
+    Text rest = line.substr(6);
+    if (rest.empty() || rest.front() != '"')
+        return false;
+    size_t close = 1;
+    while (close < rest.size() && rest[close] != '"')
+        close += rest[close] == '\\' ? 2 : 1;
+    if (close >= rest.size() || trimmed(rest.substr(close + 1)) != "{")
+        return false;
+    *key = rest.substr(1, close - 1);
+    return true;
+}
+
 // `failover peer "bench-fo" state {`: the peer's name between the quotes.
 bool peerHeader(Text line, std::string *name)
 {
@@ -182,7 +229,7 @@ void DhcpdLeasesParser::feed(const char *data, size_t size)
             unfinished.clear();
         }
         fed += newline + 1 - pos;
-        if (!inLease && !inPeer)
+        if (!inLease && !inPeer && !inIa)
             settled = fed;
         pos = newline + 1;
     }
@@ -200,10 +247,37 @@ std::vector<DhcpdLeasesParser::Lease> DhcpdLeasesParser::leases() const
     std::vector<Lease> result;
     result.reserve(blocks.size());
     for (const Block &block : blocks)
-        result.push_back({block.key, text(block.mac), text(block.hostName), text(block.state), block.starts, block.ends,
-                          text(block.uid)});
-    std::sort(result.begin(), result.end(), [](const Lease &a, const Lease &b) { return a.key < b.key; });
+        result.push_back({block.key.ipv6 ? 0 : block.key.ipv4(), block.key, block.kind, text(block.mac),
+                          text(block.hostName), text(block.state), block.starts, block.ends, text(block.uid),
+                          text(block.ia), block.cltt, block.preferredLife, block.maxLife});
+    std::sort(result.begin(), result.end(), [](const Lease &a, const Lease &b) { return a.address < b.address; });
     return result;
+}
+
+std::string DhcpdLeasesParser::quotedBytes(Text text)
+{
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.substr(1, text.size() - 2);
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            bytes += text[i];
+            continue;
+        }
+        ++i;
+        int value = 0;
+        size_t digits = 0;
+        for (; digits < 3 && i + digits < text.size() && text[i + digits] >= '0' && text[i + digits] <= '7'; ++digits)
+            value = value * 8 + (text[i + digits] - '0');
+        if (digits == 0) {
+            bytes += text[i];
+            continue;
+        }
+        bytes += char(value & 0xff);
+        i += digits - 1;
+    }
+    return bytes;
 }
 
 void DhcpdLeasesParser::parseLine(Text line)
@@ -213,13 +287,26 @@ void DhcpdLeasesParser::parseLine(Text line)
     if (startsWith(line, "failover peer ")) {
         currentPeer = PeerState();
         inPeer = peerHeader(line, &currentPeer.name);
-        inLease = false;
+        inLease = inIa = false;
     } else if (startsWith(line, "lease ")) {
         quint32 address = 0;
-        inPeer = false;
+        inPeer = inIa = false;
         inLease = leaseHeader(line, &address);
         current = Block();
-        current.key = int(address);
+        current.key = Key::ofIpv4(int(address));
+    } else if (startsWith(line, "ia-na ") || startsWith(line, "ia-ta ") || startsWith(line, "ia-pd ")) {
+        Text key;
+        inPeer = inLease = false;
+        inIa = iaHeader(line, &key);
+        currentIa = Block();
+        currentIa.kind = line[3] == 'n' ? IaNa : (line[3] == 't' ? IaTa : IaPd);
+        if (inIa)
+            currentIa.ia = keep(key);
+    } else if (startsWith(line, "authoring-byte-order ")) {
+        inPeer = inLease = inIa = false;
+        bigEndianIaids = withoutSemicolon(trimmed(line.substr(21))) == "big-endian";
+    } else if (inIa) {
+        parseIaLine(line);
     } else if (inPeer) {
         parsePeerLine(line);
     } else if (inLease && !line.empty() && line.front() == '}') {
@@ -268,6 +355,40 @@ void DhcpdLeasesParser::parsePeerLine(Text line)
     }
 }
 
+// The lines of an `ia-na`, `ia-ta` or `ia-pd` block: `  cltt …;`, and its
+// addresses or prefixes, each a block of its own indented by two more blanks.
+void DhcpdLeasesParser::parseIaLine(Text line)
+{
+    if (!line.empty() && line.front() == '}') {
+        if (inLease)
+            endBlock();
+        inLease = inIa = false;
+        return;
+    }
+    if (inLease) {
+        if (startsWith(line, "  }")) {
+            inLease = false;
+            endBlock();
+        } else if (startsWith(line, "    ")) {
+            parseStatement(line.substr(2));
+        }
+        return;
+    }
+    Text arguments;
+    if (isStatement(line, "cltt", &arguments)) {
+        currentIa.cltt = leaseTime(arguments);
+        return;
+    }
+    const bool prefix = isStatement(line, "iaprefix", &arguments);
+    if (!prefix && !isStatement(line, "iaaddr", &arguments))
+        return;
+    const size_t blank = arguments.find(' ');
+    if (blank == Text::npos || trimmed(arguments.substr(blank)) != "{")
+        return;
+    current = currentIa;
+    inLease = readIpv6(arguments.substr(0, blank), prefix, &current.key) && prefix == (currentIa.kind == IaPd);
+}
+
 // A statement of a lease block: two blanks, the keyword, its arguments.
 void DhcpdLeasesParser::parseStatement(Text line)
 {
@@ -305,6 +426,14 @@ void DhcpdLeasesParser::parseStatement(Text line)
         if (isStatement(line, "ends", &arguments))
             current.ends = leaseTime(arguments);
         break;
+    case 'p':
+        if (isStatement(line, "preferred-life", &arguments))
+            readNumber(withoutSemicolon(trimmed(arguments)), 10, &current.preferredLife);
+        break;
+    case 'm':
+        if (isStatement(line, "max-life", &arguments))
+            readNumber(withoutSemicolon(trimmed(arguments)), 10, &current.maxLife);
+        break;
     default:
         break;
     }
@@ -313,7 +442,7 @@ void DhcpdLeasesParser::parseStatement(Text line)
 // The server appends a block per change of a lease: a later block of an address replaces the earlier one.
 void DhcpdLeasesParser::endBlock()
 {
-    std::pair<int, int> &bucket = bucketOf(current.key);
+    std::pair<Key, int> &bucket = bucketOf(current.key);
     if (bucket.second >= 0) {
         blocks[size_t(bucket.second)] = current;
         return;
@@ -368,9 +497,9 @@ DhcpdLeasesParser::Piece DhcpdLeasesParser::keep(Text text)
     return piece;
 }
 
-std::pair<int, int> &DhcpdLeasesParser::bucketOf(int key)
+std::pair<DhcpdLeasesParser::Key, int> &DhcpdLeasesParser::bucketOf(const Key &key)
 {
-    size_t slot = (quint32(key) * 0x9e3779b1u) >> (32 - bucketBits);
+    size_t slot = (key.ipv6 ? key.hash() : quint32(key.low) * 0x9e3779b1u) >> (32 - bucketBits);
     while (buckets[slot].second >= 0 && buckets[slot].first != key)
         slot = (slot + 1) & (buckets.size() - 1);
     return buckets[slot];
@@ -381,7 +510,7 @@ void DhcpdLeasesParser::growBuckets()
 {
     while ((size_t(1) << bucketBits) < 4 * blocks.size())
         ++bucketBits;
-    buckets.assign(size_t(1) << bucketBits, {0, -1});
+    buckets.assign(size_t(1) << bucketBits, {Key(), -1});
     for (size_t i = 0; i < blocks.size(); ++i)
         bucketOf(blocks[i].key) = {blocks[i].key, int(i)};
 }

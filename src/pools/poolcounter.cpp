@@ -9,8 +9,10 @@ PoolCounter::PoolCounter(const DhcpdLeasesModel &leases)
     // Address and binding in one number, so one sort orders both.
     std::vector<quint64> packed;
     packed.reserve(size_t(leases.leaseCount()));
-    for (int i = 0; i < leases.leaseCount(); ++i)
-        packed.push_back(quint64(leases.leaseAddress(i)) << 8 | quint64(leases.leaseBinding(i)));
+    for (int i = 0; i < leases.leaseCount(); ++i) {
+        if (!leases.leaseKey(i).ipv6)
+            packed.push_back(quint64(leases.leaseAddress(i)) << 8 | quint64(leases.leaseBinding(i)));
+    }
     // The lease model keeps its leases ascending by the address as a signed
     // value, the few appended since its last whole read behind them: turning
     // the sorted part to unsigned order is a rotation, not a sort.

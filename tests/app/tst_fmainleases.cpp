@@ -502,7 +502,7 @@ void TestFMainLeases::searchReachesTheVendorColumn()
     Tab tab = openLeasesTab();
     QCOMPARE(tab.filter->headerData(DhcpdLeasesModel::VendorColumn, Qt::Horizontal).toString(),
              QStringLiteral("Vendor"));
-    QCOMPARE(tab.filter->columnCount(), DhcpdLeasesModel::VendorColumn + 1);
+    QCOMPARE(tab.filter->columnCount(), int(DhcpdLeasesModel::ColumnCount));
     QTest::keyClicks(tab.search, QStringLiteral("Cisco"));
     QCOMPARE(tab.filter->rowCount(), 1);
     QCOMPARE(tab.table->currentIndex().column(), int(DhcpdLeasesModel::VendorColumn));

@@ -160,8 +160,8 @@ QByteArray TestDhcpdLeasesModel::edited(const QString &fixture, const QByteArray
 
 void TestDhcpdLeasesModel::headers()
 {
-    const QStringList expected{"IP address",   "MAC address", "Host name", "Binding state",
-                               "Rental start", "Rental end",  "Vendor"};
+    const QStringList expected{"IP address", "MAC address", "Host name", "Binding state", "Rental start",
+                               "Rental end", "Vendor",      "Protocol",  "DUID",          "IAID"};
     QCOMPARE(model->columnCount(), expected.size());
     for (int section = 0; section < expected.size(); ++section)
         QCOMPARE(model->headerData(section, Qt::Horizontal).toString(), expected.at(section));
@@ -191,7 +191,7 @@ void TestDhcpdLeasesModel::cellRoles()
     QCOMPARE(host.data().toString(), QStringLiteral("bench-alpha"));
 
     QVERIFY(!model->index(4, 0).isValid());
-    QVERIFY(!model->index(0, 7).isValid());
+    QVERIFY(!model->index(0, DhcpdLeasesModel::ColumnCount).isValid());
     QVERIFY(!model->data(QModelIndex()).isValid());
     QCOMPARE(model->rowCount(host), 0);
 }
