@@ -673,6 +673,18 @@ Change that line by hand, for example to INTERFACESv4=&quot;eth0 eth1&quot;.</so
         <source>%1 ago</source>
         <translation>vor %1</translation>
     </message>
+    <message>
+        <source>Protocol</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <source>DUID</source>
+        <translation>DUID</translation>
+    </message>
+    <message>
+        <source>IAID</source>
+        <translation>IAID</translation>
+    </message>
 </context>
 <context>
     <name>DhcpdPoolsModel</name>
@@ -1305,6 +1317,22 @@ Nichts wurde gespeichert.</translation>
     <message>
         <source>Redo %1</source>
         <translation>%1 wiederholen</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <source>IPv4 and IPv6</source>
+        <translation>IPv4 und IPv6</translation>
+    </message>
+    <message>
+        <source>IPv4</source>
+        <translation>IPv4</translation>
+    </message>
+    <message>
+        <source>IPv6</source>
+        <translation>IPv6</translation>
     </message>
 </context>
 <context>

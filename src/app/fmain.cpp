@@ -9,6 +9,7 @@
 #include "leases/leasefiltermodel.h"
 #include "paths/paths.h"
 
+#include <QConcatenateTablesProxyModel>
 #include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QIcon>

@@ -20,6 +20,7 @@ class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QProgressDialog;
+class QConcatenateTablesProxyModel;
 class QSortFilterProxyModel;
 class ConfigFileSet;
 class DhcpdCheckReport;
@@ -266,13 +267,17 @@ private:
     bool poolsBuilt = false;
     bool firstFramePainted = false;
     QTimer poolsRecountTimer;
-    // The lease file the watcher follows; the server renames a new one over it.
-    quint64 watchedLeaseInode = 0;
+    // The lease files the watcher follows (dhcpd.leases, dhcpd6.leases); the
+    // server renames a new one over each.
+    quint64 watchedLeaseInodes[2] = {0, 0};
 
     // Objects without a parent, destroyed after the views (see ~FMain) and in
     // the reverse of this order: the proxy before the model it shows.
     std::unique_ptr<DhcpServerManager> serverManager;
     std::unique_ptr<DhcpdLeasesModel> leasesModel;
+    std::unique_ptr<DhcpdLeasesModel> leases6Model;
+    // The two lease models one below the other, shown through leaseFilter.
+    std::unique_ptr<QConcatenateTablesProxyModel> leaseTables;
     std::unique_ptr<LeaseFilterModel> leaseFilter;
 
     static constexpr int ExpandedLevels = 63;

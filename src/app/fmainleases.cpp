@@ -9,6 +9,7 @@
 #include "leases/leasefiltermodel.h"
 #include "paths/paths.h"
 
+#include <QConcatenateTablesProxyModel>
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QHeaderView>
@@ -30,20 +31,37 @@ quint64 inodeOf(const QString &path)
     return stat(QFile::encodeName(path).constData(), &status) == 0 ? quint64(status.st_ino) : 0;
 }
 
+// The lease files in the order of watchedLeaseInodes.
+const QString &leaseFile(int file)
+{
+    return file == 0 ? Dhcp::LeasesFile : Dhcp::Leases6File;
+}
+
 } // namespace
 
 void FMain::setUpLeaseTable()
 {
-    watchedLeaseInode = inodeOf(Dhcp::LeasesFile);
-    leasesFileWatcher = new QFileSystemWatcher(QStringList{Dhcp::LeasesFile}, this);
+    QStringList watched;
+    for (int file = 0; file < 2; ++file) {
+        watchedLeaseInodes[file] = inodeOf(leaseFile(file));
+        if (watchedLeaseInodes[file] != 0)
+            watched << leaseFile(file);
+    }
+    leasesFileWatcher = new QFileSystemWatcher(this);
+    if (!watched.isEmpty())
+        leasesFileWatcher->addPaths(watched);
     connect(leasesFileWatcher, &QFileSystemWatcher::fileChanged, this, &FMain::scheduleLeaseReload);
     leasesDirWatcher = new QFileSystemWatcher(QStringList{Dhcp::LeasesDir}, this);
     connect(leasesDirWatcher, &QFileSystemWatcher::directoryChanged, this, &FMain::scheduleLeaseReload);
 
     leasesModel = std::make_unique<DhcpdLeasesModel>();
+    leases6Model = std::make_unique<DhcpdLeasesModel>();
+    leaseTables = std::make_unique<QConcatenateTablesProxyModel>();
+    leaseTables->addSourceModel(leasesModel.get());
+    leaseTables->addSourceModel(leases6Model.get());
 
     QTableView *table = form->dhcpdLeaseTable;
-    table->setModel(leasesModel.get());
+    table->setModel(leaseTables.get());
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -57,14 +75,16 @@ void FMain::setUpLeaseTable()
 // once the first frame is on the screen, unless a tab has asked for it.
 void FMain::readLeasesInBackground()
 {
-    if (!std::exchange(leasesRequested, true))
-        leasesModel->readInBackground(Dhcp::LeasesFile);
+    if (std::exchange(leasesRequested, true))
+        return;
+    leasesModel->readInBackground(Dhcp::LeasesFile);
+    leases6Model->readInBackground(Dhcp::Leases6File);
 }
 
 void FMain::setUpLeaseSearch()
 {
     leaseFilter = std::make_unique<LeaseFilterModel>();
-    leaseFilter->setSourceModel(leasesModel.get());
+    leaseFilter->setSourceModel(leaseTables.get());
     form->dhcpdLeaseTable->setModel(leaseFilter.get());
     form->dhcpdLeaseTable->setSortingEnabled(true);
     form->dhcpdLeaseTable->sortByColumn(DhcpdLeasesModel::AddressColumn, Qt::AscendingOrder);
@@ -78,6 +98,13 @@ void FMain::setUpLeaseSearch()
         form->leaseStateFilter->addItem(state.first, state.second);
     connect(form->leaseStateFilter, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int item) {
         leaseFilter->setBindingFilter(form->leaseStateFilter->itemData(item).toInt());
+        searchLease(form->searchLease->text());
+    });
+    form->leaseProtocolFilter->addItem(tr("IPv4 and IPv6"), LeaseFilterModel::AllProtocols);
+    form->leaseProtocolFilter->addItem(tr("IPv4"), LeaseFilterModel::Ipv4Only);
+    form->leaseProtocolFilter->addItem(tr("IPv6"), LeaseFilterModel::Ipv6Only);
+    connect(form->leaseProtocolFilter, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int item) {
+        leaseFilter->setProtocolFilter(form->leaseProtocolFilter->itemData(item).toInt());
         searchLease(form->searchLease->text());
     });
 
@@ -111,10 +138,11 @@ void FMain::leaseReload()
     const QWidget *page = form->mainTabWidget->currentWidget();
     const bool shown = page == form->leasesTab || page == form->poolsTab;
     // What the server appends meanwhile is read once the whole read is in.
-    if (!shown && (!leasesRequested || leasesModel->isReading()))
+    if (!shown && (!leasesRequested || leasesModel->isReading() || leases6Model->isReading()))
         return;
     leasesRequested = true;
     leasesModel->reload(Dhcp::LeasesFile);
+    leases6Model->reload(Dhcp::Leases6File);
     // Sized when first shown: the "Vendor" column asks the IEEE registry.
     if (shown && !std::exchange(leaseColumnsSized, true))
         form->dhcpdLeaseTable->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
@@ -125,15 +153,18 @@ void FMain::leaseReload()
 // inode, would stay on that old file. Each rewrite gets a new watch.
 void FMain::watchLeaseFile()
 {
-    const quint64 inode = inodeOf(Dhcp::LeasesFile);
-    const bool watched = leasesFileWatcher->files().contains(Dhcp::LeasesFile);
-    if (watched && inode == watchedLeaseInode)
-        return;
-    if (watched)
-        leasesFileWatcher->removePath(Dhcp::LeasesFile);
-    watchedLeaseInode = inode;
-    if (inode != 0)
-        leasesFileWatcher->addPath(Dhcp::LeasesFile);
+    for (int file = 0; file < 2; ++file) {
+        const QString &path = leaseFile(file);
+        const quint64 inode = inodeOf(path);
+        const bool watched = leasesFileWatcher->files().contains(path);
+        if (watched && inode == watchedLeaseInodes[file])
+            continue;
+        if (watched)
+            leasesFileWatcher->removePath(path);
+        watchedLeaseInodes[file] = inode;
+        if (inode != 0)
+            leasesFileWatcher->addPath(path);
+    }
 }
 
 void FMain::currentTabChanged(int index)

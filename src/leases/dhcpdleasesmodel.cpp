@@ -323,6 +323,9 @@ void DhcpdLeasesModel::reload(const QString &confFile)
     const bool opened = open(file);
     if (opened && readAppended(file))
         return;
+    // Most servers keep no dhcpd6.leases: its table stays empty without a reset.
+    if (!opened && store.isEmpty() && peers.isEmpty() && position.path.isEmpty())
+        return;
     beginResetModel();
     clearRows();
     position = Position();

@@ -2,6 +2,8 @@
 
 #include "leases/dhcpdleasesmodel.h"
 
+#include <QConcatenateTablesProxyModel>
+
 LeaseFilterModel::LeaseFilterModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
@@ -13,7 +15,17 @@ void LeaseFilterModel::setSourceModel(QAbstractItemModel *model)
 {
     if (sourceModel())
         disconnect(sourceModel(), nullptr, this, nullptr);
-    leases = qobject_cast<DhcpdLeasesModel *>(model);
+    leases.clear();
+    if (auto *single = qobject_cast<DhcpdLeasesModel *>(model))
+        leases.append(single);
+    if (auto *tables = qobject_cast<QConcatenateTablesProxyModel *>(model)) {
+        for (QAbstractItemModel *part : tables->sourceModels()) {
+            if (auto *lease = qobject_cast<DhcpdLeasesModel *>(part))
+                leases.append(lease);
+        }
+        if (leases.size() != tables->sourceModels().size())
+            leases.clear();
+    }
     looks.clear();
     if (model) {
         looks.resize(model->rowCount());
@@ -39,6 +51,26 @@ void LeaseFilterModel::setBindingFilter(int value)
         return;
     binding = value;
     refilter();
+}
+
+void LeaseFilterModel::setProtocolFilter(int value)
+{
+    if (protocol == value)
+        return;
+    protocol = value;
+    refilter();
+}
+
+DhcpdLeasesModel *LeaseFilterModel::leaseModelOf(int sourceRow, int *row) const
+{
+    for (DhcpdLeasesModel *part : leases) {
+        if (sourceRow < part->rowCount()) {
+            *row = sourceRow;
+            return part;
+        }
+        sourceRow -= part->rowCount();
+    }
+    return nullptr;
 }
 
 void LeaseFilterModel::setSearchText(const QString &text)
@@ -91,16 +123,22 @@ QModelIndexList LeaseFilterModel::searchMatches() const
     return {};
 }
 
+// IPv4 rows stay above IPv6 rows: each lease model sorts its own.
 void LeaseFilterModel::sort(int column, Qt::SortOrder order)
 {
-    if (sourceModel())
+    if (!leases.isEmpty()) {
+        for (DhcpdLeasesModel *part : qAsConst(leases))
+            part->sort(column, order);
+    } else if (sourceModel()) {
         sourceModel()->sort(column, order);
+    }
 }
 
 QString LeaseFilterModel::cellText(int sourceRow, int column) const
 {
-    if (leases)
-        return leases->cellText(sourceRow, column);
+    int row = 0;
+    if (const DhcpdLeasesModel *part = leaseModelOf(sourceRow, &row))
+        return part->cellText(row, column);
     return sourceModel()->index(sourceRow, column).data().toString();
 }
 
@@ -108,6 +146,10 @@ bool LeaseFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &source
 {
     if (binding != AllBindings
         && sourceModel()->index(sourceRow, 0, sourceParent).data(DhcpdLeasesModel::BindingRole).toInt() != binding)
+        return false;
+    if (protocol != AllProtocols
+        && sourceModel()->index(sourceRow, 0, sourceParent).data(DhcpdLeasesModel::Ipv6Role).toBool()
+            != (protocol == Ipv6Only))
         return false;
     if (search.isEmpty())
         return true;

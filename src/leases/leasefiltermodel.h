@@ -7,8 +7,10 @@
 
 class DhcpdLeasesModel;
 
-// Between the lease model and its table: the search text over every column
-// and the binding state the user picked. Sorting is left to the lease model,
+// Between the lease models and their table: the search text over every column,
+// the binding state and the protocol the user picked. The source is one
+// lease model, or the models of dhcpd.leases and dhcpd6.leases one below the
+// other in a QConcatenateTablesProxyModel. Sorting is left to the lease model,
 // which orders a large table from keys it keeps instead of asking for cells.
 //
 // A search filters once, on the texts the lease model keeps for its cells: a
@@ -25,6 +27,7 @@ public:
     void setSourceModel(QAbstractItemModel *model) override;
     // A DhcpdLeasesModel::Binding, or AllBindings.
     void setBindingFilter(int binding);
+    void setProtocolFilter(int protocol);
     // Shows the rows with `text` in any cell (case matters); empty shows all.
     void setSearchText(const QString &text);
     QString searchText() const { return search; }
@@ -34,6 +37,9 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     static constexpr int AllBindings = -1;
+    enum Protocol { AllProtocols, Ipv4Only, Ipv6Only };
+    // The lease model a row of the source comes from and its row there.
+    DhcpdLeasesModel *leaseModelOf(int sourceRow, int *row) const;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
@@ -46,7 +52,8 @@ private:
     void refilter();
 
     int binding = AllBindings;
+    int protocol = AllProtocols;
     QString search;
-    DhcpdLeasesModel *leases = nullptr;
+    QVector<DhcpdLeasesModel *> leases;
     mutable QVector<quint8> looks; // a Look by source row
 };

@@ -8,6 +8,7 @@ namespace Dhcp {
 inline const QString ConfigFile = QStringLiteral("/etc/dhcp/dhcpd.conf");
 inline const QString ConfigDir = QStringLiteral("/etc/dhcp/");
 inline const QString LeasesFile = QStringLiteral("/var/lib/dhcp/dhcpd.leases");
+inline const QString Leases6File = QStringLiteral("/var/lib/dhcp/dhcpd6.leases");
 inline const QString LeasesDir = QStringLiteral("/var/lib/dhcp/");
 inline const QString DefaultsFile = QStringLiteral("/etc/default/isc-dhcp-server");
 inline const QString BindLocalConfig = QStringLiteral("/etc/bind/named.conf.local");

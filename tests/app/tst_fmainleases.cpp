@@ -58,6 +58,9 @@ private slots:
     void searchReachesTheVendorColumn();
     void poolsTabFollowsLeasesAndEdits();
     void hugeHostNameShownShortened();
+    void ipv6LeasesBesideIpv4_data();
+    void ipv6LeasesBesideIpv4();
+    void ipv6LeasesFollowTheServer();
 
 private:
     struct Tab
@@ -546,7 +549,6 @@ void TestFMainLeases::poolsTabFollowsLeasesAndEdits()
     QCOMPARE(pools->index(1, DhcpdPoolsModel::SizeColumn).data().toInt(), 10);
 }
 
-QTEST_MAIN(TestFMainLeases)
 // A client may send a host name of megabytes: the tab shows its start at
 // once; the tooltip and the reservation's cleaning still see all of it.
 void TestFMainLeases::hugeHostNameShownShortened()
@@ -592,5 +594,80 @@ void TestFMainLeases::hugeHostNameShownShortened()
     WindowFixture::action(window.get(), "aAddReserveIP")->trigger();
     QCOMPARE(proposed, QStringLiteral("pc.lan-x"));
 }
+
+void TestFMainLeases::ipv6LeasesBesideIpv4_data()
+{
+    QTest::addColumn<int>("protocol");
+    QTest::addColumn<QStringList>("addresses");
+    const QStringList ipv4{"10.213.7.100", "10.213.7.101", "10.213.7.102", "10.213.7.103"};
+    const QStringList ipv6{"2001:db8:1::107", "2001:db8:1::13b", "2001:db8:1::152", "2001:db8:1:0:1917:bacd:85d3:8318",
+                           "2001:db8:1ff::/56"};
+    QTest::newRow("IPv4 and IPv6") << 0 << ipv4 + ipv6;
+    QTest::newRow("IPv4") << 1 << ipv4;
+    QTest::newRow("IPv6") << 2 << ipv6;
+}
+
+// dhcpd6.leases as the real server wrote it, below dhcpd.leases in one table.
+void TestFMainLeases::ipv6LeasesBesideIpv4()
+{
+    QFETCH(int, protocol);
+    QFETCH(QStringList, addresses);
+    QVERIFY(QFile::copy(TestFiles::dataPath(QStringLiteral("leases/dhcpd6.leases.released")), Dhcp::Leases6File));
+    Tab tab = openLeasesTab();
+    auto *protocols = tab.window->findChild<QComboBox *>(QStringLiteral("leaseProtocolFilter"));
+    QVERIFY(protocols);
+    QCOMPARE(protocols->count(), 3);
+    protocols->setCurrentIndex(protocol);
+    QStringList shown;
+    for (int row = 0; row < tab.filter->rowCount(); ++row)
+        shown << cell(tab.filter->index(row, DhcpdLeasesModel::AddressColumn));
+    QCOMPARE(shown, addresses);
+    const int last = tab.filter->rowCount() - 1;
+    QCOMPARE(cell(tab.filter->index(last, DhcpdLeasesModel::ProtocolColumn)),
+             protocol == 1 ? QStringLiteral("IPv4") : QStringLiteral("IPv6"));
+
+    // The search covers both files and the DUID.
+    QTest::keyClicks(tab.search, QStringLiteral("5e:10:00:0d"));
+    QCOMPARE(tab.filter->rowCount(), protocol == 1 ? 0 : 1);
+}
+
+// The lease dhcpd -6 appends shows within a second, also in a file the
+// server made after the window started, and after it renamed a new one over it.
+void TestFMainLeases::ipv6LeasesFollowTheServer()
+{
+    Tab tab = openLeasesTab();
+    QCOMPARE(tab.filter->rowCount(), 4);
+    const QByteArray released =
+        TestFiles::readAll(TestFiles::dataPath(QStringLiteral("leases/dhcpd6.leases.released")));
+    QVERIFY(TestFiles::writeAll(Dhcp::Leases6File, released));
+    QTRY_COMPARE_WITH_TIMEOUT(tab.filter->rowCount(), 9, 1000);
+
+    const QByteArray block = "ia-na \"\\001\\000\\000\\000\\000\\003\\000\\001\\002\\000^\\020\\000\\001\" {\n"
+                             "  cltt 6 2026/12/19 07:00:00;\n  iaaddr 2001:db8:1::1c0 {\n    binding state active;\n"
+                             "    ends 6 2026/12/19 07:10:00;\n  }\n}\n";
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QFile file(Dhcp::Leases6File);
+        QVERIFY(file.open(QIODevice::Append) && file.write(block) == block.size());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(tab.filter->rowCount(), 10, 1000);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!tab.filter->match(tab.filter->index(0, 0), Qt::DisplayRole, QStringLiteral("2001:db8:1::1c0")).isEmpty());
+
+    const QString fresh = Dhcp::LeasesDir + QStringLiteral("dhcpd6.leases.new");
+    QVERIFY(TestFiles::writeAll(
+        fresh, TestFiles::readAll(TestFiles::dataPath(QStringLiteral("leases/dhcpd6.leases.rewritten")))));
+    QVERIFY(std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(Dhcp::Leases6File).constData()) == 0);
+    QTRY_COMPARE_WITH_TIMEOUT(tab.filter->rowCount(), 8, 1000);
+    QTest::qWait(200);
+    {
+        QFile file(Dhcp::Leases6File);
+        QVERIFY(file.open(QIODevice::Append) && file.write(block) == block.size());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(tab.filter->rowCount(), 9, 1000);
+}
+
+QTEST_MAIN(TestFMainLeases)
 
 #include "tst_fmainleases.moc"

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QConcatenateTablesProxyModel>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -59,6 +60,7 @@ bool WindowFixture::resetFiles()
     QDir(serviceDir).removeRecursively();
     QDir().mkpath(serviceDir);
     QFile::remove(Dhcp::LeasesFile);
+    QFile::remove(Dhcp::Leases6File);
     QDir(Dhcp::BackupDir).removeRecursively();
     return !windowConfig().isEmpty() && TestFiles::writeAll(Dhcp::ConfigFile, windowConfig())
         && QFile::copy(TestFiles::dataPath(QStringLiteral("leases/dhcpd.leases.rewritten")), Dhcp::LeasesFile)
@@ -88,10 +90,17 @@ std::unique_ptr<FMain> WindowFixture::makeWindow() const
     if (!QTest::qWaitFor([&] { return !window->findChild<QObject *>(QStringLiteral("packageQuery")); }, 10000))
         qWarning("the package query did not answer");
     const auto *table = window->findChild<QTableView *>(QStringLiteral("dhcpdLeaseTable"));
-    const auto *leases = qobject_cast<const DhcpdLeasesModel *>(
+    const auto *tables = qobject_cast<const QConcatenateTablesProxyModel *>(
         qobject_cast<const QSortFilterProxyModel *>(table->model())->sourceModel());
-    if (!QTest::qWaitFor([&] { return !leases->isReading(); }, 10000))
-        qWarning("the lease file was not read");
+    const auto reading = [tables] {
+        for (const QAbstractItemModel *part : tables->sourceModels()) {
+            if (qobject_cast<const DhcpdLeasesModel *>(part)->isReading())
+                return true;
+        }
+        return false;
+    };
+    if (!QTest::qWaitFor([&] { return !reading(); }, 10000))
+        qWarning("the lease files were not read");
     return window;
 }
 
