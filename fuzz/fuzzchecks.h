@@ -22,7 +22,7 @@ QString checkConfig(const QByteArray &input);
 // The same for a tree however it was made: what a save writes for it reads
 // back as a tree that saves as the same file.
 QString checkRewrite(DhcpdConfigModel &model);
-// dhcpd.leases: fed in arbitrary pieces the parser finds what it finds in one
+// dhcpd.leases and dhcpd6.leases: fed in arbitrary pieces the parser finds what it finds in one
 // piece; the leases model shows the same rows, also when it read the file in
 // two parts, the second appended to the first.
 QString checkLeases(const QByteArray &input);

@@ -8,14 +8,15 @@
 
 set(fuzz_seed_patterns
     config "tests/data/config/*"
-    leases "tests/data/leases/*"
+    leases "tests/data/leases/dhcpd.leases.*"
+    leases6 "tests/data/leases/dhcpd6.leases.*"
     bind9 "tests/data/dns/*.conf"
     interfaces "tests/data/service/*")
 # name, configuration, lease file
 set(fuzz_pool_seeds
     failover tests/data/config/dhcpd.conf.failover tests/data/leases/dhcpd.leases.failover
     simple-appended tests/data/config/dhcpd.conf.simple tests/data/leases/dhcpd.leases.appended)
-set(fuzz_seed_targets config leases pools bind9 interfaces)
+set(fuzz_seed_targets config leases leases6 pools bind9 interfaces)
 
 # The files copied as they are into the corpus of `target`.
 function(fuzz_seed_files source target out)

@@ -7,14 +7,14 @@
 # input is left in build-fuzz/crashes/<target>/ and belongs, once understood,
 # in fuzz/regressions/<target>/ (replayed by tests/fuzzregress).
 #
-#   tools/fuzz.sh [target ...]     targets: config leases pools bind9 interfaces (default: all)
+#   tools/fuzz.sh [target ...]     targets: config leases leases6 pools bind9 interfaces (default: all)
 #   FUZZ_TIME=<seconds per target, default 60>  JOBS=<build jobs, default nproc>
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-fuzz"
 seconds=${FUZZ_TIME:-60}
 jobs=${JOBS:-$(nproc)}
-targets=${*:-config leases pools bind9 interfaces}
+targets=${*:-config leases leases6 pools bind9 interfaces}
 
 rm -rf "$build"
 cmake -S "$top" -B "$build" -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \

@@ -12,9 +12,9 @@ namespace {
 using Check = QString (*)(const QByteArray &);
 
 const QVector<QPair<QString, Check>> Targets{
-    {QStringLiteral("config"), &FuzzChecks::checkConfig},         {QStringLiteral("leases"), &FuzzChecks::checkLeases},
-    {QStringLiteral("pools"), &FuzzChecks::checkPools},           {QStringLiteral("bind9"), &FuzzChecks::checkBind9},
-    {QStringLiteral("interfaces"), &FuzzChecks::checkInterfaces},
+    {QStringLiteral("config"), &FuzzChecks::checkConfig},  {QStringLiteral("leases"), &FuzzChecks::checkLeases},
+    {QStringLiteral("leases6"), &FuzzChecks::checkLeases}, {QStringLiteral("pools"), &FuzzChecks::checkPools},
+    {QStringLiteral("bind9"), &FuzzChecks::checkBind9},    {QStringLiteral("interfaces"), &FuzzChecks::checkInterfaces},
 };
 
 } // namespace
