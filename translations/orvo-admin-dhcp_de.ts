@@ -463,6 +463,70 @@ Change that line by hand, for example to INTERFACESv4=&quot;eth0 eth1&quot;.</so
         <source>remove %1</source>
         <translation>Entfernen von %1</translation>
     </message>
+    <message>
+        <source>Error adding subnet. Invalid IPv6 prefix &apos;%1&apos;; give it as 2001:db8::/64</source>
+        <translation>Fehler beim Hinzufügen des Subnetzes. Ungültiges IPv6-Präfix &apos;%1&apos;; geben Sie es wie 2001:db8::/64 an</translation>
+    </message>
+    <message>
+        <source>Error adding range. &apos;%1&apos; is no prefix inside subnet &apos;%2&apos;</source>
+        <translation>Fehler beim Hinzufügen des Bereichs. &apos;%1&apos; ist kein Präfix innerhalb des Subnetzes &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>Error adding delegated prefixes. Can not add them to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen der delegierten Präfixe. Hinzufügen zu &apos;%1&apos; nicht möglich</translation>
+    </message>
+    <message>
+        <source>Error adding delegated prefixes. Invalid prefix length &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen der delegierten Präfixe. Ungültige Präfixlänge &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Error adding delegated prefixes. &apos;%1&apos; is no prefix of length %2</source>
+        <translation>Fehler beim Hinzufügen der delegierten Präfixe. &apos;%1&apos; ist kein Präfix der Länge %2</translation>
+    </message>
+    <message>
+        <source>Invalid DUID &apos;%1&apos;; give it as hex bytes, such as 00:01:00:01:2a:2b:2c:2d:00:11:22:33:44:55</source>
+        <translation>Ungültige DUID &apos;%1&apos;; geben Sie sie als Hex-Bytes an, etwa 00:01:00:01:2a:2b:2c:2d:00:11:22:33:44:55</translation>
+    </message>
+    <message>
+        <source>Error adding host. Give the client&apos;s DUID or its MAC address.</source>
+        <translation>Fehler beim Hinzufügen des Hosts. Geben Sie die DUID oder die MAC-Adresse des Clients an.</translation>
+    </message>
+    <message>
+        <source>Invalid IPv6 prefix &apos;%1&apos;; give it as 2001:db8::/64</source>
+        <translation>Ungültiges IPv6-Präfix &apos;%1&apos;; geben Sie es wie 2001:db8::/64 an</translation>
+    </message>
+    <message>
+        <source>Error adding DUID. Can not add to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen der DUID. Hinzufügen zu &apos;%1&apos; nicht möglich</translation>
+    </message>
+    <message>
+        <source>Error adding fixed prefix. Can not add to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen des festen Präfixes. Hinzufügen zu &apos;%1&apos; nicht möglich</translation>
+    </message>
+    <message>
+        <source>Error adding SNTP servers. Can not add to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen der SNTP-Server. Hinzufügen zu &apos;%1&apos; nicht möglich</translation>
+    </message>
+    <message>
+        <source>Error adding domain search list. Can not add to &apos;%1&apos;</source>
+        <translation>Fehler beim Hinzufügen der Domänen-Suchliste. Hinzufügen zu &apos;%1&apos; nicht möglich</translation>
+    </message>
+    <message>
+        <source>Invalid domain name in list &apos;%1&apos;</source>
+        <translation>Ungültiger Domänenname in der Liste &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Error editing range. Invalid range &apos;%1&apos;</source>
+        <translation>Fehler beim Bearbeiten des Bereichs. Ungültiger Bereich &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Error editing delegated prefixes. Invalid value &apos;%1&apos;; give it as FIRST LAST /LENGTH</source>
+        <translation>Fehler beim Bearbeiten der delegierten Präfixe. Ungültiger Wert &apos;%1&apos;; geben Sie ihn als ERSTES LETZTES /LÄNGE an</translation>
+    </message>
+    <message>
+        <source>%1 exists already.</source>
+        <translation>%1 existiert bereits.</translation>
+    </message>
 </context>
 <context>
     <name>DhcpdConfigParam</name>
@@ -521,6 +585,42 @@ Change that line by hand, for example to INTERFACESv4=&quot;eth0 eth1&quot;.</so
     <message>
         <source>Role of this server</source>
         <translation>Rolle dieses Servers</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Bereich</translation>
+    </message>
+    <message>
+        <source>Delegated prefixes</source>
+        <translation>Delegierte Präfixe</translation>
+    </message>
+    <message>
+        <source>Fixed address</source>
+        <translation>Feste Adresse</translation>
+    </message>
+    <message>
+        <source>Fixed prefix</source>
+        <translation>Festes Präfix</translation>
+    </message>
+    <message>
+        <source>Client DUID</source>
+        <translation>Client-DUID</translation>
+    </message>
+    <message>
+        <source>Domain search list</source>
+        <translation>Domänen-Suchliste</translation>
+    </message>
+    <message>
+        <source>SNTP servers</source>
+        <translation>SNTP-Server</translation>
+    </message>
+    <message>
+        <source>Information refresh time</source>
+        <translation>Aktualisierungszeit der Informationen</translation>
+    </message>
+    <message>
+        <source>Preferred lifetime</source>
+        <translation>Bevorzugte Gültigkeitsdauer</translation>
     </message>
 </context>
 <context>

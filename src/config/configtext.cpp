@@ -1,5 +1,7 @@
 #include "config/configtext.h"
 
+#include <arpa/inet.h>
+
 #include <QStringList>
 
 namespace {
@@ -164,4 +166,74 @@ QString ConfigText::cleanedHostName(const QString &text)
     while (name.endsWith(QLatin1Char('-')))
         name.chop(1);
     return isHostName(name) ? name : QString();
+}
+
+bool ConfigText::parseIpv6Address(const QString &text, Q_IPV6ADDR *address)
+{
+    // inet_pton takes bytes; anything beyond ASCII is no address.
+    static const QRegularExpression characters(QStringLiteral("^[0-9A-Fa-f:.]{2,45}$"));
+    if (!characters.match(text).hasMatch())
+        return false;
+    Q_IPV6ADDR parsed;
+    if (::inet_pton(AF_INET6, text.toLatin1().constData(), parsed.c) != 1)
+        return false;
+    if (address)
+        *address = parsed;
+    return true;
+}
+
+bool ConfigText::parseIpv6Prefix(const QString &text, Q_IPV6ADDR *address, int *length, bool *hostBitsClear)
+{
+    static const QRegularExpression bits(QStringLiteral("^(0|[1-9][0-9]{0,2})$"));
+    const int slash = text.indexOf(QLatin1Char('/'));
+    const QString lengthText = text.mid(slash + 1);
+    Q_IPV6ADDR parsed;
+    if (slash < 0 || !bits.match(lengthText).hasMatch() || lengthText.toInt() > 128
+        || !parseIpv6Address(text.left(slash), &parsed))
+        return false;
+    const int prefix = lengthText.toInt();
+    if (hostBitsClear) {
+        *hostBitsClear = true;
+        for (int bit = prefix; bit < 128 && *hostBitsClear; ++bit)
+            *hostBitsClear = !(parsed.c[bit / 8] & (0x80 >> (bit % 8)));
+    }
+    if (address)
+        *address = parsed;
+    if (length)
+        *length = prefix;
+    return true;
+}
+
+bool ConfigText::samePrefix(const Q_IPV6ADDR &a, const Q_IPV6ADDR &b, int length)
+{
+    for (int bit = 0; bit < qBound(0, length, 128); ++bit) {
+        const int mask = 0x80 >> (bit % 8);
+        if ((a.c[bit / 8] & mask) != (b.c[bit / 8] & mask))
+            return false;
+    }
+    return true;
+}
+
+QString ConfigText::duidWord(const QString &text)
+{
+    static const QRegularExpression colons(QStringLiteral("^[0-9A-Fa-f]{1,2}(:[0-9A-Fa-f]{1,2}){0,129}$"));
+    static const QRegularExpression run(QStringLiteral("^([0-9A-Fa-f]{2}){1,130}$"));
+    QStringList bytes;
+    if (colons.match(text).hasMatch()) {
+        bytes = text.split(QLatin1Char(':'));
+    } else if (run.match(text).hasMatch()) {
+        for (int i = 0; i < text.size(); i += 2)
+            bytes.append(text.mid(i, 2));
+    } else {
+        return QString();
+    }
+    for (QString &byte : bytes)
+        byte = byte.rightJustified(2, QLatin1Char('0')).toLower();
+    return bytes.join(QLatin1Char(':'));
+}
+
+bool ConfigText::isUnsigned32(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^(0|[1-9][0-9]{0,9})$"));
+    return digits.match(text).hasMatch() && text.toULongLong() <= 0xffffffffULL;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QString>
 
@@ -49,6 +50,24 @@ public:
     // and "00:1a:2b:03:04:05" are the same card. `mac` is left alone when the
     // text is none.
     static bool parseMacAddress(const QString &text, quint64 *mac);
+    // An IPv6 address in any form the server reads: compressed ("2001:db8::1"),
+    // full, or with an IPv4 address in its last 32 bits ("::ffff:192.0.2.1").
+    // No zone ("%eth0"), no brackets. Words of the file and typed values are
+    // read alike: the server hands the word to inet_pton as it is.
+    static bool parseIpv6Address(const QString &text, Q_IPV6ADDR *address);
+    static bool isIpv6Address(const QString &text) { return parseIpv6Address(text, nullptr); }
+    // "ADDRESS/LENGTH", the length 0 to 128 in decimal without a leading
+    // zero; `hostBitsClear` tells whether the address ends in zeros after it.
+    static bool parseIpv6Prefix(const QString &text, Q_IPV6ADDR *address, int *length, bool *hostBitsClear = nullptr);
+    // Whether the first `length` bits of `a` and `b` are the same.
+    static bool samePrefix(const Q_IPV6ADDR &a, const Q_IPV6ADDR &b, int length);
+    // A DUID as it is typed: hex bytes separated by colons ("0:1:0:1:2a:..."),
+    // or one run of an even number of hex digits; at most 130 bytes. Gives
+    // the colon form the server reads after `dhcp6.client-id`, or a null
+    // string when `text` is none.
+    static QString duidWord(const QString &text);
+    // A number of seconds for a DHCPv6 time: 0 to 4294967295, decimal.
+    static bool isUnsigned32(const QString &text);
     // A host name made of `text`: every run of other characters becomes "-",
     // and what cannot start a name or a part of it is dropped. Empty when
     // nothing usable is left.

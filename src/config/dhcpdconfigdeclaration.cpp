@@ -118,6 +118,7 @@ QString DhcpdConfigDeclaration::text(int column) const
     if (column == 0) {
         static const KindLabel labels[] = {
             {&DhcpdConfigStatement::isSubnet, QT_TRANSLATE_NOOP("DhcpdConfigDeclaration", "Subnet")},
+            {&DhcpdConfigStatement::isSubnet6, QT_TRANSLATE_NOOP("DhcpdConfigDeclaration", "Subnet")},
             {&DhcpdConfigStatement::isSharedNetwork, QT_TRANSLATE_NOOP("DhcpdConfigDeclaration", "Shared network")},
             {&DhcpdConfigStatement::isHost, QT_TRANSLATE_NOOP("DhcpdConfigDeclaration", "Host")},
             {&DhcpdConfigStatement::isRange, QT_TRANSLATE_NOOP("DhcpdConfigDeclaration", "Range")},

@@ -109,6 +109,39 @@ public:
     // others; false when any was refused.
     bool editHost(const QModelIndex &index, const QString &name, const QString &mac, const QString &ip);
 
+    // The operations of dhcpd6.conf (dhcpdconfigmodel6.cpp). Addresses take
+    // every form the server reads; each refuses, with a message, what
+    // `dhcpd -6 -t` would refuse.
+    // `subnet6 PREFIX/LENGTH`, the address bits after the length clear.
+    bool addSubnet6(const QString &prefix, const QModelIndex &parent);
+    // `range6 FIRST LAST` inside the subnet6 at `parent`.
+    bool addRange6(const QString &first, const QString &last, const QModelIndex &parent);
+    // `range6 PREFIX/LENGTH`, or `range6 PREFIX/LENGTH temporary` for
+    // temporary addresses; the prefix lies inside the subnet6.
+    bool addRange6Prefix(const QString &prefix, bool temporary, const QModelIndex &parent);
+    // `prefix6 FIRST LAST /LENGTH`: prefixes of that length delegated to
+    // routers, FIRST and LAST with no bit set after it.
+    bool addPrefix6(const QString &first, const QString &last, const QString &length, const QModelIndex &parent);
+    // A host the client's DUID or MAC address names (at least one), with a
+    // fixed address and a fixed prefix where given.
+    bool addHost6(const QString &name, const QString &duid, const QString &mac, const QString &address,
+                  const QString &prefix, const QModelIndex &parent);
+    bool addClientIdentifier(const QString &duid, const QModelIndex &host);
+    // A comma-separated list of addresses.
+    bool addFixedAddress6(const QString &list, const QModelIndex &host);
+    bool addFixedPrefix6(const QString &prefix, const QModelIndex &host);
+    bool addNameServers6(const QString &list, const QModelIndex &parent);
+    bool addSntpServers6(const QString &list, const QModelIndex &parent);
+    // Domain names separated by commas, quoted or not; written quoted.
+    bool addDomainSearch6(const QString &list, const QModelIndex &parent);
+    bool addInfoRefreshTime6(const QString &seconds, const QModelIndex &parent);
+    bool addPreferredLifetime(const QString &seconds, const QModelIndex &parent);
+    // Makes `path`, which must not exist, with `bytes`: 0644 like the
+    // server's other files, through the same checks as every write.
+    bool create(const QString &path, const QByteArray &bytes);
+    // What a new dhcpd6.conf holds.
+    static QByteArray skeleton6();
+
     // The advanced-mode edit: replaces all words of the node (padded to two).
     bool setStatementWords(const QModelIndex &index, const QStringList &words);
 
@@ -143,6 +176,11 @@ private:
     bool editSubnet(DhcpdConfigStatement *statement, const QString &text);
     bool editRange(DhcpdConfigStatement *statement, const QString &text);
     bool editFixedAddress(DhcpdConfigStatement *statement, const QString &text);
+    // The edit of a dhcpd6.conf statement's value; false after a refusal.
+    // `handled` is false for a statement of another kind.
+    bool edit6(DhcpdConfigStatement *statement, const QString &text, bool *handled);
+    bool addAddressList6(const QString &option, const QString &list, const QModelIndex &parent,
+                         const QString &placeMessage);
 
     // A value statement `words` (the value last) for the scope at `parent`:
     // the scope's statement of the kind takes the new value, or a new one is

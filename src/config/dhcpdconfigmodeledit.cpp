@@ -1,5 +1,7 @@
 #include "config/dhcpdconfigmodel.h"
 
+#include "config/dhcpdconfigedit.h"
+
 #include "config/configtext.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfiginclude.h"
@@ -7,6 +9,8 @@
 
 #include <QHostAddress>
 #include <QNetworkAddressEntry>
+
+using namespace DhcpdConfigEdit;
 
 namespace {
 
@@ -104,20 +108,6 @@ QString rangeProblem(const DhcpdConfigStatement *subnet, const QString &start, c
     return QString();
 }
 
-// Rewrites a statement's value in place: everything from `position` on
-// becomes the one word `value`. A value that reads as the words already
-// there leaves them, and the layout and comments the file gave them, alone.
-void replaceValue(DhcpdConfigStatement *node, int position, const QString &value)
-{
-    if (node->wordCount() > position && node->words().mid(position).join(QLatin1Char(' ')) == value)
-        return;
-    while (node->wordCount() < position)
-        node->insertWords(node->wordCount(), 1);
-    node->removeWords(position, node->wordCount() - position);
-    node->insertWords(position, 1);
-    node->setWord(position, value);
-}
-
 void replaceWords(DhcpdConfigStatement *node, const QStringList &words)
 {
     node->removeWords(0, node->wordCount());
@@ -181,34 +171,6 @@ const DhcpdConfigStatement *statementOutside(const DhcpdConfigStatement *subnet,
 bool takesAnyStatement(const DhcpdConfigDeclaration *owner)
 {
     return !owner->isRange() && !owner->isSubclass();
-}
-
-bool takesAnything(const DhcpdConfigDeclaration *)
-{
-    return true;
-}
-
-bool takesSharedNetwork(const DhcpdConfigDeclaration *owner)
-{
-    return owner->isTopNode() || owner->isGroup();
-}
-
-bool takesSubnet(const DhcpdConfigDeclaration *owner)
-{
-    return owner->isTopNode() || owner->isSharedNetwork() || owner->isGroup();
-}
-
-bool isHost(const DhcpdConfigDeclaration *owner)
-{
-    return owner->isHost();
-}
-
-// The statements of an included file are read where the include stands.
-template<typename Declaration> Declaration *scopeOf(Declaration *owner)
-{
-    while (owner && owner->asInclude() && owner->parent())
-        owner = owner->parent();
-    return owner;
 }
 
 } // namespace
@@ -532,6 +494,10 @@ bool DhcpdConfigModel::refuse(const QString &message)
 bool DhcpdConfigModel::editParam(DhcpdConfigStatement *node, const QVariant &value)
 {
     const QString text = value.toString();
+    bool handled = false;
+    const bool edited = edit6(node, text, &handled);
+    if (handled)
+        return edited;
     if (node->isHardwareEthernet())
         return editMacAddress(node, text);
     if (!node->isOption()) {
@@ -555,6 +521,10 @@ bool DhcpdConfigModel::editDeclaration(DhcpdConfigStatement *node, const QVarian
     if (!node || node->isTopNode() || node->isGroup() || node->asInclude())
         return false;
     const QString text = value.toString();
+    bool handled = false;
+    const bool edited = edit6(node, text, &handled);
+    if (handled)
+        return edited;
     if (node->isRange())
         return editRange(node, text);
     if (node->isSubnet())

@@ -56,6 +56,17 @@ QString DhcpdConfigParam::text(int column) const
             {&DhcpdConfigStatement::isAlgorithm, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Key generation algorithm")},
             {&DhcpdConfigStatement::isSecret, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Generated secret")},
             {&DhcpdConfigStatement::isPrimary, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Master DNS Server")},
+            {&DhcpdConfigStatement::isRange6, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Range")},
+            {&DhcpdConfigStatement::isPrefix6, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Delegated prefixes")},
+            {&DhcpdConfigStatement::isFixedAddress6, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Fixed address")},
+            {&DhcpdConfigStatement::isFixedPrefix6, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Fixed prefix")},
+            {&DhcpdConfigStatement::isClientIdentifier, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Client DUID")},
+            {&DhcpdConfigStatement::isNameServers6, QT_TRANSLATE_NOOP("DhcpdConfigParam", "DNS servers")},
+            {&DhcpdConfigStatement::isDomainSearch6, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Domain search list")},
+            {&DhcpdConfigStatement::isSntpServers6, QT_TRANSLATE_NOOP("DhcpdConfigParam", "SNTP servers")},
+            {&DhcpdConfigStatement::isInfoRefreshTime6,
+             QT_TRANSLATE_NOOP("DhcpdConfigParam", "Information refresh time")},
+            {&DhcpdConfigStatement::isPreferredLifetime, QT_TRANSLATE_NOOP("DhcpdConfigParam", "Preferred lifetime")},
         };
         const QString label = labelOf(labels, "DhcpdConfigParam");
         return !label.isNull() ? label : word(isOption() ? 1 : 0);

@@ -254,6 +254,39 @@ bool DhcpdConfigStatement::isGroup() const
 {
     return sameKeyword(word(0), QLatin1String("group"));
 }
+bool DhcpdConfigStatement::isSubnet6() const
+{
+    return sameKeyword(word(0), QLatin1String("subnet6"));
+}
+bool DhcpdConfigStatement::isRange6() const
+{
+    return sameKeyword(word(0), QLatin1String("range6"));
+}
+bool DhcpdConfigStatement::isPrefix6() const
+{
+    return sameKeyword(word(0), QLatin1String("prefix6"));
+}
+bool DhcpdConfigStatement::isFixedAddress6() const
+{
+    return sameKeyword(word(0), QLatin1String("fixed-address6"));
+}
+bool DhcpdConfigStatement::isFixedPrefix6() const
+{
+    return sameKeyword(word(0), QLatin1String("fixed-prefix6"));
+}
+bool DhcpdConfigStatement::isClientIdentifier() const
+{
+    return sameKeyword(word(0), QLatin1String("host-identifier")) && sameKeyword(word(1), QLatin1String("option"))
+        && sameKeyword(word(2), QLatin1String("dhcp6.client-id"));
+}
+bool DhcpdConfigStatement::isPreferredLifetime() const
+{
+    return sameKeyword(word(0), QLatin1String("preferred-lifetime"));
+}
+bool DhcpdConfigStatement::isOptionNamed(QLatin1String name) const
+{
+    return isOption() && sameKeyword(word(1), name);
+}
 
 QString DhcpdConfigStatement::name() const
 {
@@ -304,6 +337,8 @@ QString DhcpdConfigStatement::rangeLast() const
 
 int DhcpdConfigStatement::valuePosition() const
 {
+    if (isClientIdentifier())
+        return 3;
     return isOption() || isHardwareEthernet() ? 2 : 1;
 }
 

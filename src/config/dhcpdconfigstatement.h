@@ -103,6 +103,21 @@ public:
     bool isHost() const;
     bool isZone() const;
     bool isGroup() const;
+    // The statements of dhcpd6.conf the edit operations know.
+    bool isSubnet6() const;
+    bool isRange6() const;
+    bool isPrefix6() const;
+    bool isFixedAddress6() const;
+    bool isFixedPrefix6() const;
+    // `host-identifier option dhcp6.client-id DUID`.
+    bool isClientIdentifier() const;
+    bool isPreferredLifetime() const;
+    // `option NAME`, NAME compared as a keyword.
+    bool isOptionNamed(QLatin1String name) const;
+    bool isNameServers6() const { return isOptionNamed(QLatin1String("dhcp6.name-servers")); }
+    bool isDomainSearch6() const { return isOptionNamed(QLatin1String("dhcp6.domain-search")); }
+    bool isSntpServers6() const { return isOptionNamed(QLatin1String("dhcp6.sntp-servers")); }
+    bool isInfoRefreshTime6() const { return isOptionNamed(QLatin1String("dhcp6.info-refresh-time")); }
 
     // Keyword comparison as the configuration file needs it: ASCII letters
     // only, so no Unicode folding turns a foreign word into a keyword.

@@ -121,6 +121,11 @@ void SafeFileWriter::setNewFileGroup(const QString &group)
     newFileGroup = group;
 }
 
+void SafeFileWriter::setNewFileMode(mode_t mode)
+{
+    newFileMode = mode & 0777;
+}
+
 void SafeFileWriter::setOwnerOnly(bool on)
 {
     ownerOnly = on;
@@ -248,7 +253,7 @@ bool SafeFileWriter::prepare(int oldFd, int newFd, bool replacing)
     }, fresh{};
     if (::fstat(newFd, &fresh) != 0 || (replacing && ::fstat(oldFd, &old) != 0))
         return failWithErrno(QString());
-    mode_t mode = replacing ? (old.st_mode & 07777) : 0600;
+    mode_t mode = replacing ? (old.st_mode & 07777) : ownerOnly ? 0600 : newFileMode;
     gid_t group = 0;
     if (!replacing && !ownerOnly && !newFileGroup.isEmpty() && groupId(newFileGroup, &group)) {
         if (::fchown(newFd, uid_t(-1), group) != 0)

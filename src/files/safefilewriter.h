@@ -20,7 +20,8 @@
 // - in a directory that someone besides root and the file's owner can write
 //   (/tmp, a directory of another user) only a new file is made, exclusively;
 //   a file already there may be someone else's and is refused;
-// - a new file is 0600, or 0640 for the group set with setNewFileGroup().
+// - a new file is 0600 (or the mode set with setNewFileMode()), or 0640 for
+//   the group set with setNewFileGroup().
 class SafeFileWriter
 {
 public:
@@ -33,6 +34,9 @@ public:
     // A new file is made 0640 for this group, when it exists: the program
     // that reads the file runs as that group.
     void setNewFileGroup(const QString &group);
+    // The mode of a new file made without a group (0600 unless set): a
+    // configuration the server's tools read as any user, like /etc/dhcp's own.
+    void setNewFileMode(mode_t mode);
     // A file of secrets the program makes itself: root's own and 0600
     // whatever was at its name before, and a link there is replaced, not
     // followed. Where others can write, the rules above still hold.
@@ -62,6 +66,7 @@ private:
     QString path;
     QString backupDirectory;
     QString newFileGroup;
+    mode_t newFileMode = 0600;
     bool privateFile = false;
     bool ownerOnly = false;
     QString reason;

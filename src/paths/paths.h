@@ -6,6 +6,7 @@
 namespace Dhcp {
 
 inline const QString ConfigFile = QStringLiteral("/etc/dhcp/dhcpd.conf");
+inline const QString Config6File = QStringLiteral("/etc/dhcp/dhcpd6.conf");
 inline const QString ConfigDir = QStringLiteral("/etc/dhcp/");
 inline const QString LeasesFile = QStringLiteral("/var/lib/dhcp/dhcpd.leases");
 inline const QString Leases6File = QStringLiteral("/var/lib/dhcp/dhcpd6.leases");

@@ -38,9 +38,19 @@ QString dhcpdProgram()
 
 QString dhcpdVerdict(const QString &path)
 {
+    return dhcpdVerdict(path, {});
+}
+
+QString dhcpd6Verdict(const QString &path)
+{
+    return dhcpdVerdict(path, {QStringLiteral("-6")});
+}
+
+QString dhcpdVerdict(const QString &path, const QStringList &options)
+{
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(dhcpdProgram(), {QStringLiteral("-t"), QStringLiteral("-cf"), path});
+    process.start(dhcpdProgram(), options + QStringList{QStringLiteral("-t"), QStringLiteral("-cf"), path});
     if (!process.waitForFinished(60000))
         return QStringLiteral("dhcpd did not finish: ") + process.errorString();
     if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)

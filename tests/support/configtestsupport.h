@@ -18,6 +18,9 @@ QString dhcpdProgram();
 // Runs `dhcpd -t -cf path`: empty when the server accepts the file,
 // otherwise what the server said.
 QString dhcpdVerdict(const QString &path);
+// The same for the DHCPv6 server: `dhcpd -6 -t -cf path`.
+QString dhcpd6Verdict(const QString &path);
+QString dhcpdVerdict(const QString &path, const QStringList &options);
 
 // The line number in "FILE line N: ..." of what the server said; 0 when none.
 int reportedLine(const QString &verdict);
