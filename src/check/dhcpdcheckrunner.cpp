@@ -23,6 +23,14 @@ DhcpdCheckRunner::DhcpdCheckRunner(const QString &program)
 {
 }
 
+QStringList DhcpdCheckRunner::checkArguments(const QString &file) const
+{
+    QStringList arguments{QStringLiteral("-t"), QStringLiteral("-cf"), file};
+    if (dhcpv6)
+        arguments.prepend(QStringLiteral("-6"));
+    return arguments;
+}
+
 bool DhcpdCheckRunner::isAvailable() const
 {
     const QFileInfo info(path);
@@ -95,7 +103,7 @@ std::optional<DhcpdCheckReport> DhcpdCheckRun::prepare()
             binds.append({file->fileName(), it.key()});
         files.push_back(std::move(file));
     }
-    command = new ExternalCommand(runner.program(), {QStringLiteral("-t"), QStringLiteral("-cf"), checkedPath}, this);
+    command = new ExternalCommand(runner.program(), runner.checkArguments(checkedPath), this);
     command->setTimeout(runner.timeout());
     command->setBinds(binds);
     return std::nullopt;

@@ -18,8 +18,8 @@
 class QTemporaryFile;
 
 // Asks the installed server whether it would accept a configuration:
-// `dhcpd -t -cf FILE`, run directly (no shell), with a clean environment and
-// a bounded wait.
+// `dhcpd -t -cf FILE` (`dhcpd -6 -t -cf FILE` for the DHCPv6 server), run directly (no shell), with a clean environment
+// and a bounded wait.
 class DhcpdCheckRunner
 {
     Q_DECLARE_TR_FUNCTIONS(DhcpdCheckRunner)
@@ -32,6 +32,11 @@ public:
     QString program() const { return path; }
     int timeout() const { return msecs; }
     void setTimeout(int timeoutMsecs) { msecs = timeoutMsecs; }
+    // Judges as the DHCPv6 server, which reads dhcpd6.conf.
+    void setDhcpv6(bool on) { dhcpv6 = on; }
+    bool isDhcpv6() const { return dhcpv6; }
+    // The arguments that check `file`.
+    QStringList checkArguments(const QString &file) const;
 
     // The verdict on `bytes` as the content of `target`. They are written to
     // a private file beside it, since the server's AppArmor profile lets it
@@ -53,6 +58,7 @@ public:
 private:
     QString path;
     int msecs = 10000;
+    bool dhcpv6 = false;
 };
 
 // One run of `dhcpd -t` on `mainFile` with each file of `candidates` (real

@@ -24,8 +24,10 @@ void DhcpdConfigCheck::checkTree(const DhcpdConfigStatement *tree, const QString
     refusals.clear();
     if (!tree)
         return;
-    // Looked for while the server reads the files.
-    warnings = DhcpdConfigWarnings(InterfaceAddresses::current(), listening).find(tree);
+    // Looked for while the server reads the files; the warnings are about
+    // IPv4 subnets and the interfaces' IPv4 addresses.
+    if (!server.isDhcpv6())
+        warnings = DhcpdConfigWarnings(InterfaceAddresses::current(), listening).find(tree);
     refusals = DhcpdConfigRefusals::find(tree);
 }
 

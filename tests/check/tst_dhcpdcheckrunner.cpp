@@ -62,25 +62,42 @@ void TestDhcpdCheckRunner::checkBytes_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("excerpt");
+    QTest::addColumn<bool>("dhcpv6");
 
     const QByteArray simple = TestFiles::readAll(TestFiles::dataPath(QStringLiteral("config/dhcpd.conf.simple")));
     QVERIFY(!simple.isEmpty());
-    QTest::newRow("accepted fixture") << simple << int(DhcpdCheckReport::Accepted) << 0 << QString() << QString();
-    QTest::newRow("empty file") << QByteArray() << int(DhcpdCheckReport::Accepted) << 0 << QString() << QString();
+    QTest::newRow("accepted fixture") << simple << int(DhcpdCheckReport::Accepted) << 0 << QString() << QString()
+                                      << false;
+    QTest::newRow("empty file") << QByteArray() << int(DhcpdCheckReport::Accepted) << 0 << QString() << QString()
+                                << false;
     QTest::newRow("semicolon missing") << QByteArray(
         "subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.10 10.0.0.20;\n"
         "  option routers 10.0.0.1 10.0.0.2;\n}\n")
                                        << int(DhcpdCheckReport::Refused) << 3
                                        << QStringLiteral("/etc/dhcp/dhcpd.conf line 3: semicolon expected.")
-                                       << QStringLiteral("  option routers 10.0.0.1 10.");
+                                       << QStringLiteral("  option routers 10.0.0.1 10.") << false;
     QTest::newRow("unknown option") << QByteArray("authoritative;\noption foo 1;\n") << int(DhcpdCheckReport::Refused)
                                     << 2 << QStringLiteral("/etc/dhcp/dhcpd.conf line 2: unknown option dhcp.foo")
-                                    << QStringLiteral("option foo 1;");
+                                    << QStringLiteral("option foo 1;") << false;
     QTest::newRow("host name the server cannot read")
         << QByteArray("host lab-pc;} {\n  hardware ethernet 00:11:22:33:44:55;\n}\n") << int(DhcpdCheckReport::Refused)
-        << 1 << QString() << QString();
+        << 1 << QString() << QString() << false;
     QTest::newRow("CRLF and Latin-1 bytes") << QByteArray("# caf\xe9\r\nauthoritative;\r\n")
-                                            << int(DhcpdCheckReport::Accepted) << 0 << QString() << QString();
+                                            << int(DhcpdCheckReport::Accepted) << 0 << QString() << QString() << false;
+
+    // The DHCPv6 server judges dhcpd6.conf; the IPv4 one refuses its statements.
+    const QByteArray dualStack =
+        TestFiles::readAll(TestFiles::dataPath(QStringLiteral("config/dhcpd6-dualstack.conf")));
+    QVERIFY(!dualStack.isEmpty());
+    QTest::newRow("dhcpd6.conf by the DHCPv6 server")
+        << dualStack << int(DhcpdCheckReport::Accepted) << 0 << QString() << QString() << true;
+    QTest::newRow("dhcpd6.conf by the IPv4 server")
+        << dualStack << int(DhcpdCheckReport::Refused) << 6 << QString() << QString() << false;
+    QTest::newRow("range6 outside its subnet6")
+        << QByteArray("subnet6 2001:db8::/64 {\n  range6 2001:db8:1::1 2001:db8::9;\n}\n")
+        << int(DhcpdCheckReport::Refused) << 2
+        << QStringLiteral("/etc/dhcp/dhcpd6.conf line 2: range6 start address is outside the subnet")
+        << QStringLiteral("  range6 2001:db8:1::1 2") << true;
 }
 
 void TestDhcpdCheckRunner::checkBytes()
@@ -90,8 +107,11 @@ void TestDhcpdCheckRunner::checkBytes()
     QFETCH(int, line);
     QFETCH(QString, message);
     QFETCH(QString, excerpt);
+    QFETCH(bool, dhcpv6);
 
-    const DhcpdCheckReport report = DhcpdCheckRunner().checkBytes(bytes);
+    DhcpdCheckRunner runner;
+    runner.setDhcpv6(dhcpv6);
+    const DhcpdCheckReport report = runner.checkBytes(bytes, dhcpv6 ? Dhcp::Config6File : Dhcp::ConfigFile);
     QCOMPARE(int(report.outcome()), outcome);
     QCOMPARE(report.firstErrorLine(), line);
     if (outcome == DhcpdCheckReport::Refused) {
