@@ -193,6 +193,7 @@ private:
     // Runs `dialog` until it is cancelled or `apply` takes its values; a
     // refused value brings the dialog back with what was typed.
     bool runUntilApplied(QDialog &dialog, const std::function<bool()> &apply);
+    void focusRefusedField(QDialog &dialog);
     // runUntilApplied() for an add: afterwards the tree is expanded and the
     // new (or rewritten) node is current, selected and in view.
     bool runAdd(QDialog &dialog, const std::function<bool()> &apply);

@@ -19,6 +19,7 @@
 #include "dialogs/timeinputdialog.h"
 
 #include <QCursor>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -317,8 +318,38 @@ bool FMain::runUntilApplied(QDialog &dialog, const std::function<bool()> &apply)
     while (dialog.exec() == QDialog::Accepted) {
         if (apply())
             return true;
+        focusRefusedField(dialog);
     }
     return false;
+}
+
+// The field showing the value the model refused takes the focus with its
+// text selected, so that typing replaces it; the first field does when the
+// refusal was about no one value. A name or domain is refused as written,
+// quoted.
+void FMain::focusRefusedField(QDialog &dialog)
+{
+    const std::optional<QString> &refused = configModel->refusedValue();
+    QLineEdit *wrong = nullptr;
+    const QList<QLineEdit *> fields = dialog.findChildren<QLineEdit *>();
+    for (QLineEdit *field : fields) {
+        if (!field->isEnabled() || field->isReadOnly())
+            continue;
+        if (!wrong)
+            wrong = field;
+        const QString text = field->text();
+        if (refused && (text == *refused || QLatin1Char('"') + text + QLatin1Char('"') == *refused)) {
+            wrong = field;
+            break;
+        }
+    }
+    if (!wrong)
+        return;
+    wrong->setFocus(Qt::OtherFocusReason);
+    wrong->selectAll();
+    // Shown again, a field with an input mask puts its cursor on the first
+    // blank and drops the selection; it is made again once the dialog shows.
+    QMetaObject::invokeMethod(wrong, &QLineEdit::selectAll, Qt::QueuedConnection);
 }
 
 bool FMain::runAdd(QDialog &dialog, const std::function<bool()> &apply)

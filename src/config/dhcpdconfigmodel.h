@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class ConfigFileSet;
 class DhcpdConfigDeclaration;
@@ -145,6 +146,11 @@ public:
     // The advanced-mode edit: replaces all words of the node (padded to two).
     bool setStatementWords(const QModelIndex &index, const QStringList &words);
 
+    // The value the last refused operation found wrong, as it was given
+    // (the host name, the end of a range, ...); unset when the refusal was
+    // not about one value (the place, the parent subnet).
+    const std::optional<QString> &refusedValue() const { return refused; }
+
     // The last change in words, as "add host 'pc-17'": what undo takes back.
     QString lastChangeText() const { return lastChange; }
 
@@ -189,8 +195,10 @@ private:
                   const QString &invalidMessage);
     bool addAddressList(const QString &option, const QString &list, const QModelIndex &parent,
                         const QString &placeMessage);
-    // Reports `message` through error(); false.
+    // Reports `message` through error(); false. With `value`, that value
+    // is what was wrong.
     bool refuse(const QString &message);
+    bool refuse(const QString &message, const QString &value);
     // Appends `node` (made with `owner` as its parent) as one announced row.
     void appendChild(DhcpdConfigDeclaration *owner, DhcpdConfigStatement *node);
     // appendChild() and markModified(): the tail of every add that creates a node.
@@ -238,6 +246,7 @@ private:
     bool modified = false;
     QString backupDirectory;
     QString lastChange;
+    std::optional<QString> refused;
 };
 
 // First and last address the range dialog suggests for "address/netmask".

@@ -91,21 +91,20 @@ bool isRangeAddress(const QString &text, const Network &network, quint32 *addres
     return isUsableAddress(text) && ConfigText::parseIpv4Address(text, address) && network.holds(*address);
 }
 
-// The first of `problems` (the parent subnet, the start, the end) that a
-// range from `start` to `end` in `subnet` has; empty when it has none.
-QString rangeProblem(const DhcpdConfigStatement *subnet, const QString &start, const QString &end,
-                     const QStringList &problems)
+// Which of the parent subnet, the start and the end keeps a range from
+// `start` to `end` in `subnet`: its position in that list, -1 for none.
+int rangeProblem(const DhcpdConfigStatement *subnet, const QString &start, const QString &end)
 {
     Network network;
     if (!subnetNetwork(subnet, &network))
-        return problems.at(0);
+        return 0;
     quint32 first = 0;
     quint32 last = 0;
     if (!isRangeAddress(start, network, &first))
-        return problems.at(1);
+        return 1;
     if (!isRangeAddress(end, network, &last) || last < first)
-        return problems.at(2);
-    return QString();
+        return 2;
+    return -1;
 }
 
 void replaceWords(DhcpdConfigStatement *node, const QStringList &words)
@@ -186,6 +185,7 @@ DhcpdConfigDeclaration *DhcpdConfigModel::declarationAt(const QModelIndex &index
 DhcpdConfigDeclaration *DhcpdConfigModel::placeFor(const QModelIndex &parent,
                                                    bool (*rule)(const DhcpdConfigDeclaration *), const QString &message)
 {
+    refused.reset();
     DhcpdConfigDeclaration *owner = declarationAt(parent);
     // What is added to a file that was not read could never be written.
     if (owner && owner->asInclude() && !owner->asInclude()->isRead()) {
@@ -234,7 +234,8 @@ bool DhcpdConfigModel::addSharedNetwork(const QString &name, const QModelIndex &
         return false;
     if (name.isEmpty() || !ConfigText::isSharedNetworkName(name))
         return refuse(name.isEmpty() ? tr("Error adding shared-network. Shared-network name can not be empty.")
-                                     : tr("Error adding shared-network. Invalid name '%1'").arg(name));
+                                     : tr("Error adding shared-network. Invalid name '%1'").arg(name),
+                      name);
     return addChild(owner, new DhcpdConfigDeclaration({QStringLiteral("shared-network"), name}, owner));
 }
 
@@ -243,7 +244,7 @@ bool DhcpdConfigModel::addSubnet(const QString &address, const QString &prefix, 
     const QString text = prefix.isEmpty() ? address : address + QLatin1Char('/') + prefix;
     Subnet subnet;
     if (!parseSubnetText(text, &subnet))
-        return refuse(tr("Error adding subnet. Invalid subnet '%1'").arg(text));
+        return refuse(tr("Error adding subnet. Invalid subnet '%1'").arg(text), address);
     DhcpdConfigDeclaration *owner =
         placeFor(parent, takesSubnet, tr("Error adding subnet. Can not add subnet to '%1'"));
     return owner
@@ -263,12 +264,14 @@ bool DhcpdConfigModel::addRange(const QString &start, const QString &end, const 
         return refuse(tr("Error adding range. Invalid attributes of parent subnet"));
     if (!subnet->isSubnet())
         return refuse(tr("Error adding range. Can not add range to '%1'").arg(subnet->keyword()));
-    const QString problem = rangeProblem(subnet, start, end,
-                                         {tr("Error adding range. Invalid parent subnet"),
-                                          tr("Error adding range. Invalid start IP '%1'").arg(start),
-                                          tr("Error adding range. Invalid end IP '%1'").arg(end)});
-    if (!problem.isEmpty())
-        return refuse(problem);
+    switch (rangeProblem(subnet, start, end)) {
+    case 0:
+        return refuse(tr("Error adding range. Invalid parent subnet"));
+    case 1:
+        return refuse(tr("Error adding range. Invalid start IP '%1'").arg(start), start);
+    case 2:
+        return refuse(tr("Error adding range. Invalid end IP '%1'").arg(end), end);
+    }
     return addChild(owner, new DhcpdConfigDeclaration({QStringLiteral("range"), start, end}, owner));
 }
 
@@ -280,16 +283,17 @@ bool DhcpdConfigModel::addHost(const QString &name, const QString &mac, const QS
         return false;
     if (name.isEmpty() || !ConfigText::isHostName(name))
         return refuse(name.isEmpty() ? tr("Error adding host. Host name can not be empty.")
-                                     : tr("Error adding host. Invalid host name '%1'").arg(name));
+                                     : tr("Error adding host. Invalid host name '%1'").arg(name),
+                      name);
     if (findHost(name))
-        return refuse(tr("Error adding host. Host '%1' already exists").arg(name));
+        return refuse(tr("Error adding host. Host '%1' already exists").arg(name), name);
     if (!mac.isEmpty() && !ConfigText::isMacAddress(mac))
-        return refuse(tr("Invalid MAC '%1'").arg(mac));
+        return refuse(tr("Invalid MAC '%1'").arg(mac), mac);
     // A known client without a fixed address gets one from a pool; a host
     // with neither would name no client at all.
     const bool fromPool = ip.isEmpty() && !mac.isEmpty();
     if (!fromPool && !isUsableAddress(ip))
-        return refuse(tr("Invalid IP '%1'").arg(ip));
+        return refuse(tr("Invalid IP '%1'").arg(ip), ip);
     // Built whole before it is inserted: one new row.
     auto *host = new DhcpdConfigDeclaration({QStringLiteral("host"), name}, owner);
     if (!mac.isEmpty())
@@ -305,7 +309,7 @@ bool DhcpdConfigModel::addFixedAddress(const QString &ip, const QModelIndex &par
     if (!owner)
         return false;
     if (!isUsableAddress(ip))
-        return refuse(tr("Error adding fixed address. Invalid IP '%1'").arg(ip));
+        return refuse(tr("Error adding fixed address. Invalid IP '%1'").arg(ip), ip);
     if (DhcpdConfigDeclaration *existing = owner->findFixedAddress()) {
         replaceValue(existing, 1, ip);
         return changed(existing);
@@ -319,7 +323,7 @@ bool DhcpdConfigModel::addMacAddress(const QString &mac, const QModelIndex &pare
     if (!owner)
         return false;
     if (!ConfigText::isMacAddress(mac))
-        return refuse(tr("Invalid MAC '%1'").arg(mac));
+        return refuse(tr("Invalid MAC '%1'").arg(mac), mac);
     return addChild(owner, new DhcpdConfigParam({QStringLiteral("hardware"), QStringLiteral("ethernet"), mac}, owner));
 }
 
@@ -476,7 +480,7 @@ bool DhcpdConfigModel::addValue(const QStringList &words, const QModelIndex &par
     if (!owner)
         return false;
     if (!valid)
-        return refuse(invalidMessage);
+        return refuse(invalidMessage, words.constLast());
     const int position = words.size() - 1;
     if (DhcpdConfigParam *existing = paramStating(owner, words.mid(0, position))) {
         replaceValue(existing, position, words.at(position));
@@ -487,6 +491,14 @@ bool DhcpdConfigModel::addValue(const QStringList &words, const QModelIndex &par
 
 bool DhcpdConfigModel::refuse(const QString &message)
 {
+    refused.reset();
+    emit error(message);
+    return false;
+}
+
+bool DhcpdConfigModel::refuse(const QString &message, const QString &value)
+{
+    refused = value;
     emit error(message);
     return false;
 }
@@ -504,14 +516,14 @@ bool DhcpdConfigModel::editParam(DhcpdConfigStatement *node, const QVariant &val
         if (node->isLeaseTime() && !isSeconds(text))
 
             // The message has always lacked its closing quote; kept as users know it.
-            return refuse(tr("Invalid time in seconds '%1").arg(text));
+            return refuse(tr("Invalid time in seconds '%1").arg(text), text);
         replaceValue(node, 1, text);
         return true;
     }
     if ((node->isRouters() || node->isDomainNameServers() || node->isNtpServers()) && !isValidIpList(text))
-        return refuse(tr("Invalid one or more IP in list '%1'").arg(text));
+        return refuse(tr("Invalid one or more IP in list '%1'").arg(text), text);
     if (node->isDomainName() && !isQuotedDomain(text))
-        return refuse(tr("Invalid domain name '%1'").arg(text));
+        return refuse(tr("Invalid domain name '%1'").arg(text), text);
     replaceValue(node, 2, text);
     return true;
 }
@@ -533,13 +545,13 @@ bool DhcpdConfigModel::editDeclaration(DhcpdConfigStatement *node, const QVarian
         return editFixedAddress(node, text);
     if (node->isHost()) {
         if (!ConfigText::isHostName(text))
-            return refuse(tr("Error editing host. Invalid host name '%1'").arg(text));
+            return refuse(tr("Error editing host. Invalid host name '%1'").arg(text), text);
         const DhcpdConfigStatement *named = findHost(text);
         if (named && named != node)
-            return refuse(tr("Error editing host. Host '%1' already exists").arg(text));
+            return refuse(tr("Error editing host. Host '%1' already exists").arg(text), text);
     }
     if (node->isSharedNetwork() && !ConfigText::isSharedNetworkName(text))
-        return refuse(tr("Error editing shared-network. Invalid name '%1'").arg(text));
+        return refuse(tr("Error editing shared-network. Invalid name '%1'").arg(text), text);
     replaceValue(node, 1, text);
     return true;
 }
@@ -547,7 +559,7 @@ bool DhcpdConfigModel::editDeclaration(DhcpdConfigStatement *node, const QVarian
 bool DhcpdConfigModel::editMacAddress(DhcpdConfigStatement *node, const QString &text)
 {
     if (!ConfigText::isMacAddress(text))
-        return refuse(tr("Invalid MAC '%1'").arg(text));
+        return refuse(tr("Invalid MAC '%1'").arg(text), text);
     replaceValue(node, 2, text);
     return true;
 }
@@ -556,7 +568,7 @@ bool DhcpdConfigModel::editSubnet(DhcpdConfigStatement *node, const QString &tex
 {
     Subnet subnet;
     if (!parseSubnetText(text, &subnet))
-        return refuse(tr("Error editing subnet. Invalid subnet '%1'").arg(text));
+        return refuse(tr("Error editing subnet. Invalid subnet '%1'").arg(text), text.section(QLatin1Char('/'), 0, 0));
     Network network;
     ConfigText::parseIpv4Address(subnet.network, &network.address);
     ConfigText::parseIpv4Address(subnet.netmask, &network.netmask);
@@ -588,12 +600,14 @@ bool DhcpdConfigModel::editRange(DhcpdConfigStatement *node, const QString &text
     auto shown = [](const QString &address) {
         return ConfigText::isIpv4Address(address) ? QHostAddress(address).toString() : QString();
     };
-    const QString problem = rangeProblem(subnet, start, end,
-                                         {tr("Error editing range. Invalid parent subnet"),
-                                          tr("Error editing range. Invalid start IP '%1'").arg(shown(start)),
-                                          tr("Error editing range. Invalid end IP '%1'").arg(shown(end))});
-    if (!problem.isEmpty())
-        return refuse(problem);
+    switch (rangeProblem(subnet, start, end)) {
+    case 0:
+        return refuse(tr("Error editing range. Invalid parent subnet"));
+    case 1:
+        return refuse(tr("Error editing range. Invalid start IP '%1'").arg(shown(start)), start);
+    case 2:
+        return refuse(tr("Error editing range. Invalid end IP '%1'").arg(shown(end)), end);
+    }
     // A range for BOOTP clients stays one.
     QStringList words{node->keyword()};
     if (node->isDynamicBootp())
@@ -605,7 +619,7 @@ bool DhcpdConfigModel::editRange(DhcpdConfigStatement *node, const QString &text
 bool DhcpdConfigModel::editFixedAddress(DhcpdConfigStatement *node, const QString &text)
 {
     if (!isUsableAddress(text))
-        return refuse(tr("Invalid IP '%1'").arg(text));
+        return refuse(tr("Invalid IP '%1'").arg(text), text);
     replaceValue(node, 1, text);
     return true;
 }

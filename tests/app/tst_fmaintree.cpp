@@ -42,6 +42,8 @@ private slots:
     void addedRouteDefinitionEditsAsText();
     void serverOrderIsSavedAsShown();
     void undoAndRedoSayWhatTheyDo();
+    void refusedDialogFocusesWrongField_data();
+    void refusedDialogFocusesWrongField();
 
 private:
     std::unique_ptr<FMain> makeWindow() { return fixture.makeWindow(); }
@@ -243,6 +245,101 @@ void TestFMainTree::undoAndRedoSayWhatTheyDo()
     redo->trigger();
     QCOMPARE(undo->text(), QStringLiteral("Undo add host 'pc-17'"));
     QCOMPARE(redo->text(), QStringLiteral("Redo remove host 'printer'"));
+}
+
+void TestFMainTree::refusedDialogFocusesWrongField_data()
+{
+    QTest::addColumn<QString>("command"); // an action's name, or "edit" for a double click
+    QTest::addColumn<QString>("node"); // the current node: its name and value
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("typed"); // field=text
+    QTest::addColumn<QString>("wrongField");
+
+    const QString all = "All network";
+    QTest::newRow("add host: name taken")
+        << "aAddHost" << all << "" << QStringList{"hostName=printer", "hostIp=10.0.0.9"} << "hostName";
+    QTest::newRow("add host: address") << "aAddHost" << all << "" << QStringList{"hostName=pc-9", "hostIp=10.0.0.256"}
+                                       << "hostIp";
+    QTest::newRow("add host: address missing")
+        << "aAddHost" << all << "" << QStringList{"hostName=pc-9", "hostMac=", "hostIp="} << "hostIp";
+    QTest::newRow("add host: short MAC") << "aAddHost" << all << ""
+                                         << QStringList{"hostName=pc-9", "hostMac=00:11:22", "hostIp=10.0.0.9"}
+                                         << "hostMac";
+    QTest::newRow("add range: end outside")
+        << "aAddRange"
+        << "Subnet"
+        << "10.0.0.0 / 255.255.255.0" << QStringList{"startIP=10.0.0.10", "endIP=10.0.1.5"} << "endIP";
+    QTest::newRow("add range: start outside")
+        << "aAddRange"
+        << "Subnet"
+        << "10.0.0.0 / 255.255.255.0" << QStringList{"startIP=10.9.0.1", "endIP=10.0.0.5"} << "startIP";
+    QTest::newRow("edit subnet: address")
+        << "edit"
+        << "Subnet"
+        << "10.0.0.0 / 255.255.255.0" << QStringList{"address=10.0.0.300", "netmask=255.255.255.0"} << "address";
+    // The range would fall outside: no one field is wrong, the first is given.
+    QTest::newRow("edit subnet: range outside")
+        << "edit"
+        << "Subnet"
+        << "10.0.0.0 / 255.255.255.0" << QStringList{"address=10.0.0.0", "netmask=255.255.255.240"} << "address";
+    QTest::newRow("add fixed address") << "aAddFixedIp"
+                                       << "Host"
+                                       << "nomac" << QStringList{"ip=300.0.0.1"} << "ip";
+    QTest::newRow("edit domain name") << "edit"
+                                      << "Domain name"
+                                      << "\"example.org\"" << QStringList{"domainName=-bad-.org"} << "domainName";
+    QTest::newRow("add shared network: quoted name")
+        << "aAddSharedNetwork" << all << "" << QStringList{"name=two \\words"} << "name";
+    QTest::newRow("edit host: name taken") << "edit"
+                                           << "Host"
+                                           << "nomac" << QStringList{"hostName=printer"} << "hostName";
+}
+
+// After the refusal's message the dialog comes back with the focus in the
+// field that was wrong and its text selected, so that typing replaces it.
+void TestFMainTree::refusedDialogFocusesWrongField()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, node);
+    QFETCH(QString, value);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, wrongField);
+
+    auto window = makeWindow();
+    const QModelIndex target = find(model(window.get()), node, value);
+    QVERIFY(target.isValid());
+    tree(window.get())->setCurrentIndex(target);
+
+    QString refusal, focused, selected, fieldText;
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        QVERIFY(dialog);
+        for (const QString &entry : typed) {
+            auto *field = dialog->findChild<QLineEdit *>(entry.section('=', 0, 0));
+            QVERIFY2(field, qPrintable(entry));
+            field->setText(entry.section('=', 1));
+        }
+        ModalHelper::answerMessageBox(QMessageBox::Ok, [&](QMessageBox *box) {
+            refusal = box->text();
+            ModalHelper::onNextModal([&](QWidget *again) {
+                QWidget *focus = again->focusWidget();
+                focused = focus ? focus->objectName() : QString();
+                if (auto *field = qobject_cast<QLineEdit *>(focus)) {
+                    selected = field->selectedText();
+                    fieldText = field->displayText();
+                }
+                qobject_cast<QDialog *>(again)->reject();
+            });
+        });
+        dialog->accept();
+    });
+    if (command == "edit")
+        emit tree(window.get())->doubleClicked(target);
+    else
+        action(window.get(), qPrintable(command))->trigger();
+    QVERIFY(!refusal.isEmpty());
+    QCOMPARE(focused, wrongField);
+    QCOMPARE(selected, fieldText);
 }
 
 QTEST_MAIN(TestFMainTree)
