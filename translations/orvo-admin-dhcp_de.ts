@@ -1503,6 +1503,73 @@ Nichts wurde gespeichert.</translation>
     </message>
 </context>
 <context>
+    <name>KeaConfig6Exporter</name>
+    <message>
+        <source>nested too deeply</source>
+        <translation>zu tief verschachtelt</translation>
+    </message>
+    <message>
+        <source>a subnet inside a subnet has no Kea counterpart</source>
+        <translation>ein Subnetz in einem Subnetz hat in Kea keine Entsprechung</translation>
+    </message>
+    <message>
+        <source>a shared network inside another scope has no Kea counterpart</source>
+        <translation>ein gemeinsames Netzwerk in einem anderen Bereich hat in Kea keine Entsprechung</translation>
+    </message>
+    <message>
+        <source>not carried over to Kea</source>
+        <translation>nicht nach Kea übernommen</translation>
+    </message>
+    <message>
+        <source>the subnet&apos;s prefix cannot be read</source>
+        <translation>das Präfix des Subnetzes ist nicht lesbar</translation>
+    </message>
+    <message>
+        <source>the time cannot be read</source>
+        <translation>die Zeit ist nicht lesbar</translation>
+    </message>
+    <message>
+        <source>a range outside a subnet has no Kea counterpart</source>
+        <translation>ein Bereich außerhalb eines Subnetzes hat in Kea keine Entsprechung</translation>
+    </message>
+    <message>
+        <source>Kea 2.2 hands out no temporary addresses</source>
+        <translation>Kea 2.2 vergibt keine temporären Adressen</translation>
+    </message>
+    <message>
+        <source>the range cannot be read</source>
+        <translation>der Bereich ist nicht lesbar</translation>
+    </message>
+    <message>
+        <source>the range lies outside its subnet</source>
+        <translation>der Bereich liegt außerhalb seines Subnetzes</translation>
+    </message>
+    <message>
+        <source>the prefixes cannot be read</source>
+        <translation>die Präfixe sind nicht lesbar</translation>
+    </message>
+    <message>
+        <source>the address cannot be read</source>
+        <translation>die Adresse ist nicht lesbar</translation>
+    </message>
+    <message>
+        <source>the prefix cannot be read</source>
+        <translation>das Präfix ist nicht lesbar</translation>
+    </message>
+    <message>
+        <source>Kea reserves by the client&apos;s DUID or hardware address, which the host lacks</source>
+        <translation>Kea reserviert nach der DUID oder Hardware-Adresse des Clients, die dem Host fehlt</translation>
+    </message>
+    <message>
+        <source>the reserved address lies in no subnet6 of the configuration</source>
+        <translation>die reservierte Adresse liegt in keinem subnet6 der Konfiguration</translation>
+    </message>
+    <message>
+        <source>the subnet already reserves for this client</source>
+        <translation>das Subnetz reserviert bereits für diesen Client</translation>
+    </message>
+</context>
+<context>
     <name>KeaConfigExporter</name>
     <message>
         <source>nested too deeply</source>
@@ -1842,6 +1909,10 @@ Nichts wurde gespeichert.</translation>
         <source>The partner&apos;s leases are merged into the exported leases: give their file too.</source>
         <translation>Die Leases des Partners werden mit den exportierten Leases zusammengeführt: auch deren Datei angeben.</translation>
     </message>
+    <message>
+        <source>The export of dhcpd6.conf carries no failover pair and no DDNS.</source>
+        <translation>Der Export von dhcpd6.conf überträgt kein Failover-Paar und kein DDNS.</translation>
+    </message>
 </context>
 <context>
     <name>KeaExportCommand</name>
@@ -1987,6 +2058,18 @@ Nichts wurde gespeichert.</translation>
     <message>
         <source>Kea needs the client&apos;s hardware address, which the lease lacks</source>
         <translation>Kea braucht die Hardwareadresse des Clients, die der Lease fehlt</translation>
+    </message>
+    <message>
+        <source>prefix %1/%2</source>
+        <translation>Präfix %1/%2</translation>
+    </message>
+    <message>
+        <source>Kea 2.2 hands out no temporary addresses</source>
+        <translation>Kea 2.2 vergibt keine temporären Adressen</translation>
+    </message>
+    <message>
+        <source>Kea needs the client&apos;s DUID, which the lease lacks</source>
+        <translation>Kea braucht die DUID des Clients, die der Lease fehlt</translation>
     </message>
 </context>
 <context>

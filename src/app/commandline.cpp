@@ -5,8 +5,8 @@
 namespace {
 
 const char *const ValueOptions[] = {
-    "--export-kea",  "--config",      "--leases",      "--leases-output",      "--ddns-output",      "--agent-output",
-    "--peer-config", "--peer-output", "--peer-leases", "--peer-leases-output", "--peer-agent-output"};
+    "--export-kea",  "--config",      "--leases",      "--leases-output",      "--ddns-output",       "--agent-output",
+    "--peer-config", "--peer-output", "--peer-leases", "--peer-leases-output", "--peer-agent-output", "--export-kea6"};
 
 } // namespace
 
@@ -41,6 +41,18 @@ CommandLine &CommandLine::checkExport()
 {
     if (!given.contains(true))
         return *this;
+    if (given.at(Kea6Output)) {
+        for (int option = 0; option < ValueCount; ++option) {
+            if (given.at(option) && option != Kea6Output && option != ConfigFile && option != LeasesFile
+                && option != LeasesOutput)
+                return refuse(
+                    QStringLiteral("'%1' does not belong to '--export-kea6'").arg(QLatin1String(ValueOptions[option])));
+        }
+        if (given.at(LeasesFile) && !given.at(LeasesOutput))
+            return refuse(QStringLiteral("'--leases' needs '--leases-output'"));
+        act = ExportKea;
+        return *this;
+    }
     if (!given.at(KeaOutput))
         return refuse(
             QStringLiteral("'%1' belongs to '--export-kea'").arg(QLatin1String(ValueOptions[given.indexOf(true)])));
@@ -77,7 +89,9 @@ QString CommandLine::usage()
                           "                       [--agent-output OUTPUT.json]\n"
                           "                       [--peer-config FILE --peer-output OUTPUT.json "
                           "[--peer-agent-output OUTPUT.json]\n"
-                          "                        [--peer-leases FILE] [--peer-leases-output OUTPUT.csv]]");
+                          "                        [--peer-leases FILE] [--peer-leases-output OUTPUT.csv]]\n"
+                          "       orvo-admin-dhcp --export-kea6 OUTPUT.json [--config FILE] "
+                          "[--leases FILE --leases-output OUTPUT.csv]");
 }
 
 CommandLine &CommandLine::refuse(const QString &reason)

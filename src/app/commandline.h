@@ -35,7 +35,9 @@ public:
 
     // --export-kea OUTPUT.json [--config FILE] [--leases FILE --leases-output OUTPUT.csv];
     // empty where not given.
-    QString keaOutput() const { return values.value(KeaOutput); }
+    // --export-kea6 OUTPUT.json: the same for dhcpd6.conf and dhcpd6.leases.
+    QString keaOutput() const { return values.value(given.at(Kea6Output) ? Kea6Output : KeaOutput); }
+    bool keaIpv6() const { return given.at(Kea6Output); }
     QString configFile() const { return values.value(ConfigFile); }
     QString leasesFile() const { return values.value(LeasesFile); }
     QString leasesOutput() const { return values.value(LeasesOutput); }
@@ -65,6 +67,7 @@ private:
         PeerLeases,
         PeerLeasesOutput,
         PeerAgentOutput,
+        Kea6Output,
         ValueCount
     };
 

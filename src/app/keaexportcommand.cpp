@@ -13,6 +13,8 @@ namespace KeaExportCommand {
 int run(const CommandLine &commandLine)
 {
     KeaExport exporter;
+    if (commandLine.keaIpv6())
+        exporter.useIpv6();
     exporter.output = commandLine.keaOutput();
     if (!commandLine.configFile().isEmpty())
         exporter.configFile = commandLine.configFile();

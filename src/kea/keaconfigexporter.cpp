@@ -20,8 +20,6 @@ namespace {
 // dhcpd's own defaults, which Kea does not share.
 const qint64 DhcpdDefaultLeaseTime = 43200;
 const qint64 DhcpdMaxLeaseTime = 86400;
-// A note shows the start of a longer statement.
-const int NoteTextLimit = 200;
 
 const QString RouteOptionNames[2] = {QStringLiteral("rfc3442-classless-static-routes"),
                                      QStringLiteral("ms-classless-static-routes")};
@@ -105,17 +103,6 @@ QString clientId(const QString &value)
     for (const char byte : bytes)
         hex.append(QStringLiteral("%1").arg(uchar(byte), 2, 16, QLatin1Char('0')));
     return hex.join(QLatin1Char(':'));
-}
-
-QString statementText(const DhcpdConfigStatement *statement)
-{
-    QString text = wordsOf(statement).join(QLatin1Char(' '));
-    const auto *declaration =
-        statement->isDeclaration() ? static_cast<const DhcpdConfigDeclaration *>(statement) : nullptr;
-    text += declaration && !declaration->isOneLine() ? QStringLiteral(" { \u2026 }") : QStringLiteral(";");
-    if (text.size() > NoteTextLimit)
-        text = text.left(NoteTextLimit) + QChar(0x2026);
-    return text;
 }
 
 } // namespace

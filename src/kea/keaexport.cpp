@@ -7,6 +7,7 @@
 #include "config/dhcpdconfigreader.h"
 #include "config/dhcpdconfigrenderer.h"
 #include "files/safefilewriter.h"
+#include "kea/keaconfig6exporter.h"
 #include "kea/keaconfigexporter.h"
 #include "kea/kealeaseexporter.h"
 #include "leases/dhcpdleasesparser.h"
@@ -29,7 +30,8 @@ KeaExport::Result KeaExport::run()
     DhcpdCheckReport report;
     DhcpdCheckReport peerReport;
     std::thread check;
-    if (checkSource)
+    // dhcpd -t -cf reads an IPv4 configuration.
+    if (checkSource && !ipv6)
         check = std::thread([this, &report, &peerReport] {
             report = DhcpdCheckRunner(dhcpd).checkFile(configFile);
             if (!peerConfigFile.isEmpty())
@@ -96,6 +98,24 @@ KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render 
     if (!first || !first->isDeclaration())
         return fail(tr("There is no configuration to export."));
     const auto *top = static_cast<const DhcpdConfigDeclaration *>(first);
+
+    // The lines are counted when a note first needs one: where each
+    // statement starts in the file as read, or in the text a save would
+    // write once it was edited.
+    QHash<const DhcpdConfigStatement *, int> lines;
+    bool linesKnown = false;
+    const KeaConfigExporter::LineOf fileLines = linesAsRead();
+    const KeaConfigExporter::LineOf lineOf = [&](const DhcpdConfigStatement *statement) {
+        if (asRead)
+            return fileLines(statement);
+        if (!linesKnown)
+            lines = lineMap(render);
+        linesKnown = true;
+        return lines.value(statement);
+    };
+    if (ipv6)
+        return runIpv6(top, lineOf);
+
     std::unique_ptr<DhcpdConfigDeclaration> peerRoot;
     const DhcpdConfigDeclaration *peerTop = nullptr;
     if (!peerConfigFile.isEmpty()) {
@@ -109,20 +129,7 @@ KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render 
         peerTop = static_cast<const DhcpdConfigDeclaration *>(peerFirst);
     }
 
-    // The lines are counted when a note first needs one: where each
-    // statement starts in the file as read, or in the text a save would
-    // write once it was edited.
-    QHash<const DhcpdConfigStatement *, int> lines;
-    bool linesKnown = false;
-    const KeaConfigExporter::LineOf fileLines = linesAsRead();
-    KeaConfigExporter config(top, [&](const DhcpdConfigStatement *statement) {
-        if (asRead)
-            return fileLines(statement);
-        if (!linesKnown)
-            lines = lineMap(render);
-        linesKnown = true;
-        return lines.value(statement);
-    });
+    KeaConfigExporter config(top, lineOf);
     QStringList listening = DefaultsFile::listeningNames(defaultsFile);
     listening.removeDuplicates();
     config.setInterfaces(listening);
@@ -252,6 +259,39 @@ KeaConfigExporter::LineOf KeaExport::linesAsRead()
             starts = lineStarts->insert(file, lineStartsOf(*statement->sourceText()));
         return int(std::upper_bound(starts->cbegin(), starts->cend(), statement->span().words) - starts->cbegin());
     };
+}
+
+// dhcpd6.conf to Kea's "Dhcp6", dhcpd6.leases to its "lease6" CSV.
+KeaExport::Result KeaExport::runIpv6(const DhcpdConfigDeclaration *top,
+                                     const std::function<int(const DhcpdConfigStatement *)> &lineOf)
+{
+    if (!peerConfigFile.isEmpty() || !agentOutput.isEmpty() || !ddnsOutput.isEmpty() || !peerLeasesFile.isEmpty())
+        return fail(tr("The export of dhcpd6.conf carries no failover pair and no DDNS."));
+    KeaConfig6Exporter config(top, lineOf);
+    if (!leasesOutput.isEmpty())
+        config.setLeaseFile(QFileInfo(leasesOutput).absoluteFilePath());
+    const QJsonObject json = config.run();
+    noteList = config.notes();
+    QByteArray csv;
+    if (!leasesOutput.isEmpty()) {
+        DhcpdLeasesParser parser;
+        if (!readLeases(leasesFile, parser))
+            return Failed;
+        KeaLeaseExporter exporter;
+        csv = exporter.run6(
+            parser.leases(), parser.bigEndian(),
+            [&config](const DhcpdLeasesParser::Key &key) {
+                return config.subnetIdOfLease({key.high, key.low}, key.length);
+            },
+            QDateTime::currentSecsSinceEpoch());
+        noteList += exporter.notes();
+        leases = exporter.carried();
+    }
+    if (!write(output, QJsonDocument(json).toJson(QJsonDocument::Indented)))
+        return Failed;
+    if (!leasesOutput.isEmpty() && !write(leasesOutput, csv))
+        return Failed;
+    return KeaConfigExporter::leavesOut(noteList) ? NotAllCarried : Carried;
 }
 
 QVector<int> KeaExport::lineStartsOf(const QString &text)

@@ -47,6 +47,16 @@ public:
     QString peerLeasesOutput;
     // run() first asks this server whether it accepts configFile.
     bool checkSource = false;
+    // configFile is a dhcpd6.conf and leasesFile a dhcpd6.leases: the export
+    // is Kea's "Dhcp6" and its "lease6" CSV (see useIpv6()).
+    bool ipv6 = false;
+    // ipv6 on, with the system's dhcpd6.conf and dhcpd6.leases.
+    void useIpv6()
+    {
+        ipv6 = true;
+        configFile = Dhcp::Config6File;
+        leasesFile = Dhcp::Leases6File;
+    }
     QString dhcpd = ExternalCommand::Dhcpd;
 
     // Reads configFile.
@@ -70,6 +80,7 @@ private:
     // Exports the statements below `root` (its first child the top node);
     // `asRead` when the tree is the file as it was read.
     Result run(const DhcpdConfigStatement *root, const Render &render, bool asRead);
+    Result runIpv6(const DhcpdConfigDeclaration *top, const std::function<int(const DhcpdConfigStatement *)> &lineOf);
     static QHash<const DhcpdConfigStatement *, int> lineMap(const Render &render);
     static QVector<int> lineStartsOf(const QString &text);
     static KeaConfigExporter::LineOf linesAsRead();

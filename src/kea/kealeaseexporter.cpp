@@ -85,6 +85,63 @@ std::vector<DhcpdLeasesParser::Lease> KeaLeaseExporter::merge(const std::vector<
     return merged;
 }
 
+QByteArray KeaLeaseExporter::header6()
+{
+    return "address,duid,valid_lifetime,expire,subnet_id,pref_lifetime,lease_type,iaid,prefix_len,fqdn_fwd,fqdn_rev,"
+           "hostname,hwaddr,state,user_context,hwtype,hwaddr_source\n";
+}
+
+// The DUID and the address come as bytes and numbers, never as the client's
+// text, so no field of the row is the client's to shape.
+QByteArray KeaLeaseExporter::run6(const std::vector<DhcpdLeasesParser::Lease> &leases, bool bigEndian,
+                                  const SubnetId6Of &subnetIdOf, qint64 now)
+{
+    QByteArray out = header6();
+    for (const DhcpdLeasesParser::Lease &lease : leases) {
+        if (lease.kind == DhcpdLeasesParser::Ipv4 || lease.state != "active" || lease.ends == DhcpdLeasesParser::NoTime
+            || lease.ends <= now)
+            continue;
+        Q_IPV6ADDR bytes;
+        for (int i = 0; i < 8; ++i) {
+            bytes[i] = quint8(lease.address.high >> (56 - 8 * i));
+            bytes[8 + i] = quint8(lease.address.low >> (56 - 8 * i));
+        }
+        const QString addressText = QHostAddress(bytes).toString();
+        const QString statement = lease.kind == DhcpdLeasesParser::IaPd
+            ? tr("prefix %1/%2").arg(addressText).arg(lease.address.length)
+            : tr("lease %1").arg(addressText);
+        if (lease.kind == DhcpdLeasesParser::IaTa) {
+            noteList.append({0, statement, tr("Kea 2.2 hands out no temporary addresses")});
+            continue;
+        }
+        quint32 iaid = 0;
+        std::string duid;
+        if (!DhcpdLeasesParser::splitIa(lease.ia, bigEndian, &iaid, &duid) || duid.size() < 3 || duid.size() > 130) {
+            noteList.append({0, statement, tr("Kea needs the client's DUID, which the lease lacks")});
+            continue;
+        }
+        const quint32 subnetId = subnetIdOf(lease.address);
+        if (subnetId == 0) {
+            noteList.append({0, statement, tr("the address lies in no subnet of the configuration")});
+            continue;
+        }
+        const qint64 since = lease.cltt == DhcpdLeasesParser::NoTime ? now : std::min(lease.cltt, now);
+        qint64 valid =
+            lease.ends == DhcpdLeasesParser::NeverTime ? InfiniteLifetime : std::max<qint64>(lease.ends - since, 1);
+        valid = std::min(valid, InfiniteLifetime);
+        const qint64 preferred = lease.preferredLife >= 0 ? std::min(lease.preferredLife, valid) : valid;
+        const int type = lease.kind == DhcpdLeasesParser::IaPd ? 2 : 0;
+        const QByteArray row = addressText.toLatin1() + ','
+            + QByteArray::fromRawData(duid.data(), int(duid.size())).toHex(':') + ',' + QByteArray::number(valid) + ','
+            + QByteArray::number(since + valid) + ',' + QByteArray::number(subnetId) + ','
+            + QByteArray::number(preferred) + ',' + QByteArray::number(type) + ',' + QByteArray::number(iaid) + ','
+            + QByteArray::number(int(lease.address.length)) + ",0,0,,,0,,0,0\n";
+        out.append(row);
+        ++carriedCount;
+    }
+    return out;
+}
+
 QByteArray KeaLeaseExporter::run(const std::vector<DhcpdLeasesParser::Lease> &leases, const SubnetIdOf &subnetIdOf,
                                  qint64 now)
 {

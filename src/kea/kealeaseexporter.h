@@ -32,6 +32,14 @@ public:
     // named in notes().
     QByteArray run(const std::vector<DhcpdLeasesParser::Lease> &leases, const SubnetIdOf &subnetIdOf, qint64 now);
 
+    // The subnet id of an IPv6 address or delegated prefix, 0 for none.
+    using SubnetId6Of = std::function<quint32(const DhcpdLeasesParser::Key &)>;
+    static QByteArray header6();
+    // The same for dhcpd6.leases as Kea's "lease6" CSV; `bigEndian` is the
+    // file's byte order of the IAIDs.
+    QByteArray run6(const std::vector<DhcpdLeasesParser::Lease> &leases, bool bigEndian, const SubnetId6Of &subnetIdOf,
+                    qint64 now);
+
     const QVector<KeaExportNote> &notes() const { return noteList; }
     int carried() const { return carriedCount; }
 

@@ -575,16 +575,16 @@ QVector<DhcpdLeasesModel::Lease> DhcpdLeasesModel::leasesOf(const std::vector<Pa
 // A DUID made from an Ethernet address (DUID-LLT, DUID-LL) names it.
 void DhcpdLeasesModel::takeIa(std::string_view ia, bool bigEndian, Lease *lease)
 {
-    const std::string bytes = DhcpdLeasesParser::quotedBytes(ia);
-    if (bytes.size() < 4)
+    quint32 iaid = 0;
+    std::string bytes;
+    if (!DhcpdLeasesParser::splitIa(ia, bigEndian, &iaid, &bytes))
         return;
-    const auto byte = [&bytes](size_t i) { return quint32(uchar(bytes[i])); };
-    lease->iaid = bigEndian ? qint64(byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3))
-                            : qint64(byte(3) << 24 | byte(2) << 16 | byte(1) << 8 | byte(0));
-    const QByteArray duid = QByteArray::fromRawData(bytes.data() + 4, int(bytes.size() - 4));
+    lease->iaid = iaid;
+    const QByteArray duid = QByteArray::fromRawData(bytes.data(), int(bytes.size()));
     lease->duid = QString::fromLatin1(duid.toHex(':'));
-    const int type = duid.size() >= 4 ? int(byte(4) << 8 | byte(5)) : 0;
-    const int hardware = duid.size() >= 4 ? int(byte(6) << 8 | byte(7)) : 0;
+    const auto byte = [&duid](int i) { return int(uchar(duid.at(i))); };
+    const int type = duid.size() >= 4 ? byte(0) << 8 | byte(1) : 0;
+    const int hardware = duid.size() >= 4 ? byte(2) << 8 | byte(3) : 0;
     const int macAt = type == 1 ? 8 : (type == 3 ? 4 : -1);
     if (macAt > 0 && hardware == 1 && duid.size() == macAt + 6)
         lease->mac = QString::fromLatin1(duid.mid(macAt).toHex(':'));

@@ -254,6 +254,18 @@ std::vector<DhcpdLeasesParser::Lease> DhcpdLeasesParser::leases() const
     return result;
 }
 
+bool DhcpdLeasesParser::splitIa(Text ia, bool bigEndian, quint32 *iaid, std::string *duid)
+{
+    const std::string bytes = quotedBytes(ia);
+    if (bytes.size() < 4)
+        return false;
+    const auto byte = [&bytes](size_t i) { return quint32(uchar(bytes[i])); };
+    *iaid = bigEndian ? byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3)
+                      : byte(3) << 24 | byte(2) << 16 | byte(1) << 8 | byte(0);
+    duid->assign(bytes, 4, std::string::npos);
+    return true;
+}
+
 std::string DhcpdLeasesParser::quotedBytes(Text text)
 {
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"')

@@ -102,6 +102,9 @@ public:
     // The bytes of a quoted text of the lease file ("\013\000^…"), its octal
     // and backslash escapes undone; the quotes are optional.
     static std::string quotedBytes(std::string_view text);
+    // An IA's key (Lease::ia): the IAID in the byte order the server wrote
+    // it, and the bytes of the client's DUID; false when it is too short.
+    static bool splitIa(std::string_view ia, bool bigEndian, quint32 *iaid, std::string *duid);
     // Bytes fed up to the end of the last line that left no block open: a
     // later read of a growing file starts there, so a block the server was
     // still writing is read again whole.
