@@ -229,6 +229,9 @@ private:
                     const std::function<bool(const QString &)> &fail) const;
     // Reads `text` as the main file into a new top node; includes come from `source`.
     void parseWith(const QString &text, const DhcpdConfigInclude::Source &source, bool report);
+    // Every key and zone the files other than `besides` define, as "key
+    // name" and "zone name".
+    QSet<QString> keysAndZones(const DhcpdConfigDeclaration *besides) const;
     // The files (by path, the main one as "") that hold a key's secret.
     QSet<QString> filesWithSecret() const;
     enum class Writability { Writable, TooLarge, WouldNotReadBack };

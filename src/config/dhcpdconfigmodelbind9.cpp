@@ -145,12 +145,47 @@ private:
     bool zoneUsable = false;
 };
 
+// A key or zone name as the server compares them: quotes, a zone's final dot and case aside.
+QString comparedName(const QString &name)
+{
+    QString bare = name;
+    if (bare.size() >= 2 && bare.startsWith(QLatin1Char('"')) && bare.endsWith(QLatin1Char('"')))
+        bare = bare.mid(1, bare.size() - 2);
+    if (bare.endsWith(QLatin1Char('.')))
+        bare.chop(1);
+    return bare.toLower();
+}
+
+QString blockIdentity(const QString &keyword, const QString &name)
+{
+    return keyword.toLower() + QLatin1Char(' ') + comparedName(name);
+}
+
 } // namespace
+
+// Keys and zones of the other files of the configuration, such as a key
+// file included from dhcpd.conf: the server refuses one defined twice. What
+// the command wrote into the target's own file before it adds again.
+QSet<QString> DhcpdConfigModel::keysAndZones(const DhcpdConfigDeclaration *besides) const
+{
+    QSet<QString> found;
+    QVector<const DhcpdConfigStatement *> pending{root};
+    while (!pending.isEmpty()) {
+        const DhcpdConfigStatement *node = pending.takeLast();
+        if (node->isDeclaration() && (node->isKey() || node->isZone()) && node->file() != besides)
+            found.insert(blockIdentity(node->keyword(), node->name()));
+        for (int row = 0; row < node->childCount(); ++row)
+            pending.append(node->child(row));
+    }
+    return found;
+}
 
 bool DhcpdConfigModel::addBind9(const QStringList &bind9, const QModelIndex &index)
 {
     DhcpdConfigDeclaration *target = declarationAt(index);
-    if (!target || !(target->isGroup() || target->isTopNode())) {
+    const DhcpdConfigStatement *place = target ? scope(index) : nullptr;
+    if (!target || !(place->isGroup() || place->isTopNode())
+        || (target->asInclude() && !target->asInclude()->isRead())) {
         emit error(tr("Error adding bind9. Can not add bind9 to '%1'").arg(statement(index)->keyword()));
         return false;
     }
@@ -161,14 +196,19 @@ bool DhcpdConfigModel::addBind9(const QStringList &bind9, const QModelIndex &ind
         return false;
     }
 
+    const QSet<QString> defined =
+        keysAndZones(target->asInclude() ? static_cast<const DhcpdConfigDeclaration *>(target) : target->file());
     const DhcpdConfigStatement *last = nullptr;
     for (const Bind9Block &block : blocks) {
+        if (defined.contains(blockIdentity(block.header.value(0), block.header.value(1))))
+            continue;
         auto *declaration = new DhcpdConfigDeclaration(block.header, target);
         for (const QStringList &param : block.params)
             declaration->addParam(new DhcpdConfigParam(param, declaration));
         appendChild(target, declaration);
         last = declaration;
     }
-    markModified(Change::Add, last);
+    if (last)
+        markModified(Change::Add, last);
     return true;
 }

@@ -1,3 +1,4 @@
+#include "check/dhcpdconfigwarnings.h"
 #include "config/configfileset.h"
 #include "config/configundo.h"
 #include "config/dhcpdconfigdeclaration.h"
@@ -5,6 +6,7 @@
 #include "config/dhcpdconfigmodel.h"
 #include "configtestsupport.h"
 #include "paths/paths.h"
+#include "pools/dhcpdpoolsmodel.h"
 #include "privatemounts.h"
 #include "testfiles.h"
 
@@ -90,6 +92,8 @@ private slots:
     void restoreBringsBackEveryFile();
     void snapshotRoundTrip();
     void undoSpansTheSet();
+    void bind9KeyOfIncludedFileNotAddedAgain();
+    void warningsAndPoolsSeeIncludedFiles();
     void includedSecretStaysPrivate();
 
 private:
@@ -446,6 +450,59 @@ void TestDhcpdConfigIncludes::undoSpansTheSet()
     QVERIFY(hostNamed(model, "scanner").isValid());
     QCOMPARE(hostNamed(model, "scanner").parent(), includeOf(model, Hosts));
     QVERIFY(model.isModified());
+}
+
+// bind9's rndc.key is included from dhcpd.conf: its key stays the one the zone names.
+void TestDhcpdConfigIncludes::bind9KeyOfIncludedFileNotAddedAgain()
+{
+    DhcpdConfigModel model(Headers);
+    readFixture(model);
+    const QStringList words{"key",         "\"rndc-key\"", "algorithm",
+                            "hmac-sha256", "secret",       "\"c2VjcmV0c2VjcmV0c2VjcmV0c2VjcmV0c2VjcmV0MTI=\"",
+                            "zone",        "example.org.", "primary",
+                            "127.0.0.1",   "key",          "\"rndc-key\""};
+    QVERIFY(model.addBind9(words, model.index(0, 0)));
+    int keys = 0;
+    int zones = 0;
+    findIndex(model, [&](const DhcpdConfigStatement *node) {
+        keys += node->isDeclaration() && node->isKey();
+        zones += node->isZone();
+        return false;
+    });
+    QCOMPARE(keys, 1);
+    QCOMPARE(zones, 1);
+    QVERIFY(model.write());
+    QVERIFY(TestFiles::readAll(Dhcp::ConfigFile).contains("zone example.org."));
+    QVERIFY(!TestFiles::readAll(Dhcp::ConfigFile).contains("hmac-sha256"));
+    QCOMPARE(ConfigTest::dhcpdVerdict(Dhcp::ConfigFile), QString());
+}
+
+// A host in one included file meets the range of another and the MAC of a third's host.
+void TestDhcpdConfigIncludes::warningsAndPoolsSeeIncludedFiles()
+{
+    QVERIFY(TestFiles::writeAll(Lab, "host lab3 { hardware ethernet 00:11:22:33:44:55; fixed-address 10.0.0.150; }\n"));
+    DhcpdConfigModel model(Headers);
+    readFixture(model);
+    const QVector<DhcpdCheckReport::Warning> warnings =
+        DhcpdConfigWarnings({}, {}).find(model.statement(QModelIndex()));
+    QStringList texts;
+    for (const DhcpdCheckReport::Warning &warning : warnings)
+        texts << warning.text;
+    const QString all = texts.join('\n');
+    QVERIFY2(all.contains("10.0.0.150"), qPrintable(all));
+    QVERIFY2(all.contains("00:11:22:33:44:55"), qPrintable(all));
+
+    DhcpdPoolsModel pools;
+    pools.setConfiguration(model.statement(QModelIndex()));
+    QStringList rows;
+    std::function<void(const QModelIndex &)> collect = [&](const QModelIndex &parent) {
+        for (int row = 0; row < pools.rowCount(parent); ++row) {
+            rows << pools.index(row, 0, parent).data().toString();
+            collect(pools.index(row, 0, parent));
+        }
+    };
+    collect(QModelIndex());
+    QVERIFY2(rows.contains("10.0.0.100 - 10.0.0.199"), qPrintable(rows.join(", ")));
 }
 
 // The key's file is the one that is kept from others, not dhcpd.conf.
