@@ -84,11 +84,6 @@ FMain::FMain(QWidget *parent)
     form->topologyTree->setCurrentIndex(configModel->index(0, 0));
     form->topologyTree->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    confDirWatcher = new QFileSystemWatcher(QStringList{Dhcp::ConfigDir}, this);
-    connect(confDirWatcher, &QFileSystemWatcher::directoryChanged, this, &FMain::configChanged);
-    confFileWatcher = new QFileSystemWatcher(QStringList{Dhcp::ConfigFile}, this);
-    connect(confFileWatcher, &QFileSystemWatcher::fileChanged, this, &FMain::configChanged);
-
     // The package database answers in tens of milliseconds: the window does not wait for it.
     form->aAddDHCPDynamicUpdate->setEnabled(false);
     OrvoAdmin::PackageManager::queryInstalledVersions(

@@ -28,6 +28,7 @@ class DhcpdConfigCheck;
 class DhcpdConfigModel;
 class DhcpdConfigStatement;
 class FileChangeBar;
+class WatchedFile;
 class ConfigUndo;
 class DhcpdLeasesModel;
 class DhcpdPoolsModel;
@@ -140,7 +141,9 @@ private:
     void setUpFileSafety();
     // The file's bytes as they were when remembered.
     QByteArray rememberConfigOnDisk();
-    void watchConfigFile();
+    void watchConfigFiles();
+    QList<WatchedFile *> outsideChanges() const;
+    QByteArray outsideDigest() const;
     void noticeOutsideChange();
     void showOutsideChange();
     void keepMyVersion();
@@ -159,7 +162,6 @@ private:
     void callQueuedOnce(bool &pending, void (FMain::*call)());
     void scheduleLeaseReload();
     void readLeasesInBackground();
-    void watchLeaseFile();
     void schedulePoolsRebuild();
     void schedulePoolsRecount();
     void rebuildPools();
@@ -223,10 +225,10 @@ private:
     // the saved files before a start, which may run beside it.
     DhcpdConfigCheck *configCheck = nullptr;
     DhcpdConfigCheck *startCheck = nullptr;
-    QFileSystemWatcher *confFileWatcher = nullptr;
-    QFileSystemWatcher *confDirWatcher = nullptr;
-    QFileSystemWatcher *leasesFileWatcher = nullptr;
-    QFileSystemWatcher *leasesDirWatcher = nullptr;
+    // dhcpd.conf first, then each file it includes.
+    QList<WatchedFile *> configFiles;
+    // dhcpd.leases and dhcpd6.leases.
+    QList<WatchedFile *> leaseFiles;
     DhcpdPoolsModel *poolsModel = nullptr;
     QList<QModelIndex> matchList;
     // The statement the model announced last, inserted or changed.
@@ -246,10 +248,7 @@ private:
     QStringList bind9Versions;
     bool configChangedOnDisk = false;
 
-    // Digest of dhcpd.conf as the program last read or wrote it: a change
-    // notification counts as an outside change only when the file differs.
-    QByteArray configDigest;
-    // The outside version the user chose to keep his own over.
+    // The outside versions the user chose to keep his own over.
     QByteArray dismissedDigest;
     FileChangeBar *configChangeBar = nullptr;
     // Says, until a save the server accepts, that the file holds one it refused.
@@ -268,9 +267,6 @@ private:
     bool poolsBuilt = false;
     bool firstFramePainted = false;
     QTimer poolsRecountTimer;
-    // The lease files the watcher follows (dhcpd.leases, dhcpd6.leases); the
-    // server renames a new one over each.
-    quint64 watchedLeaseInodes[2] = {0, 0};
 
     // Objects without a parent, destroyed after the views (see ~FMain) and in
     // the reverse of this order: the proxy before the model it shows.

@@ -8,17 +8,18 @@
 #include "config/configfileset.h"
 #include "config/configundo.h"
 #include "config/dhcpdconfigmodel.h"
+#include "files/fileio.h"
+#include "files/watchedfile.h"
 #include "paths/paths.h"
 
 #include <QCloseEvent>
-#include <QCryptographicHash>
 #include <QFile>
-#include <QFileSystemWatcher>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -26,36 +27,22 @@ namespace {
 // The answer of the save question that takes the file's version instead.
 constexpr int ReloadAnswer = -1;
 
-// The bytes of a file; nothing when it cannot be read (or is gone).
+// The bytes of a file; nothing when it cannot be read (or is gone). Only a
+// regular file is read, opened without waiting, as the reader opens it.
 std::optional<QByteArray> fileBytes(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    bool notRegular = false;
+    const FileIo::Descriptor fd = FileIo::openRegularFile(path, &notRegular);
+    QByteArray bytes;
+    if (!fd.isValid() || !FileIo::readAll(fd.get(), &bytes))
         return std::nullopt;
     return bytes;
 }
 
-// A file that cannot be read (or is gone) has a digest too, so that it can
-// be told from the text last read and be kept over like any other change.
-QByteArray digestOf(const std::optional<QByteArray> &bytes)
-{
-    if (!bytes)
-        return QByteArrayLiteral("unreadable");
-    return QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256);
-}
-
-QByteArray fileDigest(const QString &path)
-{
-    return digestOf(fileBytes(path));
-}
-
 bool holdsText(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && !file.readAll().trimmed().isEmpty();
+    const std::optional<QByteArray> bytes = fileBytes(path);
+    return bytes && !bytes->trimmed().isEmpty();
 }
 
 } // namespace
@@ -154,7 +141,7 @@ bool FMain::save()
 {
     for (;;) {
         noticeOutsideChange();
-        const QByteArray asked = fileDigest(Dhcp::ConfigFile);
+        const QByteArray asked = outsideDigest();
         const int answer = askToSave();
         if (answer == ReloadAnswer) {
             reloadConfiguration();
@@ -163,7 +150,7 @@ bool FMain::save()
         if (answer != QMessageBox::Save)
             return false;
         // Another program wrote while the question was open: ask again, now saying so.
-        if (fileDigest(Dhcp::ConfigFile) == asked)
+        if (outsideDigest() == asked)
             break;
     }
     if (!refuseUnwritableTree() || !confirmReplacingWithEmpty())
@@ -187,10 +174,14 @@ int FMain::askToSave()
                          this);
     question.setDefaultButton(QMessageBox::Save);
     QPushButton *reloadButton = nullptr;
-    if (fileDigest(Dhcp::ConfigFile) != configDigest) {
+    const QList<WatchedFile *> changed = outsideChanges();
+    if (!changed.isEmpty()) {
+        QStringList paths;
+        for (const WatchedFile *file : changed)
+            paths << file->path();
         question.setInformativeText(tr("Another program changed %1 after it was loaded here. Saving replaces "
                                        "that program's version with the one shown.")
-                                        .arg(Dhcp::ConfigFile));
+                                        .arg(paths.join(QStringLiteral(", "))));
         reloadButton = question.addButton(tr("Reload"), QMessageBox::ResetRole);
     }
     question.exec();
@@ -251,24 +242,62 @@ bool FMain::writeConfiguration(const std::optional<ConfigFileSet> &checked)
 QByteArray FMain::rememberConfigOnDisk()
 {
     const std::optional<QByteArray> bytes = fileBytes(Dhcp::ConfigFile);
-    configDigest = digestOf(bytes);
+    watchConfigFiles();
+    for (WatchedFile *file : configFiles)
+        file->remember();
     dismissedDigest.clear();
     if (configChangeBar)
         configChangeBar->hide();
     return bytes.value_or(QByteArray());
 }
 
-// An atomic save (ours or an editor's) replaces the inode the watcher follows,
-// and the watcher then drops the path: watch the new file again.
-void FMain::watchConfigFile()
+// Every file of the set, as the tree read last names them; a file that is
+// missing is watched for the program that puts it in place.
+void FMain::watchConfigFiles()
 {
-    if (!confFileWatcher->files().contains(Dhcp::ConfigFile) && QFile::exists(Dhcp::ConfigFile))
-        confFileWatcher->addPath(Dhcp::ConfigFile);
+    const QStringList paths = configModel->filePaths();
+    QList<WatchedFile *> kept;
+    for (WatchedFile *file : std::as_const(configFiles)) {
+        if (paths.contains(file->path()))
+            kept.append(file);
+        else
+            delete file;
+    }
+    configFiles.clear();
+    for (const QString &path : paths) {
+        auto same =
+            std::find_if(kept.cbegin(), kept.cend(), [&](const WatchedFile *file) { return file->path() == path; });
+        if (same != kept.cend()) {
+            configFiles.append(*same);
+            continue;
+        }
+        auto *file = new WatchedFile(path, this);
+        connect(file, &WatchedFile::touched, this, &FMain::configChanged);
+        configFiles.append(file);
+    }
+}
+
+QList<WatchedFile *> FMain::outsideChanges() const
+{
+    QList<WatchedFile *> changed;
+    for (WatchedFile *file : configFiles) {
+        if (file->isChanged())
+            changed.append(file);
+    }
+    return changed;
+}
+
+// What the files hold now, all in one: the version kept over is this one.
+QByteArray FMain::outsideDigest() const
+{
+    QByteArray digest;
+    for (const WatchedFile *file : configFiles)
+        digest += file->digest();
+    return digest;
 }
 
 void FMain::configChanged()
 {
-    watchConfigFile();
     noticeOutsideChange();
 }
 
@@ -277,26 +306,27 @@ void FMain::configChanged()
 // read from or saved as is a change.
 void FMain::noticeOutsideChange()
 {
-    const QByteArray digest = fileDigest(Dhcp::ConfigFile);
-    if (digest == configDigest) {
+    if (outsideChanges().isEmpty()) {
         configChangeBar->hide();
         return;
     }
     configChangedOnDisk = true;
-    if (digest != dismissedDigest)
+    if (outsideDigest() != dismissedDigest)
         showOutsideChange();
 }
 
 void FMain::showOutsideChange()
 {
-    const QString text = !QFile::exists(Dhcp::ConfigFile)
-        ? tr("%1 was removed by another program.").arg(Dhcp::ConfigFile)
-        : tr("%1 was changed by another program.").arg(Dhcp::ConfigFile);
-    configChangeBar->showMessage(text);
+    QStringList lines;
+    for (const WatchedFile *file : outsideChanges()) {
+        lines << (!QFile::exists(file->path()) ? tr("%1 was removed by another program.").arg(file->path())
+                                               : tr("%1 was changed by another program.").arg(file->path()));
+    }
+    configChangeBar->showMessage(lines.join(QLatin1Char('\n')));
 }
 
 void FMain::keepMyVersion()
 {
-    dismissedDigest = fileDigest(Dhcp::ConfigFile);
+    dismissedDigest = outsideDigest();
     configChangeBar->hide();
 }

@@ -5,13 +5,13 @@
 #include "config/configtext.h"
 #include "config/dhcpdconfigmodel.h"
 #include "dialogs/hostinputdialog.h"
+#include "files/watchedfile.h"
 #include "leases/dhcpdleasesmodel.h"
 #include "leases/leasefiltermodel.h"
 #include "paths/paths.h"
 
 #include <QConcatenateTablesProxyModel>
 #include <QFile>
-#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
@@ -20,39 +20,13 @@
 
 #include <utility>
 
-#include <sys/stat.h>
-
-namespace {
-
-// The inode a path names now; 0 when it names nothing.
-quint64 inodeOf(const QString &path)
-{
-    struct stat status;
-    return stat(QFile::encodeName(path).constData(), &status) == 0 ? quint64(status.st_ino) : 0;
-}
-
-// The lease files in the order of watchedLeaseInodes.
-const QString &leaseFile(int file)
-{
-    return file == 0 ? Dhcp::LeasesFile : Dhcp::Leases6File;
-}
-
-} // namespace
-
 void FMain::setUpLeaseTable()
 {
-    QStringList watched;
-    for (int file = 0; file < 2; ++file) {
-        watchedLeaseInodes[file] = inodeOf(leaseFile(file));
-        if (watchedLeaseInodes[file] != 0)
-            watched << leaseFile(file);
+    for (const QString &path : {Dhcp::LeasesFile, Dhcp::Leases6File}) {
+        auto *file = new WatchedFile(path, this);
+        connect(file, &WatchedFile::touched, this, &FMain::scheduleLeaseReload);
+        leaseFiles.append(file);
     }
-    leasesFileWatcher = new QFileSystemWatcher(this);
-    if (!watched.isEmpty())
-        leasesFileWatcher->addPaths(watched);
-    connect(leasesFileWatcher, &QFileSystemWatcher::fileChanged, this, &FMain::scheduleLeaseReload);
-    leasesDirWatcher = new QFileSystemWatcher(QStringList{Dhcp::LeasesDir}, this);
-    connect(leasesDirWatcher, &QFileSystemWatcher::directoryChanged, this, &FMain::scheduleLeaseReload);
 
     leasesModel = std::make_unique<DhcpdLeasesModel>();
     leases6Model = std::make_unique<DhcpdLeasesModel>();
@@ -134,7 +108,6 @@ void FMain::scheduleLeaseReload()
 void FMain::leaseReload()
 {
     leaseReloadPending = false;
-    watchLeaseFile();
     const QWidget *page = form->mainTabWidget->currentWidget();
     const bool shown = page == form->leasesTab || page == form->poolsTab;
     // What the server appends meanwhile is read once the whole read is in.
@@ -146,25 +119,6 @@ void FMain::leaseReload()
     // Sized when first shown: the "Vendor" column asks the IEEE registry.
     if (shown && !std::exchange(leaseColumnsSized, true))
         form->dhcpdLeaseTable->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
-}
-
-// The server rewrites its lease file by renaming a new one over it and keeps
-// the old one as the hard link dhcpd.leases~: a watch, which follows the
-// inode, would stay on that old file. Each rewrite gets a new watch.
-void FMain::watchLeaseFile()
-{
-    for (int file = 0; file < 2; ++file) {
-        const QString &path = leaseFile(file);
-        const quint64 inode = inodeOf(path);
-        const bool watched = leasesFileWatcher->files().contains(path);
-        if (watched && inode == watchedLeaseInodes[file])
-            continue;
-        if (watched)
-            leasesFileWatcher->removePath(path);
-        watchedLeaseInodes[file] = inode;
-        if (inode != 0)
-            leasesFileWatcher->addPath(path);
-    }
 }
 
 void FMain::currentTabChanged(int index)

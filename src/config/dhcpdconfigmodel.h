@@ -72,6 +72,8 @@ public:
     void restoreSnapshot(const QByteArray &text, bool modifiedAfter);
     // The tree holds a file it was given by an include.
     bool holdsIncludedFiles() const;
+    // The main file and every file an include names, read or not, once each.
+    QStringList filePaths() const;
     // The file read last (dhcpd.conf unless another was read).
     QString mainFile() const { return mainPath; }
 

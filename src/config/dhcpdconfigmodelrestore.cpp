@@ -45,6 +45,18 @@ bool DhcpdConfigModel::holdsIncludedFiles() const
     return false;
 }
 
+QStringList DhcpdConfigModel::filePaths() const
+{
+    QStringList paths{mainPath};
+    for (int row = 0; row < root->childCount(); ++row) {
+        for (const DhcpdConfigInclude *include : DhcpdConfigInclude::includesBelow(root->child(row))) {
+            if (!paths.contains(include->filePath()))
+                paths.append(include->filePath());
+        }
+    }
+    return paths;
+}
+
 void DhcpdConfigModel::restore(const ConfigFileSet &files, bool modifiedAfter)
 {
     if (files.isEmpty())

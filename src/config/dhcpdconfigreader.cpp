@@ -4,13 +4,10 @@
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfiginclude.h"
 #include "config/dhcpdconfigparam.h"
+#include "files/fileio.h"
 
 #include <QFile>
 #include <QStringList>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -216,24 +213,17 @@ QStringList DhcpdConfigReader::topNodeWords()
 
 bool DhcpdConfigReader::openRegularFile(QFile *file, const QString &path, QString *reason)
 {
-    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        file->setFileName(path);
-        file->open(QIODevice::ReadOnly); // for its error string
+    bool notRegular = false;
+    FileIo::Descriptor fd = FileIo::openRegularFile(path, &notRegular);
+    if (!fd.isValid()) {
+        *reason = notRegular ? tr("not a regular file") : FileIo::systemError();
+        return false;
+    }
+    if (!file->open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         *reason = file->errorString();
         return false;
     }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        *reason = tr("not a regular file");
-        return false;
-    }
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        *reason = file->errorString();
-        return false;
-    }
+    fd.release();
     return true;
 }
 

@@ -1,8 +1,10 @@
 #include "files/fileio.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,6 +62,26 @@ bool writeAll(int fd, const QByteArray &bytes)
         offset += written;
     }
     return true;
+}
+
+Descriptor openRegularFile(const QString &path, bool *notRegular)
+{
+    *notRegular = false;
+    Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.isValid())
+        return fd;
+    struct stat info;
+    if (::fstat(fd.get(), &info) != 0) {
+        const int code = errno;
+        fd.reset();
+        errno = code;
+        return fd;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        *notRegular = true;
+        return Descriptor();
+    }
+    return fd;
 }
 
 bool readAll(int fd, QByteArray *bytes)

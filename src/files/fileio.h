@@ -41,6 +41,12 @@ QString systemError();
 bool writeAll(int fd, const QByteArray &bytes);
 bool readAll(int fd, QByteArray *bytes);
 
+// `path` opened to be read without waiting: a FIFO or a device would hold
+// the reader in open() or read(), so only a regular file is kept. Invalid
+// when it cannot be opened (errno says why) or is no regular file
+// (`notRegular` set).
+Descriptor openRegularFile(const QString &path, bool *notRegular);
+
 // A file that did not exist before, opened for writing: never through a
 // symbolic link, never one someone else made. `mode` is narrowed by the umask.
 int createExclusive(int directoryFd, const QByteArray &name, mode_t mode);

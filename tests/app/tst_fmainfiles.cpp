@@ -13,10 +13,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeView>
 
 #include <sys/stat.h>
+
+#include <cstdio>
 
 #include <memory>
 
@@ -72,6 +75,7 @@ private slots:
     void barReloadWithEditsAsks_data();
     void barReloadWithEditsAsks();
     void removedFileNamedInBar();
+    void includedFileNamedInBarAndQuestion();
     void saveQuestionOffersReload();
     void changeDuringQuestionIsAskedAgain();
     void failedReloadKeepsTree_data();
@@ -267,6 +271,51 @@ void TestFMainFiles::removedFileNamedInBar()
     QCOMPARE(error, QStringLiteral("Unable to open file '/etc/dhcp/dhcpd.conf' for read"));
     QVERIFY(WindowFixture::find(WindowFixture::model(window.get()), QStringLiteral("Subnet")).isValid());
     QVERIFY(WindowFixture::action(window.get(), "aSave")->isEnabled());
+}
+
+// dhcpd.conf includes dhcpd.hosts: an editor renaming its new version over
+// the included file is seen, named alone, and still seen after the rename.
+void TestFMainFiles::includedFileNamedInBarAndQuestion()
+{
+    const QString hosts = QStringLiteral("/etc/dhcp/dhcpd.hosts");
+    const auto removeHosts = qScopeGuard([&] { QFile::remove(hosts); });
+    const QByteArray inside = "host inside { hardware ethernet 00:11:22:33:44:77; }\n";
+    QVERIFY(TestFiles::writeAll(hosts, inside));
+    writeOutside(WindowFixture::windowConfig() + "include \"/etc/dhcp/dhcpd.hosts\";\n");
+    auto window = windowWithEdit();
+    QVERIFY(!bar(window.get())->isVisible());
+    QVERIFY(TestFiles::writeAll(hosts + QStringLiteral(".new"), inside + OutsideHost));
+    QCOMPARE(::rename("/etc/dhcp/dhcpd.hosts.new", "/etc/dhcp/dhcpd.hosts"), 0);
+    WindowFixture::waitForConfigNotifications(window.get());
+    QVERIFY(bar(window.get())->isVisible());
+    QCOMPARE(barText(window.get()), QStringLiteral("/etc/dhcp/dhcpd.hosts was changed by another program."));
+    Answer seen;
+    pressInNextBox(QStringLiteral("Cancel"), &seen);
+    QVERIFY(!window->save());
+    QCOMPARE(seen.text, ChangedWording);
+    QVERIFY2(seen.informative.startsWith(QStringLiteral("Another program changed /etc/dhcp/dhcpd.hosts after")),
+             qPrintable(seen.informative));
+    // The watch follows the new file: a change in place of it and one of
+    // dhcpd.conf are each named.
+    QVERIFY(TestFiles::writeAll(hosts, inside));
+    writeOutside(WindowFixture::windowConfig() + "include \"/etc/dhcp/dhcpd.hosts\";\n" + OutsideHost);
+    WindowFixture::waitForConfigNotifications(window.get());
+    QCOMPARE(barText(window.get()), QStringLiteral("/etc/dhcp/dhcpd.conf was changed by another program."));
+    QVERIFY(TestFiles::writeAll(hosts, inside + "# changed\n"));
+    WindowFixture::waitForConfigNotifications(window.get());
+    QCOMPARE(barText(window.get()),
+             QStringLiteral("/etc/dhcp/dhcpd.conf was changed by another program.\n"
+                            "/etc/dhcp/dhcpd.hosts was changed by another program."));
+    // Reload takes in both; nothing is shown as changed afterwards.
+    ModalHelper::answerMessageBox(QMessageBox::Yes);
+    QTest::mouseClick(bar(window.get())->findChild<QPushButton *>(QStringLiteral("reloadButton")), Qt::LeftButton);
+    QVERIFY(!bar(window.get())->isVisible());
+    const QModelIndex include = WindowFixture::find(WindowFixture::model(window.get()), hosts);
+    QVERIFY(include.isValid());
+    QVERIFY(WindowFixture::find(WindowFixture::model(window.get()), QStringLiteral("Host"), QStringLiteral("inside"),
+                                include)
+                .isValid());
+    QVERIFY(!WindowFixture::action(window.get(), "aSave")->isEnabled());
 }
 
 void TestFMainFiles::saveQuestionOffersReload()

@@ -407,7 +407,9 @@ void TestFMainLeases::notificationsDuringAPendingReloadReadOnce()
         notifications.append(std::make_shared<QSignalSpy>(watcher, &QFileSystemWatcher::fileChanged));
         notifications.append(std::make_shared<QSignalSpy>(watcher, &QFileSystemWatcher::directoryChanged));
     }
-    QCOMPARE(notifications.size(), 4);
+    // A file and a directory watcher for dhcpd.leases, a directory one at
+    // least for dhcpd6.leases.
+    QVERIFY2(notifications.size() >= 4, qPrintable(QString::number(notifications.size())));
     QSignalSpy reloads(leases, &QAbstractItemModel::modelReset);
     // A rename is reported by both the file and the directory watcher.
     QVERIFY(replaceLeaseFile(leaseFile() + leaseBlock(160)));

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QString>
+
+// A file another program may change while the window shows it. The path
+// stays watched when a save or an editor renames a new file over it, or the
+// server rewrites it and keeps the old one as a hard link: a watch follows
+// the inode, so every notification looks whether the path names a new one.
+// The digest of the version last read or written here tells a real change
+// from the echo of one's own write.
+class WatchedFile : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WatchedFile(const QString &path, QObject *parent = nullptr);
+
+    const QString &path() const { return filePath; }
+    // The file as it is now is the version the program knows.
+    void remember();
+    // The content now differs from the known version; a file that is gone or
+    // cannot be read differs too.
+    bool isChanged() const { return digest() != known; }
+    // Of the content now (a fixed text for a file that cannot be read).
+    QByteArray digest() const;
+
+    static QByteArray digestOf(const QString &path);
+
+signals:
+    // The file or its directory was touched; the watch follows the path again.
+    void touched();
+
+private:
+    void rewatch();
+
+    QString filePath;
+    QFileSystemWatcher fileWatcher;
+    QFileSystemWatcher directoryWatcher;
+    quint64 inode = 0;
+    QByteArray known;
+};
