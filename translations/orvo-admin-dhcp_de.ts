@@ -527,6 +527,14 @@ Change that line by hand, for example to INTERFACESv4=&quot;eth0 eth1&quot;.</so
         <source>%1 exists already.</source>
         <translation>%1 existiert bereits.</translation>
     </message>
+    <message>
+        <source>Error adding host. Host &apos;%1&apos; already exists in %2</source>
+        <translation>Fehler beim Hinzufügen des Hosts. Host &apos;%1&apos; existiert bereits in %2</translation>
+    </message>
+    <message>
+        <source>Error adding host. Host &apos;%1&apos; in %2 already has the MAC address %3</source>
+        <translation>Fehler beim Hinzufügen des Hosts. Host &apos;%1&apos; in %2 hat bereits die MAC-Adresse %3</translation>
+    </message>
 </context>
 <context>
     <name>DhcpdConfigParam</name>

@@ -163,8 +163,7 @@ void FMain::handleReserveIp(QModelIndex index)
     // The client chose this name itself: only what a host name can hold is proposed.
     dialog.setHostName(ConfigText::cleanedHostName(cellText(2)));
     dialog.adjustSize();
-    const QModelIndex top = configModel->index(0, 0);
-    if (!runAdd(dialog, [&] { return configModel->addHost(dialog.hostName(), dialog.mac(), dialog.ip(), top); }))
+    if (!runAdd(dialog, [&] { return configModel->reserveHost(dialog.hostName(), dialog.mac(), dialog.ip()); }))
         return;
     const QPersistentModelIndex host = lastAnnounced;
 

@@ -74,6 +74,10 @@ public:
     bool holdsIncludedFiles() const;
     // The main file and every file an include names, read or not, once each.
     QStringList filePaths() const;
+    // The file `node` is read from and written to.
+    QString filePathOf(const DhcpdConfigStatement *node) const;
+    // The host in any file of the set whose `hardware ethernet` is `mac`, or null.
+    const DhcpdConfigStatement *findHostWithMac(const QString &mac) const;
     // The file read last (dhcpd.conf unless another was read).
     QString mainFile() const { return mainPath; }
 
@@ -94,6 +98,10 @@ public:
     bool addSubnet(const QString &address, const QString &prefix, const QModelIndex &parent);
     bool addRange(const QString &start, const QString &end, const QModelIndex &parent);
     bool addHost(const QString &name, const QString &mac, const QString &ip, const QModelIndex &parent);
+    // addHost() under "All network" for a lease's client: refused while a
+    // host in any file of the set already names its MAC address, since the
+    // client is then known already.
+    bool reserveHost(const QString &name, const QString &mac, const QString &ip);
     bool addFixedAddress(const QString &ip, const QModelIndex &parent);
     bool addMacAddress(const QString &mac, const QModelIndex &parent);
     bool addRouters(const QString &list, const QModelIndex &parent);

@@ -212,6 +212,34 @@ const DhcpdConfigStatement *DhcpdConfigModel::findHost(const QString &name) cons
     return nullptr;
 }
 
+const DhcpdConfigStatement *DhcpdConfigModel::findHostWithMac(const QString &mac) const
+{
+    quint64 wanted = 0;
+    if (!ConfigText::parseMacAddress(mac, &wanted))
+        return nullptr;
+    QVector<const DhcpdConfigStatement *> pending{root};
+    while (!pending.isEmpty()) {
+        const DhcpdConfigStatement *node = pending.takeLast();
+        if (node->isHost() && node->isDeclaration()) {
+            const DhcpdConfigParam *hardware =
+                static_cast<const DhcpdConfigDeclaration *>(node)->findHardwareEthernet();
+            quint64 held = 0;
+            if (hardware && ConfigText::parseMacAddress(hardware->word(2), &held) && held == wanted)
+                return node;
+        }
+        for (int row = node->childCount() - 1; row >= 0; --row)
+            pending.append(node->child(row));
+    }
+    return nullptr;
+}
+
+QString DhcpdConfigModel::filePathOf(const DhcpdConfigStatement *node) const
+{
+    const DhcpdConfigDeclaration *file = node ? node->file() : nullptr;
+    const DhcpdConfigInclude *include = file ? file->asInclude() : nullptr;
+    return include ? include->filePath() : mainPath;
+}
+
 bool DhcpdConfigModel::addArbitraryDeclaration(const QStringList &words, const QModelIndex &parent)
 {
     DhcpdConfigDeclaration *owner =
@@ -285,8 +313,13 @@ bool DhcpdConfigModel::addHost(const QString &name, const QString &mac, const QS
         return refuse(name.isEmpty() ? tr("Error adding host. Host name can not be empty.")
                                      : tr("Error adding host. Invalid host name '%1'").arg(name),
                       name);
-    if (findHost(name))
-        return refuse(tr("Error adding host. Host '%1' already exists").arg(name), name);
+    // The server refuses a second host of one name in any file of the set.
+    if (const DhcpdConfigStatement *existing = findHost(name)) {
+        const QString file = filePathOf(existing);
+        return refuse(file == mainPath ? tr("Error adding host. Host '%1' already exists").arg(name)
+                                       : tr("Error adding host. Host '%1' already exists in %2").arg(name, file),
+                      name);
+    }
     if (!mac.isEmpty() && !ConfigText::isMacAddress(mac))
         return refuse(tr("Invalid MAC '%1'").arg(mac), mac);
     // A known client without a fixed address gets one from a pool; a host
@@ -301,6 +334,16 @@ bool DhcpdConfigModel::addHost(const QString &name, const QString &mac, const QS
     if (!fromPool)
         host->addDeclaration(new DhcpdConfigDeclaration({QStringLiteral("fixed-address"), ip}, host));
     return addChild(owner, host);
+}
+
+bool DhcpdConfigModel::reserveHost(const QString &name, const QString &mac, const QString &ip)
+{
+    if (const DhcpdConfigStatement *existing = findHostWithMac(mac)) {
+        return refuse(tr("Error adding host. Host '%1' in %2 already has the MAC address %3")
+                          .arg(existing->word(1), filePathOf(existing), mac),
+                      mac);
+    }
+    return addHost(name, mac, ip, index(0, 0));
 }
 
 bool DhcpdConfigModel::addFixedAddress(const QString &ip, const QModelIndex &parent)

@@ -17,6 +17,7 @@
 #include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
@@ -49,6 +50,7 @@ private slots:
     void reserveProposesCleanedName_data();
     void reserveProposesCleanedName();
     void reserveRefusedReopensWithInput();
+    void reserveOfClientKnownInIncludedFileRefused();
     void contextMenuOnlyOnARow();
     void followsServerRewritingTheFile();
     void notificationsDuringAPendingReloadReadOnce();
@@ -336,6 +338,36 @@ void TestFMainLeases::reserveRefusedReopensWithInput()
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(model->rowCount(model->index(0, 0)), hostsBefore);
     QCOMPARE(tab.window->findChild<QTabWidget *>(QStringLiteral("mainTabWidget"))->currentIndex(), 1);
+}
+
+// bench-bravo's MAC already has a host in dhcpd.hosts, included from
+// dhcpd.conf: its reservation is refused naming that host and file, the
+// dialog comes back, and no file of the set changes.
+void TestFMainLeases::reserveOfClientKnownInIncludedFileRefused()
+{
+    const QString hosts = QStringLiteral("/etc/dhcp/dhcpd.hosts");
+    const auto removeHosts = qScopeGuard([&] { QFile::remove(hosts); });
+    QVERIFY(TestFiles::writeAll(hosts, "host bravo-desk {\n  hardware ethernet 02:00:5E:10:00:02;\n}\n"));
+    QVERIFY(
+        TestFiles::writeAll(Dhcp::ConfigFile, WindowFixture::windowConfig() + "include \"/etc/dhcp/dhcpd.hosts\";\n"));
+    Tab tab = openLeasesTab();
+    DhcpdConfigModel *model = WindowFixture::model(tab.window.get());
+    QString error;
+    bool reopened = false;
+    WindowFixture::answerRefusedHost(QStringLiteral("bench-bravo"), QStringLiteral("10.213.7.101"), &error,
+                                     [&](HostInputDialog *dialog) {
+                                         reopened = true;
+                                         dialog->reject();
+                                     });
+    tab.table->setCurrentIndex(tab.filter->index(1, 0));
+    WindowFixture::action(tab.window.get(), "aAddReserveIP")->trigger();
+    QCOMPARE(error,
+             QStringLiteral("Error adding host. Host 'bravo-desk' in /etc/dhcp/dhcpd.hosts already has the "
+                            "MAC address 02:00:5e:10:00:02"));
+    QVERIFY(reopened);
+    QVERIFY(!WindowFixture::find(model, QStringLiteral("Host"), QStringLiteral("bench-bravo")).isValid());
+    QVERIFY(!model->isModified());
+    QVERIFY(!WindowFixture::action(tab.window.get(), "aSave")->isEnabled());
 }
 
 void TestFMainLeases::contextMenuOnlyOnARow()

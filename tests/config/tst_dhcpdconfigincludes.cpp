@@ -86,6 +86,8 @@ private slots:
     void addFollowsTheIncludesScope_data();
     void addFollowsTheIncludesScope();
     void duplicateHostOfIncludedFileRefused();
+    void reservationOfKnownMacRefused_data();
+    void reservationOfKnownMacRefused();
     void unreadableIncludes_data();
     void unreadableIncludes();
     void sameFileIncludedTwice();
@@ -299,14 +301,75 @@ void TestDhcpdConfigIncludes::addFollowsTheIncludesScope()
     QVERIFY(TestFiles::readAll(file).contains(kind == "range" ? "10.0.0.200" : kind == "subnet" ? "10.9.0.0" : "lab"));
 }
 
+// The server refuses a second host of one name in any file of the set:
+// so does the add, naming the file the first one is in.
 void TestDhcpdConfigIncludes::duplicateHostOfIncludedFileRefused()
 {
+    if (ConfigTest::dhcpdProgram().isEmpty())
+        QSKIP("isc-dhcp-server is not installed");
+    QVERIFY(TestFiles::writeAll(dir->filePath("dhcpd.conf"),
+                                TestFiles::readAll(dir->filePath("dhcpd.conf"))
+                                    + "host lab1 { hardware ethernet 00:11:22:33:44:99; "
+                                      "fixed-address 10.0.0.99; }\n"));
+    QVERIFY2(ConfigTest::dhcpdVerdict(Dhcp::ConfigFile).contains("host lab1: already exists"),
+             qPrintable(ConfigTest::dhcpdVerdict(Dhcp::ConfigFile)));
+    QVERIFY(QFile::copy(TestFiles::dataPath(QStringLiteral("includes/dhcpd.conf")), dir->filePath("plain.conf")));
     DhcpdConfigModel model(Headers);
-    readFixture(model);
+    readFixture(model, QStringLiteral("plain.conf"));
     QSignalSpy errors(&model, &DhcpdConfigModel::error);
     QVERIFY(!model.addHost("lab1", "00:11:22:33:44:99", "10.0.0.99", model.index(0, 0)));
     QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.first().first().toString(),
+             QStringLiteral("Error adding host. Host 'lab1' already exists in /etc/dhcp/hosts.d/lab.hosts"));
     QVERIFY(!model.isModified());
+}
+
+void TestDhcpdConfigIncludes::reservationOfKnownMacRefused_data()
+{
+    QTest::addColumn<QString>("mac");
+    QTest::addColumn<QString>("refusal"); // empty: reserved
+    QTest::newRow("host of dhcpd.hosts")
+        << "00:11:22:33:44:55"
+        << "Error adding host. Host 'printer' in /etc/dhcp/dhcpd.hosts already has the MAC address 00:11:22:33:44:55";
+    QTest::newRow("host of a nested include, other case")
+        << "00:11:22:33:44:5A"
+        << "Error adding host. Host 'lab2' in /etc/dhcp/hosts.d/lab.hosts already has the MAC address "
+           "00:11:22:33:44:5A";
+    QTest::newRow("unknown client") << "00:11:22:33:44:99"
+                                    << "";
+}
+
+// A lease's client that a host of any file already names is known: its
+// reservation is refused, naming that host and its file. A new client is
+// reserved under "All network", in dhcpd.conf, and the server takes the set.
+void TestDhcpdConfigIncludes::reservationOfKnownMacRefused()
+{
+    QFETCH(QString, mac);
+    QFETCH(QString, refusal);
+    QVERIFY(TestFiles::writeAll(
+        dir->filePath("hosts.d/lab.hosts"),
+        TestFiles::readAll(dir->filePath("hosts.d/lab.hosts")).replace("00:11:22:33:44:57", "00:11:22:33:44:5a")));
+    DhcpdConfigModel model(Headers);
+    readFixture(model);
+    const QMap<QString, QByteArray> before{{Hosts, TestFiles::readAll(Hosts)}, {Lab, TestFiles::readAll(Lab)}};
+    QSignalSpy errors(&model, &DhcpdConfigModel::error);
+    const bool reserved = model.reserveHost("bench-new", mac, "10.0.0.99");
+    QCOMPARE(reserved, refusal.isEmpty());
+    QCOMPARE(errors.isEmpty(), refusal.isEmpty());
+    if (!refusal.isEmpty()) {
+        QCOMPARE(errors.first().first().toString(), refusal);
+        QVERIFY(!model.isModified());
+        return;
+    }
+    const QModelIndex host = hostNamed(model, "bench-new");
+    QCOMPARE(host.parent(), model.index(0, 0));
+    QCOMPARE(model.filePathOf(model.statement(host)), Dhcp::ConfigFile);
+    QVERIFY(model.write(Dhcp::ConfigFile));
+    QVERIFY(TestFiles::readAll(Dhcp::ConfigFile).contains("host bench-new"));
+    for (auto file = before.cbegin(); file != before.cend(); ++file)
+        QCOMPARE(TestFiles::readAll(file.key()), file.value());
+    if (!ConfigTest::dhcpdProgram().isEmpty())
+        QCOMPARE(ConfigTest::dhcpdVerdict(Dhcp::ConfigFile), QString());
 }
 
 void TestDhcpdConfigIncludes::unreadableIncludes_data()
