@@ -2267,6 +2267,14 @@ Nichts wurde gespeichert.</translation>
         <source>This version is the same as the configuration shown.</source>
         <translation>Diese Fassung gleicht der angezeigten Konfiguration.</translation>
     </message>
+    <message>
+        <source>File:</source>
+        <translation>Datei:</translation>
+    </message>
+    <message>
+        <source>Earlier versions of %1, newest first. The chosen one is loaded as an unsaved change.</source>
+        <translation>Frühere Fassungen von %1, die neueste zuerst. Die gewählte wird als ungespeicherte Änderung geladen.</translation>
+    </message>
 </context>
 <context>
     <name>RouteModel</name>

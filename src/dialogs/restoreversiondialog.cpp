@@ -8,24 +8,50 @@
 #include <QFontDatabase>
 #include <QPushButton>
 
-RestoreVersionDialog::RestoreVersionDialog(const QVector<FileBackups::Entry> &versions, const QByteArray &current,
-                                           QWidget *parent)
+RestoreVersionDialog::RestoreVersionDialog(const QVector<File> &files, QWidget *parent)
     : QDialog(parent)
     , form(new Ui::RestoreVersionDialog)
-    , versions(versions)
-    , current(current)
+    , files(files)
 {
     form->setupUi(this);
     form->buttonBox->button(QDialogButtonBox::Ok)->setText(tr("Restore"));
     form->diffView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // With dhcpd.conf alone there is nothing to choose.
+    form->fileLabel->setVisible(files.size() > 1);
+    form->fileChooser->setVisible(files.size() > 1);
+    for (const File &file : files)
+        form->fileChooser->addItem(file.path);
+    connect(form->versionList, &QListWidget::currentRowChanged, this, &RestoreVersionDialog::showVersion);
+    connect(form->fileChooser, qOverload<int>(&QComboBox::currentIndexChanged), this, &RestoreVersionDialog::showFile);
+    showFile(form->fileChooser->currentIndex());
+}
+
+QString RestoreVersionDialog::chosenFile() const
+{
+    return form->fileChooser->currentText();
+}
+
+void RestoreVersionDialog::showFile(int index)
+{
+    const File file = files.value(index);
+    versions = file.versions;
+    current = file.current;
+    chosen.clear();
+    chosenReadable = false;
+    if (files.size() > 1) {
+        form->hint->setText(
+            tr("Earlier versions of %1, newest first. The chosen one is loaded as an unsaved change.").arg(file.path));
+    }
+    const QSignalBlocker quiet(form->versionList);
+    form->versionList->clear();
     for (const FileBackups::Entry &version : versions)
         form->versionList->addItem(version.taken.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    connect(form->versionList, &QListWidget::currentRowChanged, this, &RestoreVersionDialog::showVersion);
     if (versions.isEmpty()) {
         form->diffView->setPlainText(tr("No earlier versions are kept yet."));
         form->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
     } else {
         form->versionList->setCurrentRow(0);
+        showVersion(0);
     }
 }
 

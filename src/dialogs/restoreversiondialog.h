@@ -12,26 +12,37 @@ namespace Ui {
 class RestoreVersionDialog;
 }
 
-// Lists the kept earlier versions of dhcpd.conf, newest first, and shows
-// how the chosen one differs from the configuration shown in the window.
+// Lists the kept earlier versions of each file of the configuration
+// (dhcpd.conf and the files it includes), newest first, and shows how the
+// chosen one differs from that file as the window shows it.
 class RestoreVersionDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    RestoreVersionDialog(const QVector<FileBackups::Entry> &versions, const QByteArray &current,
-                         QWidget *parent = nullptr);
+    struct File
+    {
+        QString path;
+        QVector<FileBackups::Entry> versions;
+        QByteArray current; // as a save would write it now
+    };
+
+    explicit RestoreVersionDialog(const QVector<File> &files, QWidget *parent = nullptr);
     ~RestoreVersionDialog() override;
 
     // The text of the chosen version; false when none could be read.
     bool hasChoice() const { return chosenReadable; }
     QByteArray chosenText() const { return chosen; }
+    // The file the chosen version is one of.
+    QString chosenFile() const;
     QString diffText() const;
 
 private:
+    void showFile(int index);
     void showVersion(int row);
 
     std::unique_ptr<Ui::RestoreVersionDialog> form;
+    QVector<File> files;
     QVector<FileBackups::Entry> versions;
     QByteArray current;
     QByteArray chosen;

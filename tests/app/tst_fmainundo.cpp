@@ -9,12 +9,15 @@
 #include "paths/paths.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
@@ -39,6 +42,7 @@ private slots:
     void editTimeOnLargeFile();
     void restoreEarlierVersion();
     void restoreWithoutBackups();
+    void restoreOneFileOfTheSet();
     void placeIsKept_data();
     void placeIsKept();
 
@@ -340,6 +344,61 @@ void TestFMainUndo::restoreWithoutBackups()
     QVERIFY(!restoreEnabled);
     QCOMPARE(text, QStringLiteral("No earlier versions are kept yet."));
     QVERIFY(!WindowFixture::model(window.get())->isModified());
+}
+
+// dhcpd.conf includes dhcpd.hosts: a save of an edit in dhcpd.hosts keeps
+// its earlier version under its own name; the dialog lists each file's
+// versions, and restoring the one of dhcpd.hosts changes that file alone.
+void TestFMainUndo::restoreOneFileOfTheSet()
+{
+    const QString hosts = QStringLiteral("/etc/dhcp/dhcpd.hosts");
+    const auto removeHosts = qScopeGuard([&] { QFile::remove(hosts); });
+    const QByteArray hostsText = "host desk {\n  hardware ethernet 00:11:22:33:44:77;\n}\n"
+                                 "host lab {\n  hardware ethernet 00:11:22:33:44:78;\n}\n";
+    QVERIFY(TestFiles::writeAll(hosts, hostsText));
+    const QByteArray mainText = WindowFixture::windowConfig() + "include \"/etc/dhcp/dhcpd.hosts\";\n";
+    QVERIFY(TestFiles::writeAll(Dhcp::ConfigFile, mainText));
+    auto window = fixture.makeWindow();
+    removeAt(window.get(), find(window.get(), QStringLiteral("Host"), QStringLiteral("desk")));
+    QVERIFY(saveAnsweringSave(window.get()));
+    QVERIFY(!TestFiles::readAll(hosts).contains("desk"));
+    QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), mainText);
+
+    QStringList files;
+    int confVersions = -1, hostsVersions = -1;
+    QString confText, diff, hint;
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<RestoreVersionDialog *>(modal);
+        QVERIFY(dialog);
+        auto *chooser = dialog->findChild<QComboBox *>(QStringLiteral("fileChooser"));
+        auto *list = dialog->findChild<QListWidget *>(QStringLiteral("versionList"));
+        QVERIFY(chooser->isVisibleTo(dialog));
+        for (int i = 0; i < chooser->count(); ++i)
+            files << chooser->itemText(i);
+        confVersions = list->count();
+        confText = dialog->diffText();
+        chooser->setCurrentIndex(int(files.indexOf(hosts)));
+        hostsVersions = list->count();
+        diff = dialog->diffText();
+        hint = dialog->findChild<QLabel *>(QStringLiteral("hint"))->text();
+        dialog->accept();
+    });
+    WindowFixture::action(window.get(), "aRestoreBackup")->trigger();
+    QCOMPARE(files, (QStringList{Dhcp::ConfigFile, hosts}));
+    QCOMPARE(confVersions, 0);
+    QCOMPARE(confText, QStringLiteral("No earlier versions are kept yet."));
+    QCOMPARE(hostsVersions, 1);
+    QVERIFY2(diff.startsWith(QStringLiteral("--- configuration shown\n+++ dhcpd.hosts.")), qPrintable(diff));
+    QVERIFY2(diff.contains(QStringLiteral("\n+host desk {")), qPrintable(diff));
+    QVERIFY2(hint.startsWith(QStringLiteral("Earlier versions of /etc/dhcp/dhcpd.hosts,")), qPrintable(hint));
+
+    const QModelIndex desk = find(window.get(), QStringLiteral("Host"), QStringLiteral("desk"));
+    QVERIFY(desk.isValid());
+    QCOMPARE(desk.parent().data().toString(), hosts);
+    QVERIFY(WindowFixture::model(window.get())->isModified());
+    QVERIFY(saveAnsweringSave(window.get()));
+    QCOMPARE(TestFiles::readAll(hosts), hostsText);
+    QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), mainText);
 }
 
 QTEST_MAIN(TestFMainUndo)
