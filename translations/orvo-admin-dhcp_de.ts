@@ -1442,6 +1442,18 @@ Nichts wurde gespeichert.</translation>
         <source>IPv6</source>
         <translation>IPv6</translation>
     </message>
+    <message>
+        <source>Find in the tree: host name, MAC or IP address, any word</source>
+        <translation>Im Baum suchen: Hostname, MAC- oder IP-Adresse, beliebiges Wort</translation>
+    </message>
+    <message>
+        <source>Find in the tree</source>
+        <translation>Im Baum suchen</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Ctrl+F</translation>
+    </message>
 </context>
 <context>
     <name>FileBackups</name>

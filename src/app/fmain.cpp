@@ -106,6 +106,7 @@ FMain::FMain(QWidget *parent)
     connect(form->topologyTree, &QTreeView::doubleClicked, this, &FMain::handleTreeDoubleClicked);
 
     setUpLeaseSearch();
+    setUpTreeSearch();
     setUpPoolsTab();
 
     resize(QSettings().value(QLatin1String(SizeKey), size()).toSize());

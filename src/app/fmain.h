@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/dhcpdconfigmodel.h"
 #include "service/dhcpservermanager.h"
 
 #include <QByteArray>
@@ -43,7 +44,7 @@ class FMain;
 // fmainpools.cpp, fmainservice.cpp, fmainbind9.cpp and fmainkea.cpp; reload,
 // save and outside changes in fmainfiles.cpp, earlier versions in
 // fmainrestore.cpp; the server's check is shown by fmaincheck.cpp, undo wired
-// in fmainundo.cpp.
+// in fmainundo.cpp, the tree's search in fmaintreesearch.cpp.
 class FMain : public QMainWindow
 {
     Q_OBJECT
@@ -155,6 +156,10 @@ private:
     bool confirmReplacingWithEmpty();
     bool writeConfiguration(const std::optional<ConfigFileSet> &checked);
     void restoreEarlierVersion();
+    // Find in the tree (fmaintreesearch.cpp).
+    void setUpTreeSearch();
+    void openTreeSearch();
+    void findInTree(DhcpdConfigModel::FindFrom where);
     // Undo and redo (fmainundo.cpp).
     void setUpUndo(const QByteArray &startText);
     void updateUndoActions();

@@ -156,6 +156,14 @@ public:
     // The advanced-mode edit: replaces all words of the node (padded to two).
     bool setStatementWords(const QModelIndex &index, const QStringList &words);
 
+    // The first statement, in the order the tree shows them, that shows
+    // `text` (case ignored) in its words, its label or its value: from the
+    // one at `from` on, after it or before it (going back), round the end
+    // of the tree. From the first (or, going back, the last) statement
+    // when `from` is invalid; invalid when none shows the text.
+    enum class FindFrom { At, After, Before };
+    QModelIndex find(const QString &text, const QModelIndex &from, FindFrom where) const;
+
     // The value the last refused operation found wrong, as it was given
     // (the host name, the end of a range, ...); unset when the refusal was
     // not about one value (the place, the parent subnet).

@@ -19,8 +19,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <memory>
@@ -44,6 +46,7 @@ private slots:
     void undoAndRedoSayWhatTheyDo();
     void refusedDialogFocusesWrongField_data();
     void refusedDialogFocusesWrongField();
+    void findInTheTree();
 
 private:
     std::unique_ptr<FMain> makeWindow() { return fixture.makeWindow(); }
@@ -340,6 +343,63 @@ void TestFMainTree::refusedDialogFocusesWrongField()
     QVERIFY(!refusal.isEmpty());
     QCOMPARE(focused, wrongField);
     QCOMPARE(selected, fieldText);
+}
+
+// Ctrl+F, a word, next and previous, Escape: as the user searches the tree.
+void TestFMainTree::findInTheTree()
+{
+    auto window = makeWindow();
+    QTreeView *view = tree(window.get());
+    const DhcpdConfigModel *config = model(window.get());
+    auto *bar = window->findChild<QWidget *>(QStringLiteral("treeSearchBar"));
+    auto *field = window->findChild<QLineEdit *>(QStringLiteral("searchTree"));
+    auto *next = window->findChild<QToolButton *>(QStringLiteral("searchNextTree"));
+    auto *previous = window->findChild<QToolButton *>(QStringLiteral("searchPrevTree"));
+    QVERIFY(bar && field && next && previous);
+    QVERIFY(!bar->isVisible());
+    // A match in a folded block is opened to.
+    const QModelIndex group = find(config, QStringLiteral("Group"));
+    view->collapse(group);
+    window->findChild<QTabWidget *>(QStringLiteral("mainTabWidget"))->setCurrentIndex(1);
+
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(bar->isVisible());
+    QVERIFY(view->isVisible()); // back on the tree's tab
+    QTRY_VERIFY(field->hasFocus());
+
+    QTest::keyClicks(field, QStringLiteral("00:11:22:33:44:7"));
+    const QModelIndex g1Mac = find(config, QStringLiteral("MAC address"), QStringLiteral("00:11:22:33:44:77"));
+    QCOMPARE(view->currentIndex().siblingAtColumn(0), g1Mac);
+    QVERIFY(view->isExpanded(group));
+    QVERIFY(view->visualRect(view->currentIndex()).isValid());
+    QVERIFY(view->selectionModel()->isRowSelected(g1Mac.row(), g1Mac.parent()));
+
+    // "host" is a word of every host: next goes from one to the next, previous back.
+    field->clear();
+    view->setCurrentIndex(find(config, QStringLiteral("All network")));
+    QTest::keyClicks(field, QStringLiteral("host"));
+    const QModelIndex printer = find(config, QStringLiteral("Host"), QStringLiteral("printer"));
+    const QModelIndex nomac = find(config, QStringLiteral("Host"), QStringLiteral("nomac"));
+    QCOMPARE(view->currentIndex().siblingAtColumn(0), printer);
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(view->currentIndex().siblingAtColumn(0), nomac);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(view->currentIndex().siblingAtColumn(0), find(config, QStringLiteral("Host"), QStringLiteral("g1")));
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QCOMPARE(view->currentIndex().siblingAtColumn(0), nomac);
+
+    // Nothing found: the text turns red, the place stays.
+    QTest::keyClicks(field, QStringLiteral("-absent"));
+    QVERIFY(field->styleSheet().contains(QStringLiteral("red")));
+    QVERIFY(!next->isEnabled());
+    QCOMPARE(view->currentIndex().siblingAtColumn(0), nomac);
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
+    QTRY_VERIFY(view->hasFocus());
+    QCOMPARE(view->currentIndex().siblingAtColumn(0), nomac);
 }
 
 QTEST_MAIN(TestFMainTree)

@@ -165,7 +165,10 @@ void TestFMainUndo::editMenu()
     QStringList items;
     for (QAction *item : menus.at(1)->menu()->actions())
         items.append(item->text());
-    QCOMPARE(items, (QStringList{QStringLiteral("Undo"), QStringLiteral("Redo")}));
+    // Find in the tree (Ctrl+F) follows the two, after a separator.
+    QCOMPARE(
+        items,
+        (QStringList{QStringLiteral("Undo"), QStringLiteral("Redo"), QString(), QStringLiteral("Find in the tree")}));
     QAction *undo = WindowFixture::action(window.get(), "aUndo");
     QAction *redo = WindowFixture::action(window.get(), "aRedo");
     QCOMPARE(undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));

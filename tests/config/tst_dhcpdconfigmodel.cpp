@@ -51,6 +51,9 @@ class TestDhcpdConfigModel : public QObject
 
 private slots:
     void initTestCase();
+    void findGoesRoundTheTree_data();
+    void findGoesRoundTheTree();
+    void findInTwentyThousandHosts();
     void emptyModel();
     void readEmptyFile();
     void data_data();
@@ -732,6 +735,102 @@ void TestDhcpdConfigModel::indexOfEveryStatement()
     QCOMPARE(node->word(0), QString("a"));
     QVERIFY(model.removeRows(0, 1, model.index(1, 0)));
     QCOMPARE(model.index(node), model.index(0, 0, model.index(1, 0)));
+}
+
+void TestDhcpdConfigModel::findGoesRoundTheTree_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("from"); // the words of the statement searched from; empty for none
+    QTest::addColumn<int>("where");
+    QTest::addColumn<QString>("found"); // its words; empty for none
+
+    const int at = int(DhcpdConfigModel::FindFrom::At);
+    const int after = int(DhcpdConfigModel::FindFrom::After);
+    const int before = int(DhcpdConfigModel::FindFrom::Before);
+    QTest::newRow("host name") << "pc-2"
+                               << "" << at << "host pc-2";
+    QTest::newRow("case ignored") << "PC-"
+                                  << "" << at << "host pc-1";
+    QTest::newRow("stays on the match shown") << "pc-"
+                                              << "host pc-1" << at << "host pc-1";
+    QTest::newRow("next") << "pc-"
+                          << "host pc-1" << after << "host pc-2";
+    QTest::newRow("next round the end") << "pc-"
+                                        << "host pc-2" << after << "host pc-1";
+    QTest::newRow("previous round the start") << "pc-"
+                                              << "host pc-1" << before << "host pc-2";
+    QTest::newRow("previous from the first") << "10.0.0.6"
+                                             << "authoritative" << before << "fixed-address 10.0.0.6";
+    QTest::newRow("the only match, after itself") << "pc-1"
+                                                  << "host pc-1" << after << "host pc-1";
+    QTest::newRow("MAC address") << "00:11:22:33:44:02"
+                                 << "" << at << "hardware ethernet 00:11:22:33:44:02";
+    QTest::newRow("address in a block") << "10.0.0.15"
+                                        << "" << at << "range 10.0.0.10 10.0.0.15";
+    QTest::newRow("the tree's label") << "mac address"
+                                      << "" << at << "hardware ethernet 00:11:22:33:44:01";
+    QTest::newRow("word of a comment-free param") << "authoritative"
+                                                  << "host pc-2" << after << "authoritative";
+    QTest::newRow("several words") << "fixed-address 10.0.0.6"
+                                   << "" << at << "fixed-address 10.0.0.6";
+    QTest::newRow("nowhere") << "printer"
+                             << "" << at << "";
+    QTest::newRow("empty text") << ""
+                                << "" << at << "";
+}
+
+void TestDhcpdConfigModel::findGoesRoundTheTree()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, from);
+    QFETCH(int, where);
+    QFETCH(QString, found);
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.parse("authoritative;\n"
+                "subnet 10.0.0.0 netmask 255.255.255.0 {\n"
+                "  range 10.0.0.10 10.0.0.15;\n"
+                "  host pc-1 {\n    hardware ethernet 00:11:22:33:44:01;\n    fixed-address 10.0.0.5;\n  }\n"
+                "}\n"
+                "host pc-2 {\n  hardware ethernet 00:11:22:33:44:02;\n  fixed-address 10.0.0.6;\n}\n");
+    QModelIndex start;
+    QModelIndexList pending{model.index(0, 0)};
+    while (!from.isEmpty() && !pending.isEmpty()) {
+        const QModelIndex index = pending.takeFirst();
+        if (model.statement(index)->joinedWords().trimmed() == from)
+            start = index;
+        for (int row = 0; row < model.rowCount(index); ++row)
+            pending.append(model.index(row, 0, index));
+    }
+    QCOMPARE(start.isValid(), !from.isEmpty());
+    const QModelIndex hit = model.find(text, start, DhcpdConfigModel::FindFrom(where));
+    QCOMPARE(hit.isValid() ? model.statement(hit)->joinedWords().trimmed() : QString(), found);
+    if (hit.isValid())
+        QCOMPARE(hit.column(), 0);
+}
+
+// A search that finds nothing walks the whole tree once, quickly.
+void TestDhcpdConfigModel::findInTwentyThousandHosts()
+{
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("host pc-%1 {\n  hardware ethernet 00:11:22:%2:%3:%4;\n  fixed-address 10.%5.%6.1;\n}\n")
+                    .arg(i)
+                    .arg(i >> 16, 2, 16, QLatin1Char('0'))
+                    .arg((i >> 8) & 255, 2, 16, QLatin1Char('0'))
+                    .arg(i & 255, 2, 16, QLatin1Char('0'))
+                    .arg(i >> 8)
+                    .arg(i & 255);
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.parse(text);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!model.find("absent", QModelIndex(), DhcpdConfigModel::FindFrom::At).isValid());
+    const QModelIndex last = model.find("pc-19999", QModelIndex(), DhcpdConfigModel::FindFrom::At);
+    const qint64 spent = clock.elapsed();
+    QVERIFY(last.isValid());
+    QCOMPARE(model.statement(last)->name(), QStringLiteral("pc-19999"));
+    // About 0.04 s a search here: a key typed into the window's field waits no longer.
+    QVERIFY2(spent < 2000, qPrintable(QString::number(spent)));
 }
 
 QTEST_GUILESS_MAIN(TestDhcpdConfigModel)
