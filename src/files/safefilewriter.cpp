@@ -255,7 +255,7 @@ bool SafeFileWriter::prepare(int oldFd, int newFd, bool replacing)
         return failWithErrno(QString());
     mode_t mode = replacing ? (old.st_mode & 07777) : ownerOnly ? 0600 : newFileMode;
     gid_t group = 0;
-    if (!replacing && !ownerOnly && !newFileGroup.isEmpty() && groupId(newFileGroup, &group)) {
+    if (!replacing && !newFileGroup.isEmpty() && groupId(newFileGroup, &group)) {
         if (::fchown(newFd, uid_t(-1), group) != 0)
             return failWithErrno(QString());
         mode = 0640;

@@ -37,9 +37,10 @@ public:
     // The mode of a new file made without a group (0600 unless set): a
     // configuration the server's tools read as any user, like /etc/dhcp's own.
     void setNewFileMode(mode_t mode);
-    // A file of secrets the program makes itself: root's own and 0600
-    // whatever was at its name before, and a link there is replaced, not
-    // followed. Where others can write, the rules above still hold.
+    // A file of secrets the program makes itself: root's own and 0600 (0640
+    // for the group of setNewFileGroup()) whatever was at its name before,
+    // and a link there is replaced, not followed. Where others can write,
+    // the rules above still hold.
     void setOwnerOnly(bool on);
 
     bool write(const QByteArray &bytes);

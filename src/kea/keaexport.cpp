@@ -195,9 +195,11 @@ KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render 
             return Failed;
     }
     if (!ddnsOutput.isEmpty()) {
-        // It holds the keys' secrets.
+        // It holds the keys' secrets: root's own, read by kea-dhcp-ddns, which
+        // Debian runs as _kea.
         SafeFileWriter writer(ddnsOutput);
         writer.setOwnerOnly(true);
+        writer.setNewFileGroup(QStringLiteral("_kea"));
         if (!writer.write(QJsonDocument(config.ddnsConfig()).toJson(QJsonDocument::Indented)))
             return fail(tr("Unable to open file '%1' for write").arg(ddnsOutput) + QLatin1Char('\n')
                         + writer.errorString());

@@ -35,7 +35,7 @@ public:
     QString defaultsFile = Dhcp::DefaultsFile; // INTERFACESv4
     QString output;
     QString leasesOutput; // empty: no lease export
-    QString ddnsOutput; // kea-dhcp-ddns's configuration, written 0600; empty: none
+    QString ddnsOutput; // kea-dhcp-ddns's configuration, 0640 for _kea; empty: none
     QString agentOutput; // kea-ctrl-agent's configuration for the HA peer; empty: none
     // The failover partner's dhcpd.conf: its half of the HA pair is exported
     // in the same run, to the peer outputs. Empty: this server alone.

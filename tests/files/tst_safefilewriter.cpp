@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -237,9 +238,13 @@ void TestSafeFileWriter::followsSymbolicLink()
 void TestSafeFileWriter::ownerOnlyReplacesWhatOthersPlanted_data()
 {
     QTest::addColumn<QString>("planted");
-    QTest::newRow("nothing") << "";
-    QTest::newRow("a file of another user, readable by all, with an ACL for him") << "file";
-    QTest::newRow("a link to a file of root's") << "link";
+    QTest::addColumn<bool>("group"); // for Kea's group, as kea-dhcp-ddns reads its secrets
+    for (const bool group : {false, true}) {
+        const char *suffix = group ? ", for Kea's group" : "";
+        QTest::addRow("nothing%s", suffix) << "" << group;
+        QTest::addRow("a file of another user, readable by all, with an ACL for him%s", suffix) << "file" << group;
+        QTest::addRow("a link to a file of root's%s", suffix) << "link" << group;
+    }
 }
 
 // A file of secrets becomes root's own, 0600, whatever another user put at
@@ -248,6 +253,9 @@ void TestSafeFileWriter::ownerOnlyReplacesWhatOthersPlanted_data()
 void TestSafeFileWriter::ownerOnlyReplacesWhatOthersPlanted()
 {
     QFETCH(QString, planted);
+    QFETCH(bool, group);
+    const struct group *kea = ::getgrnam("_kea");
+    QVERIFY2(kea, "needs the group _kea of kea-dhcp4-server");
     const QString target = dir->filePath(QStringLiteral("secrets.json"));
     const QString victim = dir->filePath(QStringLiteral("victim"));
     QVERIFY(TestFiles::writeAll(victim, Old));
@@ -261,11 +269,14 @@ void TestSafeFileWriter::ownerOnlyReplacesWhatOthersPlanted()
     }
     SafeFileWriter writer(target);
     writer.setOwnerOnly(true);
+    if (group)
+        writer.setNewFileGroup(QStringLiteral("_kea"));
     QVERIFY2(writer.write(New), qPrintable(writer.errorString()));
     const struct stat st = statOf(target);
     QVERIFY(S_ISREG(st.st_mode));
-    QCOMPARE(int(st.st_mode & 07777), 0600);
+    QCOMPARE(int(st.st_mode & 07777), group ? 0640 : 0600);
     QCOMPARE(st.st_uid, ::geteuid());
+    QCOMPARE(st.st_gid, group ? kea->gr_gid : ::getegid());
     QVERIFY2(!acl(target).contains(QStringLiteral("user:1234")), qPrintable(acl(target)));
     QCOMPARE(TestFiles::readAll(target), New);
     QCOMPARE(TestFiles::readAll(victim), Old);

@@ -5,6 +5,7 @@
 #include "testfiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <QDir>
 #include <QNetworkInterface>
@@ -122,7 +123,9 @@ void TestKeaCheck::keaAcceptsExport()
     QVERIFY2(ddns.exitCode == 0, ddns.output.constData());
     // The keys' secrets are in the file only root reads, never in the server's.
     QCOMPARE(QFile::permissions(exporter.ddnsOutput),
-             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+                 | QFileDevice::ReadGroup);
+    QCOMPARE(QFileInfo(exporter.ddnsOutput).group(), QStringLiteral("_kea"));
     QVERIFY(!TestFiles::readAll(exporter.output).contains("\"secret\""));
 }
 

@@ -30,6 +30,7 @@ private slots:
     void helpExitsZero();
     void includedFilesMigrate();
     void exportsBothHalves();
+    void ddnsSecretsReadByKeaOnly();
     void refusesPlantedPartnerFile_data();
     void refusesPlantedPartnerFile();
     void exportsLeases();
@@ -383,6 +384,49 @@ void TestKeaExportCommand::exportsBothHalves()
     QCOMPARE(alone.exitCode, 2);
     QVERIFY2(alone.err.contains("has no failover peer"), alone.err.constData());
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("other.json"))));
+}
+
+// kea-dhcp-ddns runs as _kea (Debian's unit): it reads the file of the
+// keys' secrets through its group, which a root-only file would deny it;
+// nobody else reads it.
+void TestKeaExportCommand::ddnsSecretsReadByKeaOnly()
+{
+    const struct passwd *kea = ::getpwnam("_kea");
+    QVERIFY2(kea, "needs the user _kea of kea-dhcp4-server");
+    AttackGround ground;
+    QVERIFY(ground.prepare());
+    const QString keaRun = ground.base.filePath(QStringLiteral("run-kea"));
+    QVERIFY(QDir().mkdir(keaRun));
+    QCOMPARE(::chown(QFile::encodeName(keaRun).constData(), kea->pw_uid, kea->pw_gid), 0);
+    const QString ddns = ground.base.filePath(QStringLiteral("kea-dhcp-ddns.conf"));
+    const Result result = run({"--export-kea", ground.base.filePath(QStringLiteral("kea.json")), "--config",
+                               data("kea/ddns.conf"), "--ddns-output", ddns});
+    QVERIFY2(result.exitCode != 2, result.err.constData());
+    QVERIFY(TestFiles::readAll(ddns).contains("\"secret\""));
+    const struct stat st = statOf(ddns);
+    QCOMPARE(st.st_uid, uid_t(0));
+    QCOMPARE(st.st_gid, kea->pw_gid);
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+
+    auto checkAsKea = [&](const QString &file) {
+        QProcess check;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KEA_LOCKFILE_DIR"), keaRun);
+        environment.insert(QStringLiteral("KEA_PIDFILE_DIR"), keaRun);
+        check.setProcessEnvironment(environment);
+        check.setProcessChannelMode(QProcess::MergedChannels);
+        check.start(QStringLiteral("/usr/bin/setpriv"),
+                    {"--reuid=_kea", "--regid=_kea", "--init-groups", "/usr/sbin/kea-dhcp-ddns", "-t", file});
+        check.waitForFinished(30000);
+        return qMakePair(check.exitStatus() == QProcess::NormalExit ? check.exitCode() : -1, check.readAll());
+    };
+    const auto asKea = checkAsKea(ddns);
+    QVERIFY2(asKea.first == 0, asKea.second.constData());
+    QVERIFY(!TestFiles::runAsNobody({"/bin/cat", ddns}));
+    // Root's alone, kea-dhcp-ddns could not start.
+    QCOMPARE(::chown(QFile::encodeName(ddns).constData(), 0, 0), 0);
+    QCOMPARE(::chmod(QFile::encodeName(ddns).constData(), 0600), 0);
+    QVERIFY(checkAsKea(ddns).first != 0);
 }
 
 void TestKeaExportCommand::refusesPlantedPartnerFile_data()
