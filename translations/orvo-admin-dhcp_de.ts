@@ -1224,22 +1224,6 @@ Möchten Sie fortfahren?</translation>
         <translation>Für Kea exportieren</translation>
     </message>
     <message>
-        <source>Kea configuration (*.conf *.json);;All files (*)</source>
-        <translation>Kea-Konfiguration (*.conf *.json);;Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>Also export the active leases of &apos;%1&apos; for Kea?</source>
-        <translation>Auch die aktiven Leases aus &apos;%1&apos; für Kea exportieren?</translation>
-    </message>
-    <message>
-        <source>Export leases for Kea</source>
-        <translation>Leases für Kea exportieren</translation>
-    </message>
-    <message>
-        <source>Kea lease file (*.csv);;All files (*)</source>
-        <translation>Kea-Lease-Datei (*.csv);;Alle Dateien (*)</translation>
-    </message>
-    <message>
         <source>The configuration was exported to &apos;%1&apos;.</source>
         <translation>Die Konfiguration wurde nach &apos;%1&apos; exportiert.</translation>
     </message>
@@ -1453,6 +1437,10 @@ Nichts wurde gespeichert.</translation>
     <message>
         <source>Ctrl+F</source>
         <translation>Ctrl+F</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; was written too.</source>
+        <translation>Auch „%1“ wurde geschrieben.</translation>
     </message>
 </context>
 <context>
@@ -1950,6 +1938,97 @@ Nichts wurde gespeichert.</translation>
     <message>
         <source>run the export as yourself</source>
         <translation>führen Sie den Export unter Ihrem eigenen Benutzer aus</translation>
+    </message>
+</context>
+<context>
+    <name>KeaExportDialog</name>
+    <message>
+        <source>Export for Kea</source>
+        <translation>Für Kea exportieren</translation>
+    </message>
+    <message>
+        <source>This server</source>
+        <translation>Dieser Server</translation>
+    </message>
+    <message>
+        <source>Kea configuration:</source>
+        <translation>Kea-Konfiguration:</translation>
+    </message>
+    <message>
+        <source>…</source>
+        <translation>…</translation>
+    </message>
+    <message>
+        <source>Active leases for Kea:</source>
+        <translation>Aktive Leases für Kea:</translation>
+    </message>
+    <message>
+        <source>not exported</source>
+        <translation>nicht exportiert</translation>
+    </message>
+    <message>
+        <source>kea-dhcp-ddns configuration:</source>
+        <translation>Konfiguration von kea-dhcp-ddns:</translation>
+    </message>
+    <message>
+        <source>kea-ctrl-agent configuration:</source>
+        <translation>Konfiguration von kea-ctrl-agent:</translation>
+    </message>
+    <message>
+        <source>Failover partner</source>
+        <translation>Failover-Partner</translation>
+    </message>
+    <message>
+        <source>Partner&apos;s dhcpd.conf:</source>
+        <translation>dhcpd.conf des Partners:</translation>
+    </message>
+    <message>
+        <source>no partner</source>
+        <translation>kein Partner</translation>
+    </message>
+    <message>
+        <source>Partner&apos;s dhcpd.leases:</source>
+        <translation>dhcpd.leases des Partners:</translation>
+    </message>
+    <message>
+        <source>not merged</source>
+        <translation>nicht zusammengeführt</translation>
+    </message>
+    <message>
+        <source>Partner&apos;s Kea configuration:</source>
+        <translation>Kea-Konfiguration des Partners:</translation>
+    </message>
+    <message>
+        <source>Partner&apos;s leases for Kea:</source>
+        <translation>Leases des Partners für Kea:</translation>
+    </message>
+    <message>
+        <source>Partner&apos;s kea-ctrl-agent configuration:</source>
+        <translation>kea-ctrl-agent-Konfiguration des Partners:</translation>
+    </message>
+    <message>
+        <source>Active leases of %1 for Kea:</source>
+        <translation>Aktive Leases aus %1 für Kea:</translation>
+    </message>
+    <message>
+        <source>Kea configuration (*.conf *.json);;All files (*)</source>
+        <translation>Kea-Konfiguration (*.conf *.json);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Kea lease file (*.csv);;All files (*)</source>
+        <translation>Kea-Lease-Datei (*.csv);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>dhcpd configuration (*.conf);;All files (*)</source>
+        <translation>dhcpd-Konfiguration (*.conf);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>dhcpd lease file (*.leases);;All files (*)</source>
+        <translation>dhcpd-Lease-Datei (*.leases);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Choose a file</source>
+        <translation>Eine Datei wählen</translation>
     </message>
 </context>
 <context>

@@ -2,10 +2,10 @@
 #include "ui_fmain.h"
 
 #include "config/dhcpdconfigmodel.h"
+#include "dialogs/keaexportdialog.h"
 #include "kea/keaexport.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 
 namespace {
@@ -19,24 +19,21 @@ const int ShownNotes = 12;
 // the files the administrator picks.
 void FMain::exportForKea()
 {
-    const QString output = QFileDialog::getSaveFileName(this, tr("Export for Kea"),
-                                                        QDir::home().filePath(QStringLiteral("kea-dhcp4.conf")),
-                                                        tr("Kea configuration (*.conf *.json);;All files (*)"));
-    if (output.isEmpty())
-        return;
-
     KeaExport exporter;
-    exporter.output = output;
-    const QMessageBox::StandardButton withLeases = QMessageBox::question(
-        this, tr("Export for Kea"), tr("Also export the active leases of '%1' for Kea?").arg(exporter.leasesFile),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    if (withLeases == QMessageBox::Yes) {
-        exporter.leasesOutput = QFileDialog::getSaveFileName(
-            this, tr("Export leases for Kea"), QFileInfo(output).dir().filePath(QStringLiteral("kea-leases4.csv")),
-            tr("Kea lease file (*.csv);;All files (*)"));
-        if (exporter.leasesOutput.isEmpty())
-            return;
-    }
+    KeaExportDialog dialog(QDir::home().filePath(QStringLiteral("kea-dhcp4.conf")), exporter.leasesFile, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const KeaExportDialog::Files files = dialog.files();
+    const QString output = files.output;
+    exporter.output = files.output;
+    exporter.leasesOutput = files.leasesOutput;
+    exporter.ddnsOutput = files.ddnsOutput;
+    exporter.agentOutput = files.agentOutput;
+    exporter.peerConfigFile = files.peerConfig;
+    exporter.peerLeasesFile = files.peerLeases;
+    exporter.peerOutput = files.peerOutput;
+    exporter.peerLeasesOutput = files.peerLeasesOutput;
+    exporter.peerAgentOutput = files.peerAgentOutput;
 
     const KeaExport::Result result = exporter.run(*configModel);
     if (result == KeaExport::Failed) {
@@ -49,6 +46,11 @@ void FMain::exportForKea()
         text += QLatin1Char('\n')
             + tr("%n active lease(s) were exported to '%1'.", nullptr, exporter.leaseCount())
                   .arg(exporter.leasesOutput);
+    for (const QString &written : {exporter.ddnsOutput, exporter.agentOutput, exporter.peerOutput,
+                                   exporter.peerLeasesOutput, exporter.peerAgentOutput}) {
+        if (!written.isEmpty())
+            text += QLatin1Char('\n') + tr("'%1' was written too.").arg(written);
+    }
     QMessageBox box(result == KeaExport::Carried ? QMessageBox::Information : QMessageBox::Warning,
                     tr("Export for Kea"), text, QMessageBox::Ok, this);
     QStringList shown;

@@ -10,12 +10,15 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +37,7 @@ private slots:
     void cancelWritesNothing();
     void refusesTheConfigurationItself();
     void refusesAnotherUsersLink();
+    void exportsBothHalvesOfAPair();
 
 private:
     struct Report
@@ -43,31 +47,23 @@ private:
         QString informative;
         QString details;
     };
-    // Runs the command; an empty `leases` answers No to the lease question.
-    Report exportForKea(FMain *window, const QString &output, const QString &leases);
+    // Runs the command with the export dialog's fields filled in by their
+    // names (none: the dialog is cancelled), then takes the report, or the
+    // error's text into `error`.
+    Report exportForKea(FMain *window, const QMap<QString, QString> &fields, QString *error = nullptr);
 
     WindowFixture fixture;
 };
 
 namespace {
 
-// Types the path into the next file dialog and presses Enter; an empty one cancels it.
-void answerFileDialog(const QString &path, const std::function<void()> &then)
+// The dialog's fields by name.
+QMap<QString, QString> only(const QString &output, const QString &leases = QString())
 {
-    ModalHelper::onNextModal([path, then](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        QVERIFY(dialog);
-        if (then)
-            then();
-        if (path.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name);
-        name->setText(path);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
+    QMap<QString, QString> fields{{QStringLiteral("output"), output}};
+    if (!leases.isEmpty())
+        fields.insert(QStringLiteral("leasesOutput"), leases);
+    return fields;
 }
 
 } // namespace
@@ -87,31 +83,35 @@ void TestFMainKea::cleanup()
     QVERIFY2(ModalHelper::finish(), "an expected dialog did not open");
 }
 
-TestFMainKea::Report TestFMainKea::exportForKea(FMain *window, const QString &output, const QString &leases)
+TestFMainKea::Report TestFMainKea::exportForKea(FMain *window, const QMap<QString, QString> &fields, QString *error)
 {
     auto report = std::make_shared<Report>();
-    auto answerReport = [report] {
-        ModalHelper::onNextModal([report](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            QVERIFY(box);
-            report->icon = box->icon();
-            report->text = box->text();
-            report->informative = box->informativeText();
-            report->details = box->detailedText();
-            box->accept();
-        });
-    };
-    answerFileDialog(output, [output, leases, answerReport] {
-        if (output.isEmpty())
+    ModalHelper::onNextModal([report, fields, error](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QStringLiteral("KeaExportDialog"));
+        if (fields.isEmpty()) {
+            dialog->reject();
             return;
-        const QMessageBox::StandardButton exportLeases = leases.isEmpty() ? QMessageBox::No : QMessageBox::Yes;
-        ModalHelper::answerMessageBox(exportLeases, [leases, answerReport](QMessageBox *question) {
-            if (leases.isEmpty())
-                answerReport();
-            else
-                answerFileDialog(leases, answerReport);
-            QVERIFY(question->text().startsWith(QStringLiteral("Also export the active leases")));
-        });
+        }
+        for (QLineEdit *field : dialog->findChildren<QLineEdit *>())
+            field->setText(fields.value(field->objectName()));
+        auto *ok = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
+        QVERIFY(ok->isEnabled());
+        if (error) {
+            ModalHelper::answerMessageBox(QMessageBox::Ok, error);
+        } else {
+            ModalHelper::onNextModal([report](QWidget *shown) {
+                auto *box = qobject_cast<QMessageBox *>(shown);
+                QVERIFY(box);
+                report->icon = box->icon();
+                report->text = box->text();
+                report->informative = box->informativeText();
+                report->details = box->detailedText();
+                box->accept();
+            });
+        }
+        ok->click();
     });
     WindowFixture::action(window, "aExportKea")->trigger();
     return *report;
@@ -127,7 +127,7 @@ void TestFMainKea::exportsTheDocumentAsShown()
     QVERIFY(model->addArbitraryParam({QStringLiteral("ping-check"), QStringLiteral("true")}, model->index(0, 0)));
 
     const QString output = dir.filePath(QStringLiteral("kea-dhcp4.conf"));
-    const Report report = exportForKea(window.get(), output, QString());
+    const Report report = exportForKea(window.get(), only(output));
     QCOMPARE(report.icon, QMessageBox::Warning);
     QCOMPARE(report.text, QStringLiteral("The configuration was exported to '%1'.").arg(output));
     // The class, the subclass, the unknown option and the edit that is not saved yet.
@@ -148,7 +148,7 @@ void TestFMainKea::exportsLeasesWhenAsked()
     auto window = fixture.makeWindow();
     const QString output = dir.filePath(QStringLiteral("kea-dhcp4.conf"));
     const QString leases = dir.filePath(QStringLiteral("kea-leases4.csv"));
-    const Report report = exportForKea(window.get(), output, leases);
+    const Report report = exportForKea(window.get(), only(output, leases));
     QVERIFY2(report.text.contains(QStringLiteral("were exported to '%1'").arg(leases)), qPrintable(report.text));
     QVERIFY(TestFiles::readAll(leases).startsWith("address,hwaddr,client_id,valid_lifetime,expire,subnet_id,"));
     const QJsonObject database = QJsonDocument::fromJson(TestFiles::readAll(output))
@@ -165,7 +165,7 @@ void TestFMainKea::cancelWritesNothing()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     auto window = fixture.makeWindow();
-    exportForKea(window.get(), QString(), QString());
+    exportForKea(window.get(), {});
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
@@ -173,15 +173,8 @@ void TestFMainKea::refusesTheConfigurationItself()
 {
     auto window = fixture.makeWindow();
     const QByteArray before = TestFiles::readAll(Dhcp::ConfigFile);
-    // The file dialog asks before it names an existing file; the export still refuses it.
     QString error;
-    answerFileDialog(Dhcp::ConfigFile, [&error] {
-        ModalHelper::answerMessageBox(QMessageBox::Yes, [&error](QMessageBox *) {
-            ModalHelper::answerMessageBox(
-                QMessageBox::No, [&error](QMessageBox *) { ModalHelper::answerMessageBox(QMessageBox::Ok, &error); });
-        });
-    });
-    WindowFixture::action(window.get(), "aExportKea")->trigger();
+    exportForKea(window.get(), only(Dhcp::ConfigFile), &error);
     QVERIFY2(error.contains(QStringLiteral("is a file the export reads")), qPrintable(error));
     QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), before);
 }
@@ -204,16 +197,61 @@ void TestFMainKea::refusesAnotherUsersLink()
 
     auto window = fixture.makeWindow();
     QString error;
-    answerFileDialog(link, [&error] {
-        ModalHelper::answerMessageBox(QMessageBox::Yes, [&error](QMessageBox *) {
-            ModalHelper::answerMessageBox(
-                QMessageBox::No, [&error](QMessageBox *) { ModalHelper::answerMessageBox(QMessageBox::Ok, &error); });
-        });
-    });
-    WindowFixture::action(window.get(), "aExportKea")->trigger();
+    exportForKea(window.get(), only(link), &error);
     QVERIFY2(error.contains(QStringLiteral("'%1' is a symbolic link").arg(link)), qPrintable(error));
     QCOMPARE(TestFiles::readAll(secret), QByteArray("root's own\n"));
     QVERIFY(QFileInfo(link).isSymLink());
+}
+
+// With the partner's dhcpd.conf named, both halves of the pair come out of
+// one export, each with its agent's file; the partner's half needs a file.
+void TestFMainKea::exportsBothHalvesOfAPair()
+{
+    QVERIFY(QFile::remove(Dhcp::ConfigFile));
+    QVERIFY(QFile::copy(TestFiles::dataPath(QStringLiteral("kea/failover-primary.conf")), Dhcp::ConfigFile));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto window = fixture.makeWindow();
+    QMap<QString, QString> fields;
+    for (const char *name : {"output", "agentOutput", "peerOutput", "peerAgentOutput"})
+        fields.insert(QLatin1String(name), dir.filePath(QLatin1String(name) + QLatin1String(".json")));
+    fields.insert(QStringLiteral("peerConfig"), TestFiles::dataPath(QStringLiteral("kea/failover-secondary.conf")));
+    const Report report = exportForKea(window.get(), fields);
+    QVERIFY2(report.text.contains(QStringLiteral("'%1' was written too.").arg(fields["peerAgentOutput"])),
+             qPrintable(report.text));
+    QVERIFY2(report.details.contains(QStringLiteral("mclt 60;")), qPrintable(report.details));
+    auto mode = [](const QString &path, const char *key) {
+        return QJsonDocument::fromJson(TestFiles::readAll(path))
+            .object()["Dhcp4"]
+            .toObject()["hooks-libraries"]
+            .toArray()
+            .at(1)
+            .toObject()["parameters"]
+            .toObject()["high-availability"]
+            .toArray()
+            .at(0)
+            .toObject()[QLatin1String(key)]
+            .toString();
+    };
+    QCOMPARE(mode(fields["output"], "this-server-name"), QStringLiteral("primary"));
+    QCOMPARE(mode(fields["peerOutput"], "this-server-name"), QStringLiteral("secondary"));
+    QCOMPARE(mode(fields["peerOutput"], "mode"), QStringLiteral("load-balancing"));
+    QVERIFY(TestFiles::readAll(fields["peerAgentOutput"]).contains("\"http-port\": 847"));
+
+    // The partner's half without a file of its own cannot be asked for.
+    ModalHelper::onNextModal([&fields](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        QVERIFY(dialog);
+        for (QLineEdit *field : dialog->findChildren<QLineEdit *>())
+            field->setText(field->objectName() == QLatin1String("peerOutput") ? QString()
+                                                                              : fields.value(field->objectName()));
+        auto *ok = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
+        QVERIFY(!ok->isEnabled());
+        dialog->findChild<QLineEdit *>(QStringLiteral("peerConfig"))->clear();
+        QVERIFY(ok->isEnabled());
+        dialog->reject();
+    });
+    WindowFixture::action(window.get(), "aExportKea")->trigger();
 }
 
 QTEST_MAIN(TestFMainKea)

@@ -3,6 +3,7 @@
 #include "dialogs/domaininputdialog.h"
 #include "dialogs/hostinputdialog.h"
 #include "dialogs/ipinputdialog.h"
+#include "dialogs/keaexportdialog.h"
 #include "dialogs/macinputdialog.h"
 #include "dialogs/multipleipinputdialog.h"
 #include "dialogs/rangeinputdialog.h"
@@ -61,6 +62,7 @@ const QVector<QPair<QString, std::unique_ptr<QDialog> (*)()>> Dialogs{
     {"RangeInputDialog", &make<RangeInputDialog>},
     {"HostInputDialog", &make<HostInputDialog>},
     {"StaticRouteInputDialog", &make<StaticRouteInputDialog>},
+    {"KeaExportDialog", &make<KeaExportDialog>},
 };
 
 std::unique_ptr<QDialog> makeDialog(const QString &name)
