@@ -57,13 +57,15 @@ void FMain::exportForKea()
     QStringList notCarried;
     QStringList warnings;
     for (const KeaExportNote &note : exporter.notes()) {
+        // An included file's statement, or the partner's, says where it stands.
+        const QString text = note.file.isEmpty() ? note.text() : note.file + QLatin1String(": ") + note.text();
         if (note.warning) {
-            warnings.append(note.text());
+            warnings.append(text);
             continue;
         }
         if (shown.size() < ShownNotes)
-            shown.append(note.text());
-        notCarried.append(note.text());
+            shown.append(text);
+        notCarried.append(text);
     }
     QString report;
     if (!notCarried.isEmpty()) {

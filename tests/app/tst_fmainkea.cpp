@@ -219,7 +219,10 @@ void TestFMainKea::exportsBothHalvesOfAPair()
     const Report report = exportForKea(window.get(), fields);
     QVERIFY2(report.text.contains(QStringLiteral("'%1' was written too.").arg(fields["peerAgentOutput"])),
              qPrintable(report.text));
-    QVERIFY2(report.details.contains(QStringLiteral("mclt 60;")), qPrintable(report.details));
+    QVERIFY2(report.details.contains(QStringLiteral("line 16: mclt 60;")), qPrintable(report.details));
+    // The partner's statements name the partner's file.
+    QVERIFY2(report.details.contains(fields["peerConfig"] + QStringLiteral(": line 13: max-unacked-updates 10;")),
+             qPrintable(report.details));
     auto mode = [](const QString &path, const char *key) {
         return QJsonDocument::fromJson(TestFiles::readAll(path))
             .object()["Dhcp4"]
