@@ -1,5 +1,6 @@
 // File > "Export for Kea…" in the window: the files it asks for, the document
 // as shown (unsaved changes included), and the report.
+#include "keajson.h"
 #include "modalhelper.h"
 #include "testfiles.h"
 #include "windowfixture.h"
@@ -224,17 +225,7 @@ void TestFMainKea::exportsBothHalvesOfAPair()
     QVERIFY2(report.details.contains(fields["peerConfig"] + QStringLiteral(": line 13: max-unacked-updates 10;")),
              qPrintable(report.details));
     auto mode = [](const QString &path, const char *key) {
-        return QJsonDocument::fromJson(TestFiles::readAll(path))
-            .object()["Dhcp4"]
-            .toObject()["hooks-libraries"]
-            .toArray()
-            .at(1)
-            .toObject()["parameters"]
-            .toObject()["high-availability"]
-            .toArray()
-            .at(0)
-            .toObject()[QLatin1String(key)]
-            .toString();
+        return haRelationship(path)[QLatin1String(key)].toString();
     };
     QCOMPARE(mode(fields["output"], "this-server-name"), QStringLiteral("primary"));
     QCOMPARE(mode(fields["peerOutput"], "this-server-name"), QStringLiteral("secondary"));

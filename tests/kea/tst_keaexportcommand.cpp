@@ -2,6 +2,7 @@
 // window, exit code 0 / 1 / 2, what was not carried on stderr with its line;
 // and as root where another local user prepared the ground.
 #include "kea/kealeaseexporter.h"
+#include "keajson.h"
 #include "testfiles.h"
 
 #include <QFile>
@@ -334,18 +335,7 @@ void TestKeaExportCommand::exportsBothHalves()
     QVERIFY2(result.err.contains(data("kea/failover-secondary.conf").toLocal8Bit() + ": line 13: max-unacked-updates"),
              result.err.constData());
 
-    auto ha = [](const QString &path) {
-        return QJsonDocument::fromJson(TestFiles::readAll(path))
-            .object()["Dhcp4"]
-            .toObject()["hooks-libraries"]
-            .toArray()
-            .at(1)
-            .toObject()["parameters"]
-            .toObject()["high-availability"]
-            .toArray()
-            .at(0)
-            .toObject();
-    };
+    auto ha = [](const QString &path) { return haRelationship(path); };
     QCOMPARE(ha(files["--export-kea"])["this-server-name"].toString(), QStringLiteral("primary"));
     QCOMPARE(ha(files["--peer-output"])["this-server-name"].toString(), QStringLiteral("secondary"));
     QCOMPARE(ha(files["--peer-output"])["mode"].toString(), QStringLiteral("load-balancing"));
