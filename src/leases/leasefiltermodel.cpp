@@ -134,6 +134,15 @@ void LeaseFilterModel::sort(int column, Qt::SortOrder order)
     }
 }
 
+QVariant LeaseFilterModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole && leases.size() > 1) {
+        const QModelIndex source = mapToSource(index(section, 0));
+        return source.isValid() ? QVariant(source.row()) : QVariant();
+    }
+    return QSortFilterProxyModel::headerData(section, orientation, role);
+}
+
 QString LeaseFilterModel::cellText(int sourceRow, int column) const
 {
     int row = 0;

@@ -35,6 +35,8 @@ public:
     // text, ignoring case, top to bottom; empty without a search.
     QModelIndexList searchMatches() const;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // A row is numbered by its place among the rows of both files, not within its own.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     static constexpr int AllBindings = -1;
     enum Protocol { AllProtocols, Ipv4Only, Ipv6Only };

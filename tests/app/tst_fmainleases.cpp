@@ -657,6 +657,8 @@ void TestFMainLeases::ipv6LeasesBesideIpv4()
         shown << cell(tab.filter->index(row, DhcpdLeasesModel::AddressColumn));
     QCOMPARE(shown, addresses);
     const int last = tab.filter->rowCount() - 1;
+    // Rows are numbered through both files.
+    QCOMPARE(tab.filter->headerData(last, Qt::Vertical).toInt(), protocol == 2 ? 8 : last);
     QCOMPARE(cell(tab.filter->index(last, DhcpdLeasesModel::ProtocolColumn)),
              protocol == 1 ? QStringLiteral("IPv4") : QStringLiteral("IPv6"));
 
