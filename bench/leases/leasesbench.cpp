@@ -10,6 +10,8 @@
 //                           only write the lease file (and FILE.conf for dhcpd-pools)
 //   bench_leases --reload-only FILE
 //                           reload FILE once and exit (measured under /usr/bin/time -v)
+//   bench_leases --ipv6     a dhcpd6.leases of 100,000 leases against the dhcpd.leases above,
+//                           whole processes read cold in turns: the cost per byte of each
 
 #include "config/dhcpdconfigmodel.h"
 #include "leases/dhcpdleasesmodel.h"
@@ -347,6 +349,40 @@ double megabytes(qint64 bytes)
     return bytes / 1048576.0;
 }
 
+// As dhcpd -6 writes it: an ia-na block per change of a lease, `leased`
+// addresses of as many clients (DUID-LL), `blocks` blocks in all.
+bool writeLeases6(const QString &path, int blocks, int leased)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray text = "# The format of this file is documented in the dhcpd.leases(5) manual page.\n"
+                      "authoring-byte-order little-endian;\n\n"
+                      "server-duid \"\\000\\001\\000\\0012\\270\\335\\353\\342]\\262\\275\\2777\";\n\n";
+    for (int block = 0; block < blocks; ++block) {
+        const int lease = block % leased;
+        const QByteArray mac("\002\000^", 3);
+        QByteArray id;
+        id.append(char(lease & 0xff)).append(char(lease >> 8 & 0xff)).append(char(lease >> 16)).append('^');
+        id.append("\000\003\000\001", 4)
+            .append(mac)
+            .append(char(lease >> 16))
+            .append(char(lease >> 8 & 0xff))
+            .append(char(lease & 0xff));
+        const qint64 start = FirstStart + block;
+        text += "ia-na \"" + octal(id) + "\" {\n  cltt " + serverTime(start) + "\n  iaaddr 2001:db8:"
+            + QByteArray::number(lease >> 16, 16) + "::" + QByteArray::number(lease & 0xffff, 16)
+            + " {\n    binding state active;\n    preferred-life 375;\n    max-life 600;\n    ends "
+            + serverTime(start + 600) + "\n  }\n}\n\n";
+        if (text.size() > (1 << 20)) {
+            if (file.write(text) != text.size())
+                return false;
+            text.clear();
+        }
+    }
+    return file.write(text) == text.size();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -370,6 +406,47 @@ int main(int argc, char *argv[])
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--generate")) {
         const QString path = arguments.at(2);
         return writeLeases(path, shape, blocks, leased) && writeConfig(path + QStringLiteral(".conf"), leased) ? 0 : 2;
+    }
+    if (arguments.size() == 2 && arguments.at(1) == QLatin1String("--ipv6")) {
+        const QString leases = dir.filePath(QStringLiteral("dhcpd.leases"));
+        const QString leases6 = dir.filePath(QStringLiteral("dhcpd6.leases"));
+        // The IPv4 file as large as the IPv6 one, over as many addresses.
+        bool written = writeLeases(leases, shape, blocks, leased) && writeLeases6(leases6, blocks, leased);
+        const int blocks4 = int(qint64(blocks) * QFileInfo(leases6).size() / qMax<qint64>(1, QFileInfo(leases).size()));
+        written = written && writeLeases(leases, shape, blocks4, leased);
+        if (!written) {
+            std::fprintf(stderr, "cannot write the generated files\n");
+            return 2;
+        }
+        const qint64 size = QFileInfo(leases).size();
+        const qint64 size6 = QFileInfo(leases6).size();
+        const QString self = app.applicationFilePath();
+        // In turns, each file dropped from the cache before its own run.
+        std::vector<double> four;
+        std::vector<double> six;
+        for (int turn = 0; turn < 9; ++turn) {
+            const auto a = coldTurns(leases, {{self, "--reload-only", leases}}, 1);
+            const auto b = coldTurns(leases6, {{self, "--reload-only", leases6}}, 1);
+            if (a.empty() || b.empty()) {
+                std::fprintf(stderr, "not measured (the cache not dropped, or a read failed)\n");
+                return 2;
+            }
+            four.push_back(a[0][0]);
+            six.push_back(b[0][0]);
+        }
+        std::vector<double> perByte;
+        for (size_t i = 0; i < four.size(); ++i)
+            perByte.push_back((six[i] / size6) / (four[i] / size));
+        const Spread a = spreadOf(four);
+        const Spread b = spreadOf(six);
+        const Spread ratio = spreadOf(perByte);
+        std::printf("dhcpd.leases  %d blocks over %d addresses, %.1f MB: %.3f s (%.3f-%.3f), %.2f ms/MB\n", blocks4,
+                    leased, megabytes(size), a.median, a.low, a.high, 1000 * a.median / megabytes(size));
+        std::printf("dhcpd6.leases %d blocks over %d addresses, %.1f MB: %.3f s (%.3f-%.3f), %.2f ms/MB\n", blocks,
+                    leased, megabytes(size6), b.median, b.low, b.high, 1000 * b.median / megabytes(size6));
+        std::printf("cost per byte, IPv6 / IPv4, turn by turn: %.2f (%.2f-%.2f) (target at most 1)   %s\n",
+                    ratio.median, ratio.low, ratio.high, ratio.median <= 1 ? "met" : "MISSED");
+        return ratio.median <= 1 ? 0 : 1;
     }
     const QString leases = dir.filePath(QStringLiteral("dhcpd.leases"));
     const QString config = dir.filePath(QStringLiteral("dhcpd.conf"));
