@@ -4,8 +4,11 @@
 #include "ui_fmain.h"
 
 #include "app/poolusagedelegate.h"
+#include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigreader.h"
 #include "leases/dhcpdleasesmodel.h"
+#include "paths/paths.h"
 #include "pools/dhcpdpoolsmodel.h"
 
 #include <QDateTime>
@@ -16,6 +19,7 @@ void FMain::setUpPoolsTab()
 {
     poolsModel = new DhcpdPoolsModel(this);
     poolsModel->setLeases(leasesModel.get());
+    poolsModel->setLeases6(leases6Model.get());
     form->poolTable->setModel(poolsModel);
     form->poolTable->setItemDelegateForColumn(DhcpdPoolsModel::UsedColumn, new PoolUsageDelegate(this));
     form->poolTable->header()->setStretchLastSection(true);
@@ -30,6 +34,7 @@ void FMain::setUpPoolsTab()
     connect(configModel, &QAbstractItemModel::rowsInserted, this, &FMain::schedulePoolsRebuild);
     connect(configModel, &QAbstractItemModel::rowsRemoved, this, &FMain::schedulePoolsRebuild);
     connect(leasesModel.get(), &DhcpdLeasesModel::leasesChanged, this, &FMain::schedulePoolsRecount);
+    connect(leases6Model.get(), &DhcpdLeasesModel::leasesChanged, this, &FMain::schedulePoolsRecount);
     poolsRecountTimer.setSingleShot(true);
     poolsRecountTimer.setInterval(PoolsRecountDelay);
     connect(&poolsRecountTimer, &QTimer::timeout, this, &FMain::recountPools);
@@ -68,7 +73,10 @@ void FMain::rebuildPools()
     poolsRebuildPending = false;
     poolsRecountPending = false;
     poolsBuilt = true;
-    poolsModel->setConfiguration(configModel->statement(QModelIndex()));
+    // dhcpd6.conf as it is on disk: its ranges are counted beside those of the window's document.
+    QString ignored;
+    const std::unique_ptr<DhcpdConfigDeclaration> config6 = DhcpdConfigReader::readFile(Dhcp::Config6File, &ignored);
+    poolsModel->setConfigurations(configModel->statement(QModelIndex()), config6.get());
     form->poolTable->expandAll();
     for (int column = 0; column < DhcpdPoolsModel::UsedColumn; ++column)
         form->poolTable->resizeColumnToContents(column);

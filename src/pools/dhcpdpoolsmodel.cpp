@@ -2,11 +2,14 @@
 
 #include "config/configtext.h"
 #include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfigparam.h"
 #include "leases/dhcpdleasesmodel.h"
 #include "pools/poolcounter.h"
 
+#include <QHostAddress>
 #include <QLocale>
 
+#include <cmath>
 #include <tuple>
 
 namespace {
@@ -26,6 +29,32 @@ QString subnetName(const DhcpdConfigStatement &subnet)
     if (prefix < 0)
         return subnet.subnetAddress();
     return subnet.subnetAddress() + QLatin1Char('/') + QString::number(prefix);
+}
+
+__extension__ typedef unsigned __int128 Wide;
+
+bool readIpv6(const QString &text, DhcpdLeasesParser::Key *key, int length = 128)
+{
+    QHostAddress address;
+    if (!address.setAddress(text) || address.protocol() != QAbstractSocket::IPv6Protocol)
+        return false;
+    const Q_IPV6ADDR bytes = address.toIPv6Address();
+    *key = {true, quint8(length), 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        key->high = key->high << 8 | bytes[i];
+        key->low = key->low << 8 | bytes[8 + i];
+    }
+    return true;
+}
+
+Wide wide(const DhcpdLeasesParser::Key &key)
+{
+    return Wide(key.high) << 64 | key.low;
+}
+
+DhcpdLeasesParser::Key keyOf(Wide value, int length)
+{
+    return {true, quint8(length), quint64(value >> 64), quint64(value)};
 }
 
 } // namespace
@@ -71,7 +100,8 @@ QVariant DhcpdPoolsModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const Node &row = *node(index);
-    const double used = row.size > 0 ? 100.0 * row.active / row.size : 0.0;
+    const double size = row.ipv6 ? row.size6 : double(row.size);
+    const double used = size > 0 ? 100.0 * row.active / size : 0.0;
     switch (role) {
     case Qt::DisplayRole:
         return text(row, index.column());
@@ -86,8 +116,27 @@ QVariant DhcpdPoolsModel::data(const QModelIndex &index, int role) const
     }
 }
 
+QString DhcpdPoolsModel::sizeText(double size)
+{
+    if (size < 9007199254740992.0)
+        return QString::number(qint64(size));
+    int exponent = 0;
+    if (std::frexp(size, &exponent) == 0.5)
+        return QStringLiteral("2^%1").arg(exponent - 1);
+    return QLocale().toString(size, 'g', 6);
+}
+
 QVariant DhcpdPoolsModel::text(const Node &row, int column) const
 {
+    if (row.ipv6 && (column == SizeColumn || column == FreeColumn || column == UsedColumn)) {
+        const double free = row.size6 - double(row.active) - double(row.backup);
+        if (column == SizeColumn)
+            return sizeText(row.size6);
+        if (column == FreeColumn)
+            return sizeText(free);
+        return QStringLiteral("%1 %").arg(
+            QLocale().toString(row.size6 > 0 ? 100.0 * double(row.active) / row.size6 : 0.0, 'f', 1));
+    }
     switch (column) {
     case RangeColumn:
         return row.name;
@@ -133,8 +182,21 @@ QVariant DhcpdPoolsModel::headerData(int section, Qt::Orientation orientation, i
 // each entry is a statement with the shared network and subnet around it.
 void DhcpdPoolsModel::setConfiguration(const DhcpdConfigStatement *top)
 {
+    setConfigurations(top, nullptr);
+}
+
+void DhcpdPoolsModel::setConfigurations(const DhcpdConfigStatement *top, const DhcpdConfigStatement *top6)
+{
     beginResetModel();
     root.children.clear();
+    walk(top);
+    walk(top6);
+    count();
+    endResetModel();
+}
+
+void DhcpdPoolsModel::walk(const DhcpdConfigStatement *top)
+{
     std::vector<std::tuple<const DhcpdConfigStatement *, Node *, Node *>> pending;
     if (top)
         pending.emplace_back(top, nullptr, nullptr);
@@ -146,18 +208,70 @@ void DhcpdPoolsModel::setConfiguration(const DhcpdConfigStatement *top)
             subnet = nullptr;
         } else if (statement->isSubnet()) {
             subnet = addChild(shared ? shared : &root, SubnetRow, subnetName(*statement));
+        } else if (statement->isSubnet6()) {
+            subnet = addChild(shared ? shared : &root, SubnetRow, statement->word(1));
+            subnet->ipv6 = true;
         } else if (statement->isRange()) {
             addRange(*statement, subnet ? subnet : (shared ? shared : &root));
+        } else if (statement->isRange6() || statement->isPrefix6()) {
+            addRange6(*statement, subnet ? subnet : (shared ? shared : &root));
         }
         if (!statement->isDeclaration())
             continue;
-        const auto &declarations = static_cast<const DhcpdConfigDeclaration *>(statement)->declarations();
+        const auto *block = static_cast<const DhcpdConfigDeclaration *>(statement);
+        // dhcpd6.conf's pools are statements, not blocks.
+        for (const DhcpdConfigParam *param : block->params()) {
+            if (param->isRange6() || param->isPrefix6())
+                addRange6(*param, subnet ? subnet : (shared ? shared : &root));
+        }
+        const auto &declarations = block->declarations();
         // Taken from the back, so pushed in reverse: rows keep the file's order.
         for (auto it = declarations.crbegin(); it != declarations.crend(); ++it)
             pending.emplace_back(*it, shared, subnet);
     }
-    count();
-    endResetModel();
+}
+
+// `range6 A B;`, `range6 P/L [temporary];`, `prefix6 A B /LEN;`: the
+// addresses, or the delegated prefixes of LEN bits, from the first to the last.
+void DhcpdPoolsModel::addRange6(const DhcpdConfigStatement &range, Node *owner)
+{
+    QStringList words = range.words();
+    words.removeAll(QString());
+    for (QString &word : words) {
+        if (word.endsWith(QLatin1Char(';')))
+            word.chop(1);
+    }
+    words.removeAll(QString());
+    DhcpdLeasesParser::Key first;
+    DhcpdLeasesParser::Key last;
+    int length = 128;
+    if (range.isPrefix6()) {
+        bool valid = false;
+        length = words.value(3).startsWith(QLatin1Char('/')) ? words.value(3).mid(1).toInt(&valid) : -1;
+        if (!valid || length < 1 || length > 128 || !readIpv6(words.value(1), &first, length)
+            || !readIpv6(words.value(2), &last, length))
+            return;
+    } else if (words.value(1).contains(QLatin1Char('/'))) {
+        bool valid = false;
+        const int prefix = words.value(1).section(QLatin1Char('/'), 1).toInt(&valid);
+        if (!valid || prefix < 0 || prefix > 128 || !readIpv6(words.value(1).section(QLatin1Char('/'), 0, 0), &first))
+            return;
+        const Wide span = prefix == 0 ? ~Wide(0) : (Wide(1) << (128 - prefix)) - 1;
+        first = keyOf(wide(first) & ~span, 128);
+        last = keyOf(wide(first) | span, 128);
+    } else if (!readIpv6(words.value(1), &first) || !readIpv6(words.value(2), &last)) {
+        return;
+    }
+    if (last < first)
+        std::swap(first, last);
+    Node *row = addChild(owner, RangeRow, words.mid(1).join(QLatin1Char(' ')));
+    row->ipv6 = true;
+    row->first6 = first;
+    row->last6 = last;
+    row->size6 = std::ldexp(double(wide(last) - wide(first)), -(128 - length)) + 1;
+    row->kind6 = range.isPrefix6()                                        ? DhcpdLeasesParser::IaPd
+        : words.contains(QLatin1String("temporary"), Qt::CaseInsensitive) ? DhcpdLeasesParser::IaTa
+                                                                          : DhcpdLeasesParser::IaNa;
 }
 
 void DhcpdPoolsModel::addRange(const DhcpdConfigStatement &range, Node *owner)
@@ -180,6 +294,12 @@ void DhcpdPoolsModel::setLeases(const DhcpdLeasesModel *model)
     recount();
 }
 
+void DhcpdPoolsModel::setLeases6(const DhcpdLeasesModel *model)
+{
+    leases6 = model;
+    recount();
+}
+
 void DhcpdPoolsModel::recount()
 {
     count();
@@ -188,14 +308,18 @@ void DhcpdPoolsModel::recount()
 
 void DhcpdPoolsModel::count()
 {
-    if (leases) {
-        const PoolCounter counter(*leases);
+    if (leases || leases6) {
+        const DhcpdLeasesModel none;
+        const PoolCounter counter(leases ? *leases : none);
+        const PoolCounter counter6(leases6 ? *leases6 : none);
         std::vector<Node *> pending{&root};
         while (!pending.empty()) {
             Node *current = pending.back();
             pending.pop_back();
             if (current->kind == RangeRow) {
-                const PoolCounter::Counts counts = counter.count(current->first, current->last);
+                const PoolCounter::Counts counts = current->ipv6
+                    ? counter6.count6(current->first6, current->last6, current->kind6)
+                    : counter.count(current->first, current->last);
                 current->active = counts.active;
                 current->backup = counts.backup;
             }
@@ -212,8 +336,11 @@ void DhcpdPoolsModel::sumUp(Node *row)
     if (row->kind == RangeRow)
         return;
     row->size = row->active = row->backup = 0;
+    row->size6 = 0;
     for (const auto &child : row->children) {
         sumUp(child.get());
+        row->ipv6 = row->ipv6 || child->ipv6;
+        row->size6 += child->ipv6 ? child->size6 : double(child->size);
         row->size += child->size;
         row->active += child->active;
         row->backup += child->backup;

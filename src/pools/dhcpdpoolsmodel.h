@@ -1,5 +1,7 @@
 #pragma once
 
+#include "leases/dhcpdleasesparser.h"
+
 #include <QAbstractItemModel>
 #include <QString>
 
@@ -39,8 +41,15 @@ public:
 
     // The statement tree of dhcpd.conf (its invisible root); the rows are made afresh.
     void setConfiguration(const DhcpdConfigStatement *root);
+    // The same with the tree of dhcpd6.conf, whose `subnet6`, `range6` and
+    // `prefix6` rows follow those of dhcpd.conf; either may be null.
+    void setConfigurations(const DhcpdConfigStatement *root, const DhcpdConfigStatement *root6);
     // The leases counted; they are counted again by recount().
     void setLeases(const DhcpdLeasesModel *leases);
+    void setLeases6(const DhcpdLeasesModel *leases);
+    // An IPv6 pool's size, which may pass 2^63: exact below 2^53, "2^64" for
+    // a power of two, else rounded.
+    static QString sizeText(double size);
 
 public slots:
     void recount();
@@ -55,6 +64,12 @@ private:
         qint64 size = 0;
         qint64 active = 0;
         qint64 backup = 0;
+        // IPv6 pools: the first and last address (or delegated prefix) and the size.
+        bool ipv6 = false;
+        DhcpdLeasesParser::Key first6;
+        DhcpdLeasesParser::Key last6;
+        double size6 = 0;
+        DhcpdLeasesParser::Kind kind6 = DhcpdLeasesParser::IaNa;
         Node *parent = nullptr;
         int row = 0;
         std::vector<std::unique_ptr<Node>> children;
@@ -64,10 +79,13 @@ private:
     Node *node(const QModelIndex &index) const;
     static Node *addChild(Node *parent, Kind kind, const QString &name);
     static void addRange(const DhcpdConfigStatement &range, Node *owner);
+    static void addRange6(const DhcpdConfigStatement &range, Node *owner);
+    void walk(const DhcpdConfigStatement *top);
     static void sumUp(Node *node);
     void announceCounts(const QModelIndex &parent);
     QVariant text(const Node &node, int column) const;
 
     Node root;
     const DhcpdLeasesModel *leases = nullptr;
+    const DhcpdLeasesModel *leases6 = nullptr;
 };

@@ -10,9 +10,15 @@ PoolCounter::PoolCounter(const DhcpdLeasesModel &leases)
     std::vector<quint64> packed;
     packed.reserve(size_t(leases.leaseCount()));
     for (int i = 0; i < leases.leaseCount(); ++i) {
-        if (!leases.leaseKey(i).ipv6)
+        if (!leases.leaseKey(i).ipv6) {
             packed.push_back(quint64(leases.leaseAddress(i)) << 8 | quint64(leases.leaseBinding(i)));
+            continue;
+        }
+        const DhcpdLeasesModel::Binding binding = leases.leaseBinding(i);
+        leases6.push_back({leases.leaseKey(i), leases.leaseKind(i), binding == DhcpdLeasesModel::Active,
+                           binding == DhcpdLeasesModel::Backup});
     }
+    std::sort(leases6.begin(), leases6.end(), [](const Lease6 &a, const Lease6 &b) { return a.key < b.key; });
     // The lease model keeps its leases ascending by the address as a signed
     // value, the few appended since its last whole read behind them: turning
     // the sorted part to unsigned order is a rotation, not a sort.
@@ -38,6 +44,24 @@ PoolCounter::PoolCounter(const DhcpdLeasesModel &leases)
     }
     activeBefore.push_back(active);
     backupBefore.push_back(backup);
+}
+
+// Addresses and prefixes of other lengths lie between, so the span is walked.
+PoolCounter::Counts PoolCounter::count6(DhcpdLeasesParser::Key first, DhcpdLeasesParser::Key last,
+                                        DhcpdLeasesParser::Kind kind) const
+{
+    if (last < first)
+        std::swap(first, last);
+    Counts counts;
+    const auto less = [](const Lease6 &lease, const DhcpdLeasesParser::Key &key) { return lease.key < key; };
+    for (auto it = std::lower_bound(leases6.cbegin(), leases6.cend(), first, less);
+         it != leases6.cend() && !(last < it->key); ++it) {
+        if (it->key.length != first.length || it->kind != kind)
+            continue;
+        counts.active += it->active;
+        counts.backup += it->backup;
+    }
+    return counts;
 }
 
 PoolCounter::Counts PoolCounter::count(quint32 first, quint32 last) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "leases/dhcpdleasesparser.h"
+
 #include <QtGlobal>
 
 #include <vector>
@@ -22,8 +24,21 @@ public:
 
     // `first` to `last` inclusive, in either order.
     Counts count(quint32 first, quint32 last) const;
+    // IPv6: the leases of `length` bits (128 for addresses, the delegated
+    // length for prefixes) from `first` to `last` inclusive.
+    // Only leases of `kind` count: a temporary range holds IA_TA addresses.
+    Counts count6(DhcpdLeasesParser::Key first, DhcpdLeasesParser::Key last, DhcpdLeasesParser::Kind kind) const;
 
 private:
+    struct Lease6
+    {
+        DhcpdLeasesParser::Key key;
+        DhcpdLeasesParser::Kind kind = DhcpdLeasesParser::IaNa;
+        bool active = false;
+        bool backup = false;
+    };
+    std::vector<Lease6> leases6; // ascending by key
+
     std::vector<quint32> addresses; // ascending
     // Active and backup leases among the addresses before each position.
     std::vector<quint32> activeBefore;
