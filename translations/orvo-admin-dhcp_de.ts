@@ -1442,6 +1442,10 @@ Nichts wurde gespeichert.</translation>
         <source>&apos;%1&apos; was written too.</source>
         <translation>Auch „%1“ wurde geschrieben.</translation>
     </message>
+    <message>
+        <source>Topology (IPv6)</source>
+        <translation>Topologie (IPv6)</translation>
+    </message>
 </context>
 <context>
     <name>FileBackups</name>
@@ -1459,6 +1463,33 @@ Nichts wurde gespeichert.</translation>
     <message>
         <source>Keep my version</source>
         <translation>Meine Fassung behalten</translation>
+    </message>
+</context>
+<context>
+    <name>Host6InputDialog</name>
+    <message>
+        <source>Add host</source>
+        <translation>Host hinzufügen</translation>
+    </message>
+    <message>
+        <source>Host name:</source>
+        <translation>Hostname:</translation>
+    </message>
+    <message>
+        <source>DUID:</source>
+        <translation>DUID:</translation>
+    </message>
+    <message>
+        <source>MAC address:</source>
+        <translation>MAC-Adresse:</translation>
+    </message>
+    <message>
+        <source>Fixed address:</source>
+        <translation>Feste Adresse:</translation>
+    </message>
+    <message>
+        <source>Fixed prefix:</source>
+        <translation>Festes Präfix:</translation>
     </message>
 </context>
 <context>
@@ -1508,6 +1539,13 @@ Nichts wurde gespeichert.</translation>
     <message>
         <source>IP:</source>
         <translation>IP:</translation>
+    </message>
+</context>
+<context>
+    <name>Ipv6InputDialog</name>
+    <message>
+        <source>Value:</source>
+        <translation>Wert:</translation>
     </message>
 </context>
 <context>
@@ -2303,6 +2341,25 @@ Nichts wurde gespeichert.</translation>
     </message>
 </context>
 <context>
+    <name>Prefix6InputDialog</name>
+    <message>
+        <source>Add delegated prefixes</source>
+        <translation>Delegierte Präfixe hinzufügen</translation>
+    </message>
+    <message>
+        <source>First prefix:</source>
+        <translation>Erstes Präfix:</translation>
+    </message>
+    <message>
+        <source>Last prefix:</source>
+        <translation>Letztes Präfix:</translation>
+    </message>
+    <message>
+        <source>Prefix length:</source>
+        <translation>Präfixlänge:</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Error</source>
@@ -2311,6 +2368,41 @@ Nichts wurde gespeichert.</translation>
     <message>
         <source>Must be superuser</source>
         <translation>Superuser-Rechte erforderlich</translation>
+    </message>
+</context>
+<context>
+    <name>Range6InputDialog</name>
+    <message>
+        <source>Add range</source>
+        <translation>Bereich hinzufügen</translation>
+    </message>
+    <message>
+        <source>Kind:</source>
+        <translation>Art:</translation>
+    </message>
+    <message>
+        <source>Addresses from first to last</source>
+        <translation>Adressen von der ersten bis zur letzten</translation>
+    </message>
+    <message>
+        <source>All addresses of a prefix</source>
+        <translation>Alle Adressen eines Präfixes</translation>
+    </message>
+    <message>
+        <source>Temporary addresses of a prefix</source>
+        <translation>Temporäre Adressen eines Präfixes</translation>
+    </message>
+    <message>
+        <source>First address:</source>
+        <translation>Erste Adresse:</translation>
+    </message>
+    <message>
+        <source>Last address:</source>
+        <translation>Letzte Adresse:</translation>
+    </message>
+    <message>
+        <source>Prefix:</source>
+        <translation>Präfix:</translation>
     </message>
 </context>
 <context>
@@ -2518,6 +2610,165 @@ Korrigieren Sie den Wert, um die Route hinzuzufügen.</translation>
     <message>
         <source> s</source>
         <translation> s</translation>
+    </message>
+</context>
+<context>
+    <name>Topology6Page</name>
+    <message>
+        <source>Create dhcpd6.conf</source>
+        <translation>dhcpd6.conf anlegen</translation>
+    </message>
+    <message>
+        <source>Topology (IPv6)</source>
+        <translation>Topologie (IPv6)</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <source>%1 does not exist. The DHCPv6 server reads its configuration from there.</source>
+        <translation>%1 existiert nicht. Der DHCPv6-Server liest seine Konfiguration von dort.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>%1 was removed by another program.</source>
+        <translation>%1 wurde von einem anderen Programm entfernt.</translation>
+    </message>
+    <message>
+        <source>%1 was changed by another program.</source>
+        <translation>%1 wurde von einem anderen Programm geändert.</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Do you want to reload configuration from file?</source>
+        <translation>Möchten Sie die Konfiguration neu aus der Datei laden?</translation>
+    </message>
+    <message>
+        <source>Current configuration in file will be rewrited.
+Do you want to save changes?</source>
+        <translation>Die aktuelle Konfiguration in der Datei wird überschrieben.
+Möchten Sie die Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>The configuration has been changed.
+Do you want to overwrite the configuration?</source>
+        <translation>Die Konfiguration wurde geändert.
+Möchten Sie die Konfiguration überschreiben?</translation>
+    </message>
+    <message>
+        <source>Warning!</source>
+        <translation>Warnung!</translation>
+    </message>
+    <message>
+        <source>The DHCPv6 server refuses this configuration:
+%1
+Save it all the same?</source>
+        <translation>Der DHCPv6-Server lehnt diese Konfiguration ab:
+%1
+Trotzdem speichern?</translation>
+    </message>
+    <message>
+        <source>Add shared network</source>
+        <translation>Gemeinsames Netzwerk hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add subnet</source>
+        <translation>Subnetz hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add host</source>
+        <translation>Host hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add range</source>
+        <translation>Bereich hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add delegated prefixes</source>
+        <translation>Delegierte Präfixe hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add DUID</source>
+        <translation>DUID hinzufügen</translation>
+    </message>
+    <message>
+        <source>DUID:</source>
+        <translation>DUID:</translation>
+    </message>
+    <message>
+        <source>Add fixed address</source>
+        <translation>Feste Adresse hinzufügen</translation>
+    </message>
+    <message>
+        <source>Addresses:</source>
+        <translation>Adressen:</translation>
+    </message>
+    <message>
+        <source>Add fixed prefix</source>
+        <translation>Festes Präfix hinzufügen</translation>
+    </message>
+    <message>
+        <source>Prefix:</source>
+        <translation>Präfix:</translation>
+    </message>
+    <message>
+        <source>Add declaration</source>
+        <translation>Deklaration hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add parameter</source>
+        <translation>Parameter hinzufügen</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Add option</source>
+        <translation>Option hinzufügen</translation>
+    </message>
+    <message>
+        <source>DNS servers</source>
+        <translation>DNS-Server</translation>
+    </message>
+    <message>
+        <source>Domain search list</source>
+        <translation>Domänen-Suchliste</translation>
+    </message>
+    <message>
+        <source>Domains:</source>
+        <translation>Domänen:</translation>
+    </message>
+    <message>
+        <source>SNTP servers</source>
+        <translation>SNTP-Server</translation>
+    </message>
+    <message>
+        <source>Information refresh time</source>
+        <translation>Aktualisierungszeit der Informationen</translation>
+    </message>
+    <message>
+        <source>Preferred lifetime</source>
+        <translation>Bevorzugte Gültigkeitsdauer</translation>
+    </message>
+    <message>
+        <source>Default lease time</source>
+        <translation>Standard-Lease-Zeit</translation>
+    </message>
+    <message>
+        <source>Max lease time</source>
+        <translation>Maximale Lease-Zeit</translation>
     </message>
 </context>
 </TS>

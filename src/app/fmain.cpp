@@ -108,6 +108,7 @@ FMain::FMain(QWidget *parent)
     setUpLeaseSearch();
     setUpTreeSearch();
     setUpPoolsTab();
+    setUpTopology6();
 
     resize(QSettings().value(QLatin1String(SizeKey), size()).toSize());
 }

@@ -34,6 +34,7 @@ class ConfigUndo;
 class DhcpdLeasesModel;
 class DhcpdPoolsModel;
 class LeaseFilterModel;
+class Topology6Page;
 
 namespace Ui {
 class FMain;
@@ -119,6 +120,12 @@ private:
     void createMenus();
     void connectActions();
     void setUpConfigCheck();
+    // The "Topology (IPv6)" tab (fmaintopology6.cpp).
+    void setUpTopology6();
+    bool ipv6TabShown() const;
+    // The undo history of the configuration the current tab shows.
+    ConfigUndo *currentUndo() const;
+    void showSaveState();
 
     // The server's verdict on the tree as a save would write it (fmaincheck.cpp).
     bool checkBeforeSave(std::optional<ConfigFileSet> *checked);
@@ -140,6 +147,8 @@ private:
     QModelIndex foundPlace();
     // Reload, save and outside changes (fmainfiles.cpp).
     void setUpFileSafety();
+    // save() of dhcpd.conf, whichever tab is shown.
+    bool saveTopology();
     // The file's bytes as they were when remembered.
     QByteArray rememberConfigOnDisk();
     void watchConfigFiles();
@@ -264,6 +273,7 @@ private:
     // Service reports held back until the manager knows the state again.
     QVector<std::function<void()>> serviceReports;
     ConfigUndo *undoController = nullptr;
+    Topology6Page *topology6 = nullptr;
     bool leaseReloadPending = false;
     bool leasesRequested = false;
     bool leaseColumnsSized = false;

@@ -5,6 +5,7 @@
 #include "ui_fmain.h"
 
 #include "app/filechangebar.h"
+#include "app/topology6page.h"
 #include "config/configfileset.h"
 #include "config/configundo.h"
 #include "config/dhcpdconfigmodel.h"
@@ -69,7 +70,10 @@ void FMain::setUpFileSafety()
 
 void FMain::closeEvent(QCloseEvent *event)
 {
-    if (!configModel->isModified()) {
+    if (topology6->isModified() && !configModel->isModified()) {
+        form->mainTabWidget->setCurrentWidget(topology6);
+    }
+    if (!configModel->isModified() && !topology6->isModified()) {
         event->accept();
         return;
     }
@@ -79,7 +83,7 @@ void FMain::closeEvent(QCloseEvent *event)
     switch (question.exec()) {
     case QMessageBox::Yes:
         // A cancelled or failed save keeps the window and the edits.
-        if (save())
+        if ((!topology6->isModified() || topology6->save()) && (!configModel->isModified() || saveTopology()))
             event->accept();
         else
             event->ignore();
@@ -102,6 +106,8 @@ void FMain::reload()
     }
     if (page == form->topologyTab && askToReload())
         reloadConfiguration();
+    if (page == topology6)
+        topology6->reload();
 }
 
 // The bar's Reload asks only when there is something to lose.
@@ -138,6 +144,11 @@ void FMain::reloadConfiguration()
 }
 
 bool FMain::save()
+{
+    return ipv6TabShown() ? topology6->save() : saveTopology();
+}
+
+bool FMain::saveTopology()
 {
     for (;;) {
         noticeOutsideChange();

@@ -13,8 +13,8 @@ void FMain::setUpUndo(const QByteArray &startText)
     undoController = new ConfigUndo(configModel, startText, this);
     form->aUndo->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo")));
     form->aRedo->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo")));
-    connect(form->aUndo, &QAction::triggered, undoController, &ConfigUndo::undo);
-    connect(form->aRedo, &QAction::triggered, undoController, &ConfigUndo::redo);
+    connect(form->aUndo, &QAction::triggered, this, [this] { currentUndo()->undo(); });
+    connect(form->aRedo, &QAction::triggered, this, [this] { currentUndo()->redo(); });
     connect(undoController, &ConfigUndo::availabilityChanged, this, &FMain::updateUndoActions);
     connect(undoController, &ConfigUndo::restored, this, &FMain::loadTopologyView);
     updateUndoActions();
@@ -23,10 +23,11 @@ void FMain::setUpUndo(const QByteArray &startText)
 // The actions name the change they take back or make again.
 void FMain::updateUndoActions()
 {
-    const bool canUndo = undoController->canUndo();
-    const bool canRedo = undoController->canRedo();
-    const QString undone = canUndo ? undoController->undoText() : QString();
-    const QString redone = canRedo ? undoController->redoText() : QString();
+    const ConfigUndo *undo = currentUndo();
+    const bool canUndo = undo && undo->canUndo();
+    const bool canRedo = undo && undo->canRedo();
+    const QString undone = canUndo ? undo->undoText() : QString();
+    const QString redone = canRedo ? undo->redoText() : QString();
     form->aUndo->setEnabled(canUndo);
     form->aRedo->setEnabled(canRedo);
     form->aUndo->setText(undone.isEmpty() ? tr("Undo") : tr("Undo %1").arg(undone));
