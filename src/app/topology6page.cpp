@@ -31,6 +31,7 @@ Topology6Page::Topology6Page(QWidget *parent)
     form->setupUi(this);
     check->runner().setDhcpv6(true);
     doc->model()->setBackupDirectory(Dhcp::BackupDir);
+    changeBar->setObjectName(QStringLiteral("config6ChangeBar"));
     form->treeLayout->insertWidget(0, changeBar);
     form->missingLabel->setText(
         tr("%1 does not exist. The DHCPv6 server reads its configuration from there.").arg(Dhcp::Config6File));

@@ -551,8 +551,10 @@ void TestFMainLeases::poolsTabFollowsLeasesAndEdits()
 {
     Tab tab = openLeasesTab();
     auto *tabs = tab.window->findChild<QTabWidget *>(QStringLiteral("mainTabWidget"));
-    QCOMPARE(tabs->count(), 3);
+    // Topology, Leases, Pools, and the IPv6 configuration after them.
+    QCOMPARE(tabs->count(), 4);
     QCOMPARE(tabs->tabText(2), QStringLiteral("Pools"));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("Topology (IPv6)"));
     auto *poolTable = tab.window->findChild<QTreeView *>(QStringLiteral("poolTable"));
     QVERIFY(poolTable);
     const QAbstractItemModel *pools = poolTable->model();
