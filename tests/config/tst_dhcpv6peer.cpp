@@ -8,6 +8,7 @@
 #include "testfiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,10 +120,9 @@ void TestDhcpv6Peer::clientGetsAddress()
     startKept(client, QStringLiteral("nsenter"),
               {network.clientNamespace(), program("dhclient"), "-6", "-d", "-1", "-cf", "/dev/null", "-sf", script,
                "-lf", leases, "-pf", dir.filePath(tag + ".pid"), ClientLink});
-    QByteArray log;
-    waitForOutput(client, "Bound to lease", &log, 20000);
+    // The script writes the address once the client has bound it.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(bound).size() > 0, 20000);
     stop(client);
-    QVERIFY2(QFile::exists(bound), log.constData());
     const QString got = QString::fromLatin1(TestFiles::readAll(bound)).trimmed();
     if (!address.isEmpty()) {
         QCOMPARE(got, address);
