@@ -355,10 +355,13 @@ bool DhcpdConfigModel::write(const QString &confFile, const QByteArray &rendered
 
 namespace {
 
+// Opened as the reader opens a file: another user may have put a FIFO where
+// an included file was read, and open() would wait for its writer.
 bool sameOnDisk(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
+    QFile file;
+    QString reason;
+    if (!DhcpdConfigReader::openRegularFile(&file, path, &reason) || file.size() != bytes.size())
         return false;
     const QByteArray held = file.readAll();
     return file.error() == QFileDevice::NoError && held == bytes;

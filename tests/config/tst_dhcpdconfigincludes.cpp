@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,6 +98,8 @@ private slots:
     void bind9KeyOfIncludedFileNotAddedAgain();
     void warningsAndPoolsSeeIncludedFiles();
     void includedSecretStaysPrivate();
+    void includedFileOfAnotherUserNotWritten_data();
+    void includedFileOfAnotherUserNotWritten();
 
 private:
     // Reads `main` from the fixture copy as dhcpd.conf.
@@ -581,6 +584,84 @@ void TestDhcpdConfigIncludes::includedSecretStaysPrivate()
     QVERIFY(TestFiles::readAll(Key).contains("hmac-sha512"));
     QCOMPARE(QFile::permissions(Key) & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther), QFile::Permissions());
     QVERIFY(QFile::permissions(Hosts) & QFile::ReadOther);
+}
+
+void TestDhcpdConfigIncludes::includedFileOfAnotherUserNotWritten_data()
+{
+    QTest::addColumn<QString>("included"); // as dhcpd.conf names it
+    QTest::addColumn<QStringList>("planted"); // run as nobody in /etc/dhcp
+    QTest::addColumn<QString>("victim"); // a file of root's the plant points at, or empty
+    QTest::addColumn<QStringList>("swapped"); // run as nobody after the read, unless empty
+    const QByteArray hostsText = "host printer { hardware ethernet 00:11:22:33:44:55; }\n";
+    QTest::newRow("file of nobody in a world-writable directory")
+        << "/etc/dhcp/shared/dhcpd.hosts"
+        << QStringList{"sh", "-c", "printf '" + QString::fromLatin1(hostsText.trimmed()) + "\\n' > shared/dhcpd.hosts"}
+        << QString() << QStringList();
+    // A FIFO would hold a save that opened it to compare or to keep a copy.
+    QTest::newRow("FIFO of nobody put in place after the read")
+        << "/etc/dhcp/shared/dhcpd.hosts"
+        << QStringList{"sh", "-c", "printf '" + QString::fromLatin1(hostsText.trimmed()) + "\\n' > shared/dhcpd.hosts"}
+        << QString()
+        << QStringList{"sh", "-c", "rm /etc/dhcp/shared/dhcpd.hosts && mkfifo /etc/dhcp/shared/dhcpd.hosts"};
+    QTest::newRow("link of nobody to a file of root")
+        << "/etc/dhcp/shared/dhcpd.hosts" << QStringList{"ln", "-s", "/etc/dhcp/victim.hosts", "shared/dhcpd.hosts"}
+        << "/etc/dhcp/victim.hosts" << QStringList();
+    // Root's own file, but in a directory nobody may change at any time.
+    QTest::newRow("file of root in a directory of nobody")
+        << "/etc/dhcp/nobodys/dhcpd.hosts" << QStringList{"true"} << QString() << QStringList();
+}
+
+// An include may name a place another local user can change: root reads
+// what is there, but a save neither writes through that user's link nor
+// replaces that user's file. It is refused naming the file, and leaves
+// dhcpd.conf as it was too.
+void TestDhcpdConfigIncludes::includedFileOfAnotherUserNotWritten()
+{
+    QFETCH(QString, included);
+    QFETCH(QStringList, planted);
+    QFETCH(QString, victim);
+    QFETCH(QStringList, swapped);
+    QVERIFY(QDir().mkpath(dir->filePath("shared")));
+    QCOMPARE(::chmod(QFile::encodeName(dir->filePath("shared")).constData(), 01777), 0);
+    QVERIFY(QDir().mkpath(dir->filePath("nobodys")));
+    QCOMPARE(::chown(QFile::encodeName(dir->filePath("nobodys")).constData(), 65534, 65534), 0);
+    QCOMPARE(::chmod(QFile::encodeName(dir->path()).constData(), 0755), 0);
+    const QByteArray victimText = "host printer { hardware ethernet 00:11:22:33:44:55; }\n";
+    QVERIFY(TestFiles::writeAll(QStringLiteral("/etc/dhcp/victim.hosts"), victimText));
+    QVERIFY(TestFiles::writeAll(QStringLiteral("/etc/dhcp/nobodys/dhcpd.hosts"), victimText));
+    QVERIFY(QDir::setCurrent(QStringLiteral("/etc/dhcp")));
+    const bool plantedOk = TestFiles::runAsNobody(planted);
+    QVERIFY(QDir::setCurrent(QStringLiteral("/")));
+    QVERIFY(plantedOk);
+    const QByteArray mainText = "include \"" + included.toLocal8Bit() + "\";\n";
+    QVERIFY(TestFiles::writeAll(Dhcp::ConfigFile, mainText));
+    const QFileInfo before(included);
+    const QByteArray includedBefore = TestFiles::readAll(included);
+
+    DhcpdConfigModel model(Headers);
+    readFixture(model);
+    const QModelIndex include = includeOf(model, included);
+    QVERIFY(include.isValid());
+    QVERIFY2(hostNamed(model, "printer").isValid(), "root reads what the include names");
+    QVERIFY(model.addHost("lab9", "00:11:22:33:44:99", "10.0.0.99", include));
+    if (!swapped.isEmpty())
+        QVERIFY(TestFiles::runAsNobody(swapped));
+    const QFileInfo held(included);
+    QSignalSpy errors(&model, &DhcpdConfigModel::error);
+    QVERIFY(!model.write(Dhcp::ConfigFile));
+    QCOMPARE(errors.count(), 1);
+    const QString message = errors.first().first().toString();
+    QVERIFY2(message.startsWith(QStringLiteral("Unable to open file '%1' for write").arg(included)),
+             qPrintable(message));
+    const QFileInfo after(included);
+    if (swapped.isEmpty())
+        QCOMPARE(TestFiles::readAll(included), includedBefore);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.ownerId(), before.ownerId());
+    QCOMPARE(after.isFile(), held.isFile());
+    QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), mainText);
+    if (!victim.isEmpty())
+        QCOMPARE(TestFiles::readAll(victim), victimText);
 }
 
 QTEST_GUILESS_MAIN(TestDhcpdConfigIncludes)
