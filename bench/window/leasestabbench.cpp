@@ -8,9 +8,7 @@
 //                                     tab 2 keeps the Pools tab shown while the writer runs
 //   bench_leasestab search            typing in the search field instead: each key until the
 //                                     table is repainted, beside one plain pass over every cell
-#include "privatemounts.h"
-#include "standins.h"
-#include "testfiles.h"
+#include "windowbench.h"
 
 #include "app/fmain.h"
 #include "leases/dhcpdleasesmodel.h"
@@ -94,24 +92,6 @@ static int measureSearch(QApplication &app, QTableView *table, QLineEdit *search
     return 0;
 }
 
-static bool prepareSystemPaths(const QTemporaryDir &sandbox)
-{
-    for (const QString &target : {Dhcp::ConfigDir, Dhcp::LeasesDir, QStringLiteral("/etc/default/")}) {
-        const QString source = sandbox.filePath(QDir(target).dirName());
-        if (!QDir().mkpath(source) || !PrivateMounts::bind(source, target))
-            return false;
-    }
-    const QString bin = sandbox.filePath(QStringLiteral("bin"));
-    const QString state = sandbox.filePath(QStringLiteral("systemctl"));
-    QDir().mkpath(bin);
-    QDir().mkpath(state);
-    // The window runs /usr/bin/systemctl itself, with an environment of its own.
-    return StandIns::install(QStringLiteral(FAKE_SYSTEMCTL), QStringLiteral("/usr/bin/systemctl"), bin,
-                             {{"FAKE_SYSTEMCTL_DIR", QFile::encodeName(state)}})
-        && TestFiles::writeAll(state + QStringLiteral("/state"), "dead\n")
-        && TestFiles::writeAll(Dhcp::DefaultsFile, "INTERFACESv4=\"\"\n");
-}
-
 // The lease file and, as dhcpd.conf, the generator's configuration with its ranges.
 static bool generateFiles()
 {
@@ -158,26 +138,14 @@ static pid_t startWriter(const QString &path, int seconds)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("ORVO_PRIVATE_MOUNTS")) {
-        qputenv("ORVO_PRIVATE_MOUNTS", "1");
-        QByteArrayList command{"unshare", "--mount", "--propagation", "private"};
-        for (int i = 0; i < argc; ++i)
-            command.append(argv[i]);
-        std::vector<char *> args;
-        for (QByteArray &word : command)
-            args.push_back(word.data());
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        std::perror("unshare");
+    if (!WindowBench::enterPrivateMounts(argc, argv))
         return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    WindowBench::chooseDisplay();
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 30;
 
     QTemporaryDir sandbox;
-    if (!sandbox.isValid() || !prepareSystemPaths(sandbox) || !generateFiles()) {
+    if (!sandbox.isValid() || !WindowBench::prepareSystemPaths(sandbox) || !generateFiles()) {
         std::fprintf(stderr, "cannot prepare the lease file in a private mount namespace\n");
         return 1;
     }

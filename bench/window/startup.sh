@@ -70,7 +70,10 @@ start_once() { # SET → milliseconds from exec to the first frame
     end=$(date +%s%N)
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    umount /etc/dhcp /var/lib/dhcp
+    # A killed program's files may keep a mount busy for a moment.
+    for dir in /etc/dhcp /var/lib/dhcp; do
+        for _ in $(seq 50); do umount "$dir" 2>/dev/null && break; sleep 0.1; done
+    done
     echo $(( (end - begin) / 1000000 ))
 }
 

@@ -128,8 +128,9 @@ private:
     void showSaveState();
 
     // The server's verdict on the tree as a save would write it (fmaincheck.cpp).
-    bool checkBeforeSave(std::optional<ConfigFileSet> *checked);
-    DhcpdCheckReport checkTree(bool *rendered, ConfigFileSet *files = nullptr);
+    bool checkBeforeSave(const ConfigFileSet &files);
+    DhcpdCheckReport checkTree(bool *rendered);
+    DhcpdCheckReport checkFiles(const ConfigFileSet &files);
     QStringList listeningInterfaces() const;
     QProgressDialog *announceCheck(DhcpdConfigCheck *check);
     void showReportedNode(const DhcpdCheckReport &report);
@@ -161,9 +162,10 @@ private:
     void reloadFromBar();
     bool askToReload();
     int askToSave();
-    bool refuseUnwritableTree();
-    bool confirmReplacingWithEmpty();
-    bool writeConfiguration(const std::optional<ConfigFileSet> &checked);
+    // The files a save writes; false, the reason shown, when the tree cannot be written.
+    bool renderForSave(ConfigFileSet *files);
+    bool confirmReplacingWithEmpty(const QByteArray &bytes);
+    bool writeConfiguration(const ConfigFileSet &files);
     void restoreEarlierVersion();
     // Find in the tree (fmaintreesearch.cpp).
     void setUpTreeSearch();

@@ -110,14 +110,19 @@ QProgressDialog *FMain::announceCheck(DhcpdConfigCheck *check)
 // The window keeps painting while the server reads, but takes no input
 // until the progress dialog shows: the tree must stay as the server was
 // shown it, since the report points into it.
-DhcpdCheckReport FMain::checkTree(bool *rendered, ConfigFileSet *renderedFiles)
+DhcpdCheckReport FMain::checkTree(bool *rendered)
 {
-    ConfigFileSet own;
-    ConfigFileSet &files = renderedFiles ? *renderedFiles : own;
+    ConfigFileSet files;
     QString reason;
     *rendered = configModel->renderFiles(&files, &reason);
     if (!*rendered)
         return DhcpdCheckReport::notChecked(reason);
+    return checkFiles(files);
+}
+
+// `files`, what renderFiles() gave for the tree as it is now.
+DhcpdCheckReport FMain::checkFiles(const ConfigFileSet &files)
+{
     // Every file in place, also those the save leaves as they are: the
     // server is shown exactly what it will read.
     QMap<QString, QByteArray> candidates;
@@ -143,16 +148,11 @@ DhcpdCheckReport FMain::checkTree(bool *rendered, ConfigFileSet *renderedFiles)
     return *report;
 }
 
-// Runs before the files are written: false keeps them as they are. The
-// files the server was shown are handed back, so that exactly they are written.
-bool FMain::checkBeforeSave(std::optional<ConfigFileSet> *checked)
+// Runs before `files` are written: false keeps them as they are. The
+// server is shown exactly what the save writes.
+bool FMain::checkBeforeSave(const ConfigFileSet &files)
 {
-    bool rendered = false;
-    ConfigFileSet files;
-    const DhcpdCheckReport report = checkTree(&rendered, &files);
-    if (!rendered)
-        return true; // the write reports why it cannot write this tree
-    *checked = files;
+    const DhcpdCheckReport report = checkFiles(files);
     if (report.isCancelled()) {
         form->statusBar->showMessage(tr("The check was cancelled; nothing was saved."), StatusMessageTime);
         return false;

@@ -164,13 +164,17 @@ bool FMain::saveTopology()
         if (outsideDigest() == asked)
             break;
     }
-    if (!refuseUnwritableTree() || !confirmReplacingWithEmpty())
+    // The undo state already holds what the tree writes; only a tree without
+    // one (it cannot be written) is rendered, to say why.
+    ConfigFileSet files;
+    if (!undoController->currentFiles(&files) && !renderForSave(&files))
         return false;
-    std::optional<ConfigFileSet> checked;
+    if (!confirmReplacingWithEmpty(files.main().bytes))
+        return false;
     serverVerdict.reset();
-    if (!checkBeforeSave(&checked))
+    if (!checkBeforeSave(files))
         return false;
-    return writeConfiguration(checked);
+    return writeConfiguration(files);
 }
 
 // The first line is the one the window always asked; the rest tells what
@@ -203,11 +207,10 @@ int FMain::askToSave()
 
 // What keeps the tree from being written is in the tree, not in the file:
 // the statement is shown before the reason is.
-bool FMain::refuseUnwritableTree()
+bool FMain::renderForSave(ConfigFileSet *files)
 {
-    QByteArray bytes;
     QString reason;
-    if (configModel->render(&bytes, &reason))
+    if (configModel->renderFiles(files, &reason))
         return true;
     const QModelIndex index = configModel->index(configModel->unwritableStatement());
     if (index.isValid()) {
@@ -218,11 +221,9 @@ bool FMain::refuseUnwritableTree()
     return false;
 }
 
-bool FMain::confirmReplacingWithEmpty()
+bool FMain::confirmReplacingWithEmpty(const QByteArray &bytes)
 {
-    QByteArray bytes;
-    // A tree that cannot be written at all is refused by write() with its reason.
-    if (!configModel->render(&bytes, nullptr) || !bytes.trimmed().isEmpty() || !holdsText(Dhcp::ConfigFile))
+    if (!bytes.trimmed().isEmpty() || !holdsText(Dhcp::ConfigFile))
         return true;
     QMessageBox question(QMessageBox::Warning, tr("Warning!"),
                          tr("The configuration is empty.\nSaving replaces %1, which is not empty, with an empty "
@@ -233,9 +234,12 @@ bool FMain::confirmReplacingWithEmpty()
     return question.exec() == QMessageBox::Save;
 }
 
-bool FMain::writeConfiguration(const std::optional<ConfigFileSet> &checked)
+// The written bytes are the files' new version: the tree already shows
+// them, so nothing is read back. A change made to a file after the write
+// differs from them and is shown as another program's.
+bool FMain::writeConfiguration(const ConfigFileSet &files)
 {
-    if (!(checked ? configModel->write(*checked) : configModel->write(Dhcp::ConfigFile)))
+    if (!configModel->write(files))
         return false;
     // The file now holds what the server was shown: what it said stays in sight.
     if (serverVerdict) {
@@ -246,7 +250,17 @@ bool FMain::writeConfiguration(const std::optional<ConfigFileSet> &checked)
                 tr("The saved configuration is refused by the DHCP server: %1").arg(*serverVerdict));
     }
     configChangedOnDisk = false;
-    reloadConfiguration();
+    watchConfigFiles();
+    for (WatchedFile *file : configFiles) {
+        if (files.contains(file->path()))
+            file->remember(files.value(file->path()));
+        else
+            file->remember();
+    }
+    dismissedDigest.clear();
+    configChangeBar->hide();
+    configModel->markSaved();
+    undoController->recordSave(files);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include "config/confighistory.h"
 #include "config/dhcpdconfigmodel.h"
 
+#include <utility>
+
 ConfigUndo::ConfigUndo(DhcpdConfigModel *model, QObject *parent)
     : ConfigUndo(model, QByteArray(), parent)
 {
@@ -99,6 +101,34 @@ void ConfigUndo::recordLoad()
     flush();
     record(tr("reload"));
     history->markSaved();
+}
+
+bool ConfigUndo::currentFiles(ConfigFileSet *files)
+{
+    flush();
+    if (broken)
+        return false;
+    *files = ConfigFileSet::fromSnapshot(history->text());
+    Q_ASSERT(rendersAs(*files));
+    return true;
+}
+
+bool ConfigUndo::rendersAs(const ConfigFileSet &files) const
+{
+    ConfigFileSet rendered;
+    return model->renderFiles(&rendered, nullptr) && rendered == files;
+}
+
+void ConfigUndo::recordSave(const ConfigFileSet &written)
+{
+    flush();
+    const QByteArray text = written.toSnapshot();
+    if (std::exchange(broken, false))
+        history->reset(text, true);
+    else
+        history->record(text);
+    history->markSaved();
+    emit availabilityChanged();
 }
 
 void ConfigUndo::recordRestore()

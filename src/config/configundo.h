@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class ConfigFileSet;
 class ConfigHistory;
 class DhcpdConfigModel;
 
@@ -40,6 +41,12 @@ public:
     void flush();
     // The model has read the file: a step, and what the file holds.
     void recordLoad();
+    // The files a save writes for the tree as it is now, taken from the
+    // current state without a render; false when the tree cannot be written.
+    bool currentFiles(ConfigFileSet *files);
+    // The tree was written as `written` (what renderFiles() gave): a step
+    // if it differs, and what the files hold.
+    void recordSave(const ConfigFileSet &written);
     // The model holds a tree given to it whole (an earlier version): a step.
     void recordRestore();
 
@@ -57,6 +64,7 @@ private:
     void scheduleSnapshot();
     void record(const QString &label);
     void show(const QByteArray &text);
+    bool rendersAs(const ConfigFileSet &files) const;
 
     DhcpdConfigModel *model;
     std::unique_ptr<ConfigHistory> history;

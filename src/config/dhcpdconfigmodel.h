@@ -47,6 +47,8 @@ public:
     // for an included file the block its include stands in.
     DhcpdConfigStatement *scope(const QModelIndex &index) const;
     bool isModified() const { return modified; }
+    // The files now hold what render() gives for the tree: not modified.
+    void markSaved() { setModified(false); }
     // Where included files are read from: the disk unless set (a test or a
     // fuzzer keeps the reads off the machine's files).
     void setIncludeSource(const DhcpdConfigInclude::Source &source) { includeSource = source; }

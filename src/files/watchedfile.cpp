@@ -79,3 +79,9 @@ void WatchedFile::remember()
     rewatch();
     known = digest();
 }
+
+void WatchedFile::remember(const QByteArray &bytes)
+{
+    rewatch();
+    known = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}

@@ -21,6 +21,9 @@ public:
     const QString &path() const { return filePath; }
     // The file as it is now is the version the program knows.
     void remember();
+    // The program wrote `bytes` there: they are the known version, whatever
+    // the file holds by now.
+    void remember(const QByteArray &bytes);
     // The content now differs from the known version; a file that is gone or
     // cannot be read differs too.
     bool isChanged() const { return digest() != known; }

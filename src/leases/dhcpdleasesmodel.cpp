@@ -479,18 +479,22 @@ DhcpdLeasesModel::WholeFile DhcpdLeasesModel::parseWhole(QFile &file)
                                        unsigned(std::max<qint64>(1, size / MinPieceSize))});
     uchar *mapped = threads > 1 ? file.map(0, size) : nullptr;
     std::vector<std::unique_ptr<DhcpdLeasesParser>> parsers;
+    // Each piece's leases sorted by the thread that read it, in file order.
+    std::vector<std::vector<ParsedLease>> sortedPieces;
     qint64 lastPieceStart = 0;
     if (mapped) {
         const char *const bytes = reinterpret_cast<const char *>(mapped);
         const std::vector<std::string_view> pieces = splitAtHeaders(bytes, size, threads);
         lastPieceStart = pieces.back().data() - bytes;
         std::vector<std::thread> workers;
-        for (const std::string_view &piece : pieces) {
+        sortedPieces.resize(pieces.size());
+        for (size_t i = 0; i < pieces.size(); ++i) {
             parsers.push_back(std::make_unique<DhcpdLeasesParser>());
             DhcpdLeasesParser *parser = parsers.back().get();
-            workers.emplace_back([parser, piece] {
+            workers.emplace_back([parser, piece = pieces[i], sorted = &sortedPieces[i]] {
                 parser->feed(piece.data(), piece.size());
                 parser->finish();
+                *sorted = parser->leases();
             });
         }
         for (std::thread &worker : workers)
@@ -502,16 +506,13 @@ DhcpdLeasesModel::WholeFile DhcpdLeasesModel::parseWhole(QFile &file)
         for (qint64 got; (got = file.read(chunk.data(), ChunkSize)) > 0;)
             parsers.back()->feed(chunk.constData(), size_t(got));
         parsers.back()->finish();
+        sortedPieces.push_back(parsers.back()->leases());
     }
-
-    std::vector<ParsedLease> parsed = parsers.front()->leases();
-    for (size_t i = 1; i < parsers.size(); ++i)
-        parsed = mergeParsed(parsed, parsers[i]->leases());
     // Only the first piece holds the file's `authoring-byte-order`.
     const bool bigEndian = parsers.front()->bigEndian();
     WholeFile whole;
     whole.opened = true;
-    whole.leases = leasesOf(parsed, bigEndian);
+    whole.leases = mergedRows(sortedPieces, bigEndian);
     for (const std::unique_ptr<DhcpdLeasesParser> &parser : parsers)
         whole.peerStates.insert(whole.peerStates.end(), parser->peerStates().cbegin(), parser->peerStates().cend());
     if (mapped)
@@ -542,10 +543,18 @@ DhcpdLeasesModel::Position DhcpdLeasesModel::positionOf(QFile &file, qint64 offs
 
 QVector<DhcpdLeasesModel::Lease> DhcpdLeasesModel::leasesOf(const std::vector<ParsedLease> &parsed, bool bigEndian)
 {
+    const int size = int(parsed.size());
+    return leasesOf(parsed.data(), parsed.data() + size, withHeadroom(size) - size, bigEndian);
+}
+
+QVector<DhcpdLeasesModel::Lease> DhcpdLeasesModel::leasesOf(const ParsedLease *first, const ParsedLease *last,
+                                                            int headroom, bool bigEndian)
+{
     QVector<QString> states; // a handful of distinct words, shared by all rows
     QVector<Lease> found;
-    found.reserve(withHeadroom(int(parsed.size())));
-    for (const ParsedLease &block : parsed) {
+    found.reserve(int(last - first) + headroom);
+    for (const ParsedLease *at = first; at != last; ++at) {
+        const ParsedLease &block = *at;
         Lease lease;
         lease.key = block.address;
         lease.kind = block.kind;
@@ -568,6 +577,55 @@ QVector<DhcpdLeasesModel::Lease> DhcpdLeasesModel::leasesOf(const std::vector<Pa
         }
         found.append(std::move(lease));
     }
+    return found;
+}
+
+// The pieces' leases as rows, the later piece winning an address. Each
+// thread takes one stretch of addresses from every piece, merges them and
+// makes the rows' texts; the stretches are joined in order.
+QVector<DhcpdLeasesModel::Lease> DhcpdLeasesModel::mergedRows(const std::vector<std::vector<ParsedLease>> &pieces,
+                                                              bool bigEndian)
+{
+    if (pieces.size() == 1)
+        return leasesOf(pieces.front(), bigEndian);
+    // Where the stretches start, from the largest piece's addresses.
+    const std::vector<ParsedLease> &largest = *std::max_element(
+        pieces.cbegin(), pieces.cend(), [](const auto &a, const auto &b) { return a.size() < b.size(); });
+    const size_t stretches = largest.empty() ? 1 : pieces.size();
+    std::vector<DhcpdLeasesParser::Key> starts;
+    for (size_t i = 1; i < stretches; ++i)
+        starts.push_back(largest[largest.size() * i / stretches].address);
+    std::vector<QVector<Lease>> parts(stretches);
+    std::vector<std::thread> workers;
+    for (size_t i = 0; i < stretches; ++i) {
+        workers.emplace_back([&, i] {
+            std::vector<ParsedLease> merged;
+            for (const std::vector<ParsedLease> &piece : pieces) {
+                const auto from = [&](size_t stretch) {
+                    if (stretch == 0)
+                        return piece.cbegin();
+                    if (stretch == stretches)
+                        return piece.cend();
+                    return std::lower_bound(piece.cbegin(), piece.cend(), starts[stretch - 1],
+                                            [](const ParsedLease &lease, const DhcpdLeasesParser::Key &key) {
+                                                return lease.address < key;
+                                            });
+                };
+                merged = mergeParsed(merged, std::vector<ParsedLease>(from(i), from(i + 1)));
+            }
+            parts[i] = leasesOf(merged.data(), merged.data() + merged.size(), 0, bigEndian);
+        });
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+    int total = 0;
+    for (const QVector<Lease> &part : parts)
+        total += part.size();
+    QVector<Lease> found;
+    found.reserve(withHeadroom(total));
+    for (QVector<Lease> &part : parts)
+        for (Lease &lease : part)
+            found.append(std::move(lease));
     return found;
 }
 

@@ -164,6 +164,10 @@ private:
     void replaceRows(WholeFile &&whole);
     static Position positionOf(QFile &file, qint64 offset);
     static QVector<Lease> leasesOf(const std::vector<DhcpdLeasesParser::Lease> &parsed, bool bigEndian);
+    // The rows of [first, last), with room for `headroom` more.
+    static QVector<Lease> leasesOf(const DhcpdLeasesParser::Lease *first, const DhcpdLeasesParser::Lease *last,
+                                   int headroom, bool bigEndian);
+    static QVector<Lease> mergedRows(const std::vector<std::vector<DhcpdLeasesParser::Lease>> &pieces, bool bigEndian);
     static void takeIa(std::string_view ia, bool bigEndian, Lease *lease);
     void takePeers(const std::vector<DhcpdLeasesParser::PeerState> &states);
     void merge(QVector<Lease> &&found);

@@ -56,6 +56,23 @@ void pressInNextBox(const QString &button, Answer *seen = nullptr)
     });
 }
 
+// Every row of the tree, depth first: its depth, name and value, and
+// whether it is expanded when `tree` is given.
+QStringList shownRows(const QAbstractItemModel *model, const QTreeView *tree = nullptr,
+                      const QModelIndex &parent = QModelIndex(), int depth = 0)
+{
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        rows.append(QStringLiteral("%1 %2 = %3%4")
+                        .arg(depth)
+                        .arg(index.data().toString(), index.siblingAtColumn(1).data().toString(),
+                             tree && tree->isExpanded(index) ? QStringLiteral(" [open]") : QString()));
+        rows += shownRows(model, tree, index, depth + 1);
+    }
+    return rows;
+}
+
 } // namespace
 
 // Reload, save and close with real files, outside writers and failing file
@@ -85,6 +102,8 @@ private slots:
     void closeKeepsWindowUnlessSaved_data();
     void closeKeepsWindowUnlessSaved();
     void saveKeepsBackup();
+    void savedTreeStaysAsShown_data();
+    void savedTreeStaysAsShown();
     void bindMountedConfigSavedInPlace();
     void bindMountedConfigFailureReported();
 
@@ -482,6 +501,66 @@ void TestFMainFiles::saveKeepsBackup()
     QCOMPARE(st.st_mode & 07777, mode_t(0600));
     QCOMPARE(::stat(QFile::encodeName(Dhcp::BackupDir).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0700));
+}
+
+void TestFMainFiles::savedTreeStaysAsShown_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("statement removed") << "remove";
+    QTest::newRow("host added") << "host";
+    QTest::newRow("quoted value changed") << "domain";
+}
+
+// A save writes what the tree shows and takes those bytes as the file's
+// version: the tree stays as it was, is what a new start reads from the
+// file, and a later change by another writer is still an outside change.
+void TestFMainFiles::savedTreeStaysAsShown()
+{
+    QFETCH(QString, edit);
+    auto window = fixture.makeWindow();
+    QTreeView *tree = WindowFixture::tree(window.get());
+    DhcpdConfigModel *model = WindowFixture::model(window.get());
+    if (edit == QLatin1String("remove"))
+        removeParam(window.get(), QStringLiteral("authoritative"));
+    else if (edit == QLatin1String("host"))
+        QVERIFY(model->addHost(QStringLiteral("scanner"), QStringLiteral("00:11:22:33:44:99"),
+                               QStringLiteral("10.0.0.7"), model->index(0, 0)));
+    else
+        QVERIFY(model->addDomainName(QStringLiteral("\"new.example.org\""), model->index(0, 0)));
+    QTest::qWait(0);
+    const QStringList edited = shownRows(model, tree);
+    const QModelIndex printer = WindowFixture::find(model, QStringLiteral("Host"), QStringLiteral("printer"));
+    tree->setCurrentIndex(printer);
+
+    ModalHelper::answerMessageBox(QMessageBox::Save);
+    QVERIFY(window->save());
+    QCOMPARE(shownRows(model, tree), edited);
+    const QStringList saved = shownRows(model);
+    QCOMPARE(tree->currentIndex().siblingAtColumn(0), QModelIndex(printer));
+    QVERIFY(!model->isModified());
+    QVERIFY(!WindowFixture::action(window.get(), "aSave")->isEnabled());
+    WindowFixture::waitForConfigNotifications(window.get());
+    QVERIFY(!bar(window.get())->isVisible());
+    {
+        auto fresh = fixture.makeWindow();
+        QCOMPARE(shownRows(WindowFixture::model(fresh.get())), saved);
+    }
+
+    // Undo goes back past the save to the file as it was; redo to the saved state.
+    WindowFixture::action(window.get(), "aUndo")->trigger();
+    QVERIFY(model->isModified());
+    QVERIFY(shownRows(model) != saved);
+    WindowFixture::action(window.get(), "aRedo")->trigger();
+    QCOMPARE(shownRows(model), saved);
+    QVERIFY(!model->isModified());
+
+    // The same size, one byte different: the digest, not the size, tells.
+    QByteArray outside = TestFiles::readAll(Dhcp::ConfigFile);
+    outside.replace("10.0.0.5;", "10.0.0.9;");
+    writeOutside(outside);
+    WindowFixture::waitForConfigNotifications(window.get());
+    QVERIFY(bar(window.get())->isVisible());
+    QCOMPARE(barText(window.get()), QStringLiteral("/etc/dhcp/dhcpd.conf was changed by another program."));
 }
 
 void TestFMainFiles::bindMountedConfigSavedInPlace()

@@ -19,6 +19,7 @@ class TestWatchedFile : public QObject
 private slots:
     void changeInPlaceIsSeen();
     void ownVersionIsNoChange();
+    void writtenBytesAreTheKnownVersion();
     void watchKeptThroughRenameOver();
     void watchKeptThroughHardLinkRewrite();
     void removedAndMissingFilesDiffer();
@@ -68,6 +69,26 @@ void TestWatchedFile::ownVersionIsNoChange()
     QVERIFY(writeFile(path, "option domain-name \"b\";\n"));
     file.remember();
     QVERIFY(touchedAgain(touched));
+    QVERIFY(!file.isChanged());
+}
+
+// A save remembers the bytes it wrote without reading the file back: what
+// another writer put there right after is a change, even when it came first.
+void TestWatchedFile::writtenBytesAreTheKnownVersion()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dhcpd.conf"));
+    const QByteArray written = "option domain-name \"ours\";\n";
+    QVERIFY(writeFile(path, written));
+    WatchedFile file(path);
+    file.remember(written);
+    QVERIFY(!file.isChanged());
+    QVERIFY(writeFile(path, "option domain-name \"them\";\n"));
+    QVERIFY(file.isChanged());
+    // Swapped before the save remembered its bytes: still theirs, still a change.
+    file.remember(written);
+    QVERIFY(file.isChanged());
+    QVERIFY(writeFile(path, written));
     QVERIFY(!file.isChanged());
 }
 
