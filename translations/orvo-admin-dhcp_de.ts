@@ -1446,6 +1446,12 @@ Nichts wurde gespeichert.</translation>
         <source>Topology (IPv6)</source>
         <translation>Topologie (IPv6)</translation>
     </message>
+    <message>
+        <source>The DHCPv6 server refuses %1, so the server was neither stopped nor started.
+%2</source>
+        <translation>Der DHCPv6-Server lehnt %1 ab, daher wurde der Server weder gestoppt noch gestartet.
+%2</translation>
+    </message>
 </context>
 <context>
     <name>FileBackups</name>

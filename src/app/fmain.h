@@ -126,6 +126,8 @@ private:
     // The undo history of the configuration the current tab shows.
     ConfigUndo *currentUndo() const;
     void showSaveState();
+    // The start's check of dhcpd6.conf, when the init script starts the DHCPv6 server.
+    void checkDhcpv6BeforeStart(const std::function<void(bool)> &proceed);
 
     // The server's verdict on the tree as a save would write it (fmaincheck.cpp).
     bool checkBeforeSave(const ConfigFileSet &files);
@@ -241,6 +243,7 @@ private:
     // the saved files before a start, which may run beside it.
     DhcpdConfigCheck *configCheck = nullptr;
     DhcpdConfigCheck *startCheck = nullptr;
+    DhcpdConfigCheck *startCheck6 = nullptr;
     // dhcpd.conf first, then each file it includes.
     QList<WatchedFile *> configFiles;
     // dhcpd.leases and dhcpd6.leases.

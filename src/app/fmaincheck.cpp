@@ -291,7 +291,11 @@ void FMain::checkBeforeStart(const std::function<void(bool)> &proceed)
                 answered->deleteLater();
                 const bool refused = report.outcome() == DhcpdCheckReport::Refused || report.isUnfinished();
                 // Unchecked: systemctl's own answer tells.
-                proceed(!refused);
+                if (!refused) {
+                    checkDhcpv6BeforeStart(proceed);
+                    return;
+                }
+                proceed(false);
                 // Shown once the manager has settled its state.
                 if (refused && !report.isCancelled())
                     QMetaObject::invokeMethod(

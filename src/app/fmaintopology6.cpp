@@ -5,9 +5,15 @@
 #include "ui_fmain.h"
 
 #include "app/topology6page.h"
+#include "check/dhcpdconfigcheck.h"
 #include "config/configdocument.h"
 #include "config/configundo.h"
 #include "config/dhcpdconfigmodel.h"
+#include "paths/paths.h"
+#include "service/defaultsfile.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
 
 void FMain::setUpTopology6()
 {
@@ -45,4 +51,40 @@ void FMain::showSaveState()
         form->aAddSharedNetwork->setEnabled(false);
     }
     updateUndoActions();
+}
+
+// A dhcpd6.conf the server refuses stops the init script before it starts
+// either server: the saved file is checked like dhcpd.conf.
+void FMain::checkDhcpv6BeforeStart(const std::function<void(bool)> &proceed)
+{
+    if (!QFileInfo::exists(Dhcp::Config6File) || !DefaultsFile::startsDhcpv6(Dhcp::DefaultsFile)) {
+        proceed(true);
+        return;
+    }
+    if (!startCheck6) {
+        startCheck6 = new DhcpdConfigCheck(this);
+        startCheck6->runner().setDhcpv6(true);
+    }
+    if (startCheck6->isRunning()) {
+        proceed(false);
+        return;
+    }
+    auto *answered = new QObject(this);
+    connect(
+        startCheck6, &DhcpdConfigCheck::finished, answered, [this, proceed, answered](const DhcpdCheckReport &report) {
+            answered->deleteLater();
+            const bool refused = report.outcome() == DhcpdCheckReport::Refused || report.isUnfinished();
+            proceed(!refused);
+            if (!refused || report.isCancelled())
+                return;
+            const QString text = report.isUnfinished()
+                ? tr("The DHCP server did not finish checking %1 (%2), so the server was neither stopped nor started.")
+                      .arg(Dhcp::Config6File, report.reason())
+                : tr("The DHCPv6 server refuses %1, so the server was neither stopped nor started.\n%2")
+                      .arg(Dhcp::Config6File, report.errorText());
+            QMetaObject::invokeMethod(
+                this, [this, text] { QMessageBox::critical(this, tr("Error"), text, QMessageBox::Ok); },
+                Qt::QueuedConnection);
+        });
+    startCheck6->checkSaved(Dhcp::Config6File);
 }

@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QTextStream>
 
+DefaultsFile::DefaultsFile(const QString &variable)
+    : variable(variable)
+{
+}
+
 bool DefaultsFile::read(const QString &fileName)
 {
     fileLines.clear();
@@ -31,9 +36,9 @@ bool DefaultsFile::read(const QString &fileName)
         const QString line = in.readLine();
         fileLines.append(line);
         QStringList found;
-        const InterfacesAssignment::Reading reading = InterfacesAssignment::read(line, &found);
-        if (reading == InterfacesAssignment::Unreadable
-            || (!contained && line.contains(QLatin1String("INTERFACESv4")))) {
+        const InterfacesAssignment::Reading reading =
+            InterfacesAssignment::read(line, &found, nullptr, nullptr, variable);
+        if (reading == InterfacesAssignment::Unreadable || (!contained && line.contains(variable))) {
             if (!unreadable)
                 unreadable = fileLines.size();
         } else if (reading == InterfacesAssignment::Exact) {
@@ -55,11 +60,23 @@ bool DefaultsFile::read(const QString &fileName)
     return true;
 }
 
-QStringList DefaultsFile::listeningNames(const QString &path)
+QStringList DefaultsFile::listeningNames(const QString &path, const QString &variable)
 {
-    DefaultsFile file;
+    DefaultsFile file(variable);
     file.read(path);
     return file.listeningNames();
+}
+
+bool DefaultsFile::startsDhcpv6(const QString &path)
+{
+    DefaultsFile ipv4;
+    DefaultsFile ipv6(InterfacesAssignment::Ipv6Variable);
+    if (!ipv4.read(path) || !ipv6.read(path))
+        return false;
+    // A line not read exactly may set either: the check is made, not skipped.
+    if (ipv6.unreadableLine() || ipv4.unreadableLine())
+        return true;
+    return !ipv6.listeningNames().isEmpty() || ipv4.listeningNames().isEmpty();
 }
 
 QString DefaultsFile::unreadableText() const
@@ -72,9 +89,9 @@ QByteArray DefaultsFile::rewritten(const QStringList &selected) const
     QStringList written = fileLines;
     // Only the live assignment changes; comments that mention the variable stay.
     if (liveLine >= 0)
-        written[liveLine] = InterfacesAssignment::rewrite(written.at(liveLine), selected);
+        written[liveLine] = InterfacesAssignment::rewrite(written.at(liveLine), selected, variable);
     else // without the line the service would never see the selection
-        written.append(InterfacesAssignment::line(selected));
+        written.append(InterfacesAssignment::line(selected, variable));
     QByteArray content;
     for (const QString &line : qAsConst(written))
         content += line.toLatin1() + '\n';

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "service/interfacesassignment.h"
+
 // The server's defaults file (/etc/default/isc-dhcp-server), which the init
 // script sources as shell, and in it the INTERFACESv4 assignment: the names
 // the server listens on. Every line but the live assignment is written back
@@ -10,6 +12,9 @@
 class DefaultsFile
 {
 public:
+    // The file as the server's `variable` (INTERFACESv4 or INTERFACESv6) is read from it.
+    explicit DefaultsFile(const QString &variable = InterfacesAssignment::Ipv4Variable);
+
     // False when `path` cannot be read; the file then holds no lines.
     bool read(const QString &path);
     // The names of the last live assignment, as the shell splits its value.
@@ -17,7 +22,11 @@ public:
     // Every line as read, without its line end.
     const QStringList &lines() const { return fileLines; }
     // The listening names of the file at `path`; none when it cannot be read.
-    static QStringList listeningNames(const QString &path);
+    static QStringList listeningNames(const QString &path,
+                                      const QString &variable = InterfacesAssignment::Ipv4Variable);
+    // Whether the init script starts the DHCPv6 server with the file at
+    // `path`: when INTERFACESv6 names interfaces, or neither variable does.
+    static bool startsDhcpv6(const QString &path);
 
     // The line number (from 1) of a line that may set the variable in a way
     // not read here, so that the file is not rewritten; 0 when there is none.
@@ -36,6 +45,7 @@ public:
     QString errorString() const { return error; }
 
 private:
+    QString variable;
     QStringList fileLines;
     int liveLine = -1; // the live assignment in `lines`
     int unreadable = 0;

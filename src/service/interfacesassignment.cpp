@@ -2,9 +2,6 @@
 
 #include <QRegularExpression>
 
-static const QLatin1String Name("INTERFACESv4");
-static const QLatin1String Key("INTERFACESv4=");
-
 static bool isBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
@@ -22,10 +19,10 @@ static bool isNameCharacter(QChar c)
 }
 
 // Whether the variable is named as a word of its own anywhere on `line`.
-static bool namesTheVariable(const QString &line)
+static bool namesTheVariable(const QString &line, const QString &name)
 {
-    for (int at = line.indexOf(Name); at >= 0; at = line.indexOf(Name, at + 1)) {
-        const int end = at + Name.size();
+    for (int at = line.indexOf(name); at >= 0; at = line.indexOf(name, at + 1)) {
+        const int end = at + name.size();
         if ((at == 0 || !isNameCharacter(line.at(at - 1))) && (end == line.size() || !isNameCharacter(line.at(end))))
             return true;
     }
@@ -79,7 +76,7 @@ static bool readWord(const QString &line, int &i, QString *word)
 }
 
 InterfacesAssignment::Reading InterfacesAssignment::read(const QString &line, QStringList *names, int *valueStart,
-                                                         int *valueEnd)
+                                                         int *valueEnd, const QString &variable)
 {
     int i = 0;
     while (i < line.size() && isBlank(line.at(i)))
@@ -90,11 +87,12 @@ InterfacesAssignment::Reading InterfacesAssignment::read(const QString &line, QS
         while (i < line.size() && isBlank(line.at(i)))
             ++i;
     }
-    if (!QStringView(line).mid(i).startsWith(Key)) {
+    const QString key = variable + QLatin1Char('=');
+    if (!QStringView(line).mid(i).startsWith(key)) {
         const bool comment = i == line.size() || line.at(i) == QLatin1Char('#');
-        return !comment && namesTheVariable(line) ? Unreadable : NoAssignment;
+        return !comment && namesTheVariable(line, variable) ? Unreadable : NoAssignment;
     }
-    const int start = i + Key.size();
+    const int start = i + key.size();
     int end = start;
     QString word;
     if (!readWord(line, end, &word))
@@ -154,18 +152,18 @@ bool InterfacesAssignment::isSelfContained(const QString &line)
     return depth == 0;
 }
 
-QString InterfacesAssignment::rewrite(const QString &line, const QStringList &names)
+QString InterfacesAssignment::rewrite(const QString &line, const QStringList &names, const QString &variable)
 {
     int start = 0;
     int end = 0;
-    if (read(line, nullptr, &start, &end) != Exact)
-        return InterfacesAssignment::line(names);
+    if (read(line, nullptr, &start, &end, variable) != Exact)
+        return InterfacesAssignment::line(names, variable);
     return line.left(start) + value(names) + line.mid(end);
 }
 
-QString InterfacesAssignment::line(const QStringList &names)
+QString InterfacesAssignment::line(const QStringList &names, const QString &variable)
 {
-    return Key + value(names);
+    return variable + QLatin1Char('=') + value(names);
 }
 
 QString InterfacesAssignment::value(const QStringList &names)

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// The INTERFACESv4 assignment of the server's defaults file. The init script
+// The INTERFACESv4 (or INTERFACESv6) assignment of the server's defaults file. The init script
 // sources that file as shell, so a line is read as the shell reads it: only a
 // live assignment counts (a comment stays a comment), the value is one shell
 // word (quotes, backslashes, `\"` inside double quotes) split at blanks, and
@@ -14,6 +14,10 @@
 class InterfacesAssignment
 {
 public:
+    // The variables of the IPv4 and the DHCPv6 server's interfaces.
+    static inline const QString Ipv4Variable = QStringLiteral("INTERFACESv4");
+    static inline const QString Ipv6Variable = QStringLiteral("INTERFACESv6");
+
     enum Reading {
         NoAssignment, // the line does not set the variable
         Exact, // a plain assignment, read as the shell reads it
@@ -23,16 +27,16 @@ public:
     // What `line` is; for an exact assignment its names, and where its value
     // starts and ends.
     static Reading read(const QString &line, QStringList *names = nullptr, int *valueStart = nullptr,
-                        int *valueEnd = nullptr);
+                        int *valueEnd = nullptr, const QString &variable = Ipv4Variable);
     // Whether the shell ends the command of `line` where the line ends: no
     // quote, continuation, here-document or compound command runs on into
     // the next line.
     static bool isSelfContained(const QString &line);
 
     // `line`, an exact assignment, with its value replaced by `names`.
-    static QString rewrite(const QString &line, const QStringList &names);
+    static QString rewrite(const QString &line, const QStringList &names, const QString &variable = Ipv4Variable);
     // A new assignment line of `names`.
-    static QString line(const QStringList &names);
+    static QString line(const QStringList &names, const QString &variable = Ipv4Variable);
     // The value as written: `names` between double quotes.
     static QString value(const QStringList &names);
 

@@ -35,6 +35,8 @@ private slots:
     void saveIsJudgedByDhcpv6Server();
     void undoActsOnShownTab();
     void outsideChangeShowsBar();
+    void startChecksDhcpd6Conf_data();
+    void startChecksDhcpd6Conf();
 
 private:
     static Topology6Page *showTab(FMain *window);
@@ -193,6 +195,43 @@ void TestFMainTopology6::outsideChangeShowsBar()
     page->reload();
     QVERIFY(!bar->isVisibleTo(page));
     QVERIFY(page->document()->model()->index(0, 0).isValid());
+}
+
+void TestFMainTopology6::startChecksDhcpd6Conf_data()
+{
+    QTest::addColumn<QByteArray>("defaults");
+    QTest::addColumn<bool>("started");
+    QTest::newRow("the DHCPv6 server runs") << QByteArray("INTERFACESv4=\"\"\nINTERFACESv6=\"eth0\"\n") << false;
+    QTest::newRow("both servers run") << QByteArray("INTERFACESv4=\"\"\nINTERFACESv6=\"\"\n") << false;
+    QTest::newRow("only the IPv4 server runs") << QByteArray("INTERFACESv4=\"eth0\"\nINTERFACESv6=\"\"\n") << true;
+}
+
+// A dhcpd6.conf the DHCPv6 server refuses keeps the service from starting
+// when the init script would start that server.
+void TestFMainTopology6::startChecksDhcpd6Conf()
+{
+    QFETCH(QByteArray, defaults);
+    QFETCH(bool, started);
+    QVERIFY(TestFiles::writeAll(Dhcp::ConfigFile,
+                                TestFiles::readAll(TestFiles::dataPath(QStringLiteral("config/dhcpd.conf.simple")))));
+    QVERIFY(
+        TestFiles::writeAll(Dhcp::Config6File, "subnet6 2001:db8::/64 {\n  range6 2001:db8:1::1 2001:db8::9;\n}\n"));
+    QVERIFY(TestFiles::writeAll(Dhcp::DefaultsFile, defaults));
+    const std::unique_ptr<FMain> window = fixture.makeWindow();
+    QAction *startStop = WindowFixture::action(window.get(), "actionStartStopServer");
+    QTRY_VERIFY(startStop->isEnabled());
+    QString said;
+    if (!started)
+        ModalHelper::answerMessageBox(QMessageBox::Ok, &said);
+    startStop->trigger();
+    if (started) {
+        QTRY_VERIFY2(fixture.serviceCalls().contains("[start] [isc-dhcp-server]"), qPrintable(fixture.serviceCalls()));
+        return;
+    }
+    QTRY_VERIFY(!said.isEmpty());
+    QVERIFY2(said.contains(Dhcp::Config6File) && said.contains("range6 start address is outside the subnet"),
+             qPrintable(said));
+    QVERIFY(!fixture.serviceCalls().contains("[start]"));
 }
 
 QTEST_MAIN(TestFMainTopology6)

@@ -2,6 +2,7 @@
 #include "privatemounts.h"
 #include "service/defaultsfile.h"
 #include "service/dhcpservermanager.h"
+#include "service/interfacesassignment.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -46,6 +47,11 @@ private slots:
     void hostileInterfaceOfTheHost();
     void readAsTheShellReads_data();
     void readAsTheShellReads();
+    void readsIpv6AsTheShellReads_data();
+    void readsIpv6AsTheShellReads();
+    void ipv6RewriteKeepsIpv4Line();
+    void startsDhcpv6_data();
+    void startsDhcpv6();
 
 private:
     void watch(DhcpServerManager &manager);
@@ -54,7 +60,8 @@ private:
     QString readFrom(DhcpServerManager &manager, const QByteArray &content);
     static QByteArray fixture(const char *name);
     // What a shell sourcing `path` sees in INTERFACESv4, and what it printed besides.
-    static bool source(const QString &path, QByteArray *value, QByteArray *errors);
+    static bool source(const QString &path, QByteArray *value, QByteArray *errors,
+                       const QString &variable = InterfacesAssignment::Ipv4Variable);
 
     QTemporaryDir etcDefault;
     QString defaultsCopy;
@@ -411,12 +418,12 @@ void TestDefaultsFile::defaultsFilePath()
     QCOMPARE(events, QStringList{QStringLiteral("error: Unable to open file '%1' for read").arg(Dhcp::DefaultsFile)});
 }
 
-bool TestDefaultsFile::source(const QString &path, QByteArray *value, QByteArray *errors)
+bool TestDefaultsFile::source(const QString &path, QByteArray *value, QByteArray *errors, const QString &variable)
 {
     QProcess shell;
-    shell.start(
-        QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), QStringLiteral(". \"$1\"; printf %s \"$INTERFACESv4\""), QStringLiteral("sh"), path});
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral(". \"$1\"; printf %s \"$%1\"").arg(variable),
+                 QStringLiteral("sh"), path});
     if (!shell.waitForFinished(10000) || shell.exitStatus() != QProcess::NormalExit)
         return false;
     *value = shell.readAllStandardOutput();
@@ -641,6 +648,86 @@ void TestDefaultsFile::readAsTheShellReads()
     QCOMPARE(value, QByteArray("eth1"));
     QCOMPARE(errors, QByteArray());
     QVERIFY2(!QFile::exists(marker), "sourcing the rewritten file ran a command");
+}
+
+// INTERFACESv6 is read by the same rules, judged by the same shell.
+void TestDefaultsFile::readsIpv6AsTheShellReads_data()
+{
+    readAsTheShellReads_data();
+}
+
+void TestDefaultsFile::readsIpv6AsTheShellReads()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exact);
+
+    const QString marker = dir->filePath(QStringLiteral("ran"));
+    content.replace("MARKER", QFile::encodeName(marker)).replace("INTERFACESv4", "INTERFACESv6");
+    // The IPv4 line before it is not the IPv6 one.
+    content.prepend("INTERFACESv4=\"v4only\"\n");
+    const QString path = dir->filePath(QStringLiteral("isc-dhcp-server.v6"));
+    QVERIFY(TestFiles::writeAll(path, content));
+    DefaultsFile file(InterfacesAssignment::Ipv6Variable);
+    QVERIFY(file.read(path));
+    QCOMPARE(file.unreadableLine() == 0, exact);
+    if (!exact) {
+        QCOMPARE(file.listeningNames(), QStringList());
+        QVERIFY(!file.rewrite(path, {QStringLiteral("eth1")}, QString()));
+        QFile::remove(marker);
+        return;
+    }
+    QByteArray value, errors;
+    QVERIFY(source(path, &value, &errors, InterfacesAssignment::Ipv6Variable));
+    QFile::remove(marker);
+    QCOMPARE(file.listeningNames(),
+             QString::fromLatin1(value).split(QRegularExpression(QStringLiteral("[ \t\n]+")), Qt::SkipEmptyParts));
+    QVERIFY(file.rewrite(path, {QStringLiteral("eth1"), QStringLiteral("br0")}, QString()));
+    QVERIFY(source(path, &value, &errors, InterfacesAssignment::Ipv6Variable));
+    QCOMPARE(value, QByteArray("eth1 br0"));
+    QVERIFY2(errors.isEmpty(), errors.constData());
+    QVERIFY(!QFile::exists(marker));
+    QVERIFY(source(path, &value, &errors));
+    QCOMPARE(value, QByteArray("v4only"));
+}
+
+void TestDefaultsFile::ipv6RewriteKeepsIpv4Line()
+{
+    const QByteArray content = "# Defaults for isc-dhcp-server\n"
+                               "INTERFACESv4=\"eth0\"   # the office\n"
+                               "INTERFACESv6=\"\"\n";
+    const QString path = dir->filePath(QStringLiteral("isc-dhcp-server.both"));
+    QVERIFY(TestFiles::writeAll(path, content));
+    DefaultsFile file(InterfacesAssignment::Ipv6Variable);
+    QVERIFY(file.read(path));
+    QVERIFY(file.rewrite(path, {QStringLiteral("eth0")}, QString()));
+    QCOMPARE(TestFiles::readAll(path),
+             QByteArray("# Defaults for isc-dhcp-server\n"
+                        "INTERFACESv4=\"eth0\"   # the office\n"
+                        "INTERFACESv6=\"eth0\"\n"));
+    QCOMPARE(DefaultsFile::listeningNames(path), QStringList{QStringLiteral("eth0")});
+}
+
+// As the init script decides: dhcpd -6 runs when INTERFACESv6 names
+// interfaces, or when neither variable does.
+void TestDefaultsFile::startsDhcpv6_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("IPv4 only") << QByteArray("INTERFACESv4=\"eth0\"\nINTERFACESv6=\"\"\n") << false;
+    QTest::newRow("IPv6 only") << QByteArray("INTERFACESv4=\"\"\nINTERFACESv6=\"eth0\"\n") << true;
+    QTest::newRow("both") << QByteArray("INTERFACESv4=eth0\nINTERFACESv6=eth1\n") << true;
+    QTest::newRow("neither") << QByteArray("INTERFACESv4=\"\"\nINTERFACESv6=\"\"\n") << true;
+    QTest::newRow("IPv6 in a comment") << QByteArray("INTERFACESv4=eth0\n#INTERFACESv6=eth0\n") << false;
+    QTest::newRow("IPv6 not read exactly") << QByteArray("INTERFACESv4=eth0\nINTERFACESv6=$(echo eth0)\n") << true;
+}
+
+void TestDefaultsFile::startsDhcpv6()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, starts);
+    const QString path = dir->filePath(QStringLiteral("isc-dhcp-server.start"));
+    QVERIFY(TestFiles::writeAll(path, content));
+    QCOMPARE(DefaultsFile::startsDhcpv6(path), starts);
 }
 
 QTEST_GUILESS_MAIN(TestDefaultsFile)
