@@ -400,6 +400,9 @@ void TestFMainTree::findInTheTree()
     QVERIFY(!bar->isVisible());
     QTRY_VERIFY(view->hasFocus());
     QCOMPARE(view->currentIndex().siblingAtColumn(0), nomac);
+    // The field's clear button fades with an animation that has no parent
+    // and frees itself only when it has run: let it run before the window goes.
+    QTest::qWait(400);
 }
 
 QTEST_MAIN(TestFMainTree)
