@@ -204,7 +204,7 @@ void TestKeaExportCommand::namesLines()
     }
     QCOMPARE(lines.size(), 9); // six notes, the count, the agent's warning, the empty tail
     QCOMPARE(lines.at(6), QByteArray("6 statement(s) could not be carried over."));
-    QVERIFY2(lines.at(7).startsWith(config.toLocal8Bit() + ": line 6: warning: failover peer \"fo\" {"),
+    QVERIFY2(lines.at(7).startsWith(QByteArray(config.toLocal8Bit() + ": line 6: warning: failover peer \"fo\" {")),
              lines.at(7).constData());
 }
 
@@ -330,9 +330,10 @@ void TestKeaExportCommand::exportsBothHalves()
     const Result result = run(arguments);
     // mclt and the like, of each file.
     QVERIFY2(result.exitCode == 1, result.err.constData());
-    QVERIFY2(result.err.contains(data("kea/failover-primary.conf").toLocal8Bit() + ": line 16: mclt 60;"),
+    QVERIFY2(result.err.contains(QByteArray(data("kea/failover-primary.conf").toLocal8Bit() + ": line 16: mclt 60;")),
              result.err.constData());
-    QVERIFY2(result.err.contains(data("kea/failover-secondary.conf").toLocal8Bit() + ": line 13: max-unacked-updates"),
+    QVERIFY2(result.err.contains(
+                 QByteArray(data("kea/failover-secondary.conf").toLocal8Bit() + ": line 13: max-unacked-updates")),
              result.err.constData());
 
     auto ha = [](const QString &path) { return haRelationship(path); };
