@@ -27,8 +27,9 @@ QString checkWords(const DhcpdConfigStatement *node)
 {
     if (node->wordCount() < 2 || node->word(0).isEmpty())
         return QStringLiteral("statement without keyword or second word: ") + describe(node);
-    for (int i = 0; i < node->wordCount(); ++i) {
-        const QString &word = node->words().at(i);
+    const QStringList words = node->words();
+    for (int i = 0; i < words.size(); ++i) {
+        const QString &word = words.at(i);
         if (word.isEmpty() && !(i == 1 && node->wordCount() == 2))
             return QStringLiteral("empty word %1: ").arg(i) + describe(node);
         for (int c = 0; c < word.size(); ++c) {

@@ -67,13 +67,12 @@ void DhcpdConfigWarnings::collect(const DhcpdConfigStatement *root)
         const DhcpdConfigStatement *sharedNetwork;
         Host host;
     };
-    const QString none;
     QVector<Pending> pending{{root, nullptr, {nullptr}}};
     while (!pending.isEmpty()) {
         Pending item = pending.takeLast();
         const DhcpdConfigStatement *node = item.node;
         // Looked at once per node: a large file has tens of thousands.
-        const QString &keyword = node->words().isEmpty() ? none : node->words().first();
+        const QString keyword = node->word(0);
         const auto is = [&keyword](const char *name) {
             return DhcpdConfigStatement::sameKeyword(keyword, QLatin1String(name));
         };

@@ -44,11 +44,18 @@ int sequence(const uchar *p, const uchar *end, uint *code)
 
 QString DhcpdConfigCodec::decode(const QByteArray &bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
+    return decode(bytes.constData(), int(bytes.size()));
+}
+
+QString DhcpdConfigCodec::decode(const char *bytes, int size)
+{
+    if (size <= 0)
+        return QString();
+    QString text(size, Qt::Uninitialized);
     QChar *out = text.data();
     const QChar *const first = out;
-    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
-    const uchar *const end = p + bytes.size();
+    const auto *p = reinterpret_cast<const uchar *>(bytes);
+    const uchar *const end = p + size;
     while (p < end) {
         if (*p < 0x80) {
             *out++ = QChar(ushort(*p++));

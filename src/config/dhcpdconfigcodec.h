@@ -11,6 +11,7 @@ class DhcpdConfigCodec
 {
 public:
     static QString decode(const QByteArray &bytes);
+    static QString decode(const char *bytes, int size);
     static QByteArray encode(const QString &text);
 
     // U+F780 ... U+F7FF stand for the bytes 0x80 ... 0xFF that are not UTF-8.

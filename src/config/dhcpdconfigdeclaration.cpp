@@ -11,6 +11,12 @@ DhcpdConfigDeclaration::DhcpdConfigDeclaration(const QStringList &words, DhcpdCo
 {
 }
 
+DhcpdConfigDeclaration::DhcpdConfigDeclaration(DhcpdConfigDeclaration *parent, const DhcpdConfigDeclaration *file,
+                                               const Span &span)
+    : DhcpdConfigStatement(parent, file, span)
+{
+}
+
 // Child declarations are taken over before each is deleted, so destroying a
 // deeply nested tree never recurses.
 DhcpdConfigDeclaration::~DhcpdConfigDeclaration()
@@ -218,9 +224,9 @@ void DhcpdConfigDeclaration::forgetInOrder(const QVector<DhcpdConfigStatement *>
                     orderList.end());
 }
 
-void DhcpdConfigDeclaration::setSource(const QString &text, const QString &lineEnd)
+void DhcpdConfigDeclaration::setSource(const QByteArray &bytes, const QByteArray &lineEnd)
 {
-    sourceTextKept = text;
+    sourceTextKept = bytes;
     lineEndKept = lineEnd;
 }
 

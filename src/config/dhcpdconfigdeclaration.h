@@ -18,6 +18,7 @@ class DhcpdConfigDeclaration : public DhcpdConfigStatement
 
 public:
     DhcpdConfigDeclaration(const QStringList &words, DhcpdConfigDeclaration *parent);
+    DhcpdConfigDeclaration(DhcpdConfigDeclaration *parent, const DhcpdConfigDeclaration *file, const Span &span);
     ~DhcpdConfigDeclaration() override;
 
     void removeChild(DhcpdConfigStatement *child) override;
@@ -79,12 +80,12 @@ public:
     const Closing &closing() const { return closingSpan; }
     void setClosing(const Closing &closing) { closingSpan = closing; }
 
-    // Top node only: the text read, the line end the file uses, and whether
+    // Top node only: the bytes read, the line end the file uses, and whether
     // the text ends inside a quoted string (which would swallow anything
     // written after it).
-    void setSource(const QString &text, const QString &lineEnd);
-    const QString &source() const { return sourceTextKept; }
-    const QString &lineEnd() const { return lineEndKept; }
+    void setSource(const QByteArray &bytes, const QByteArray &lineEnd);
+    const QByteArray &source() const { return sourceTextKept; }
+    const QByteArray &lineEnd() const { return lineEndKept; }
     void setEndsInQuote(bool on) { endsInQuote = on; }
     bool sourceEndsInQuote() const { return endsInQuote; }
 
@@ -104,8 +105,8 @@ private:
     QVector<DhcpdConfigDeclaration *> declarationList;
     QVector<DhcpdConfigStatement *> orderList;
     Closing closingSpan;
-    QString sourceTextKept;
-    QString lineEndKept = QStringLiteral("\n");
+    QByteArray sourceTextKept;
+    QByteArray lineEndKept = QByteArrayLiteral("\n");
     Form form = Form::ByKeyword;
     bool endsInQuote = false;
 };

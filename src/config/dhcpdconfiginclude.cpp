@@ -11,6 +11,13 @@ DhcpdConfigInclude::DhcpdConfigInclude(const QStringList &words, DhcpdConfigDecl
     setOneLine(true);
 }
 
+DhcpdConfigInclude::DhcpdConfigInclude(DhcpdConfigDeclaration *parent, const DhcpdConfigDeclaration *file,
+                                       const Span &span)
+    : DhcpdConfigDeclaration(parent, file, span)
+{
+    setOneLine(true);
+}
+
 QString DhcpdConfigInclude::text(int column) const
 {
     if (column == 0)
@@ -108,7 +115,7 @@ void DhcpdConfigInclude::follow(DhcpdConfigDeclaration *top, const QString &topP
                 include->setProblem(missing ? Status::Missing : Status::Unreadable, reason);
                 continue;
             }
-            DhcpdConfigReader::read(DhcpdConfigCodec::decode(bytes), include);
+            DhcpdConfigReader::read(bytes, include);
             include->fileStatus = Status::Read;
             work.chain.append(path);
         }

@@ -19,6 +19,7 @@ public:
     enum class Status { Pending, Read, Missing, Unreadable, Loop };
 
     DhcpdConfigInclude(const QStringList &words, DhcpdConfigDeclaration *parent);
+    DhcpdConfigInclude(DhcpdConfigDeclaration *parent, const DhcpdConfigDeclaration *file, const Span &span);
 
     QString text(int column) const override;
     const DhcpdConfigInclude *asInclude() const override { return this; }

@@ -111,11 +111,10 @@ QVariant DhcpdConfigModel::data(const QModelIndex &index, int role) const
 QString DhcpdConfigModel::shownText(const DhcpdConfigStatement *node, int column)
 {
     int size = 0;
-    for (const QString &word : node->words()) {
+    node->forEachWord([&size](const QString &word) {
         size += word.size() + 1;
-        if (size > MaxShownLength)
-            break;
-    }
+        return size <= MaxShownLength;
+    });
     if (size <= MaxShownLength)
         return node->text(column);
     auto elide = [](const QString &text) {
@@ -126,11 +125,14 @@ QString DhcpdConfigModel::shownText(const DhcpdConfigStatement *node, int column
     if (column != 1 || !joined || node->wordCount() - 1 < first)
         return elide(node->text(column));
     QString text;
-    for (int i = first; i < node->wordCount() && text.size() <= MaxShownLength; ++i) {
+    int i = 0;
+    node->forEachWord([&](const QString &word) {
         if (i > first)
             text += QLatin1Char(' ');
-        text += node->word(i).left(MaxShownLength + 1 - text.size());
-    }
+        if (i++ >= first)
+            text += word.left(MaxShownLength + 1 - text.size());
+        return text.size() <= MaxShownLength;
+    });
     return elide(text);
 }
 
@@ -191,13 +193,13 @@ DhcpdConfigStatement *DhcpdConfigModel::scope(const QModelIndex &index) const
 
 void DhcpdConfigModel::parse(const QString &text)
 {
-    parseWith(text, includeSource, true);
+    parseWith(DhcpdConfigCodec::encode(text), includeSource, true);
 }
 
-void DhcpdConfigModel::parseWith(const QString &text, const DhcpdConfigInclude::Source &source, bool report)
+void DhcpdConfigModel::parseWith(const QByteArray &bytes, const DhcpdConfigInclude::Source &source, bool report)
 {
     auto *top = new DhcpdConfigDeclaration(DhcpdConfigReader::topNodeWords(), root);
-    DhcpdConfigReader::read(text, top);
+    DhcpdConfigReader::read(bytes, top);
     DhcpdConfigInclude::follow(top, mainPath, source);
     if (report) {
         QStringList problems;
@@ -244,14 +246,14 @@ bool DhcpdConfigModel::reload()
 
 void DhcpdConfigModel::read(const QString &confFile)
 {
-    QString text;
+    QByteArray bytes;
     QString message;
-    if (!DhcpdConfigReader::readText(confFile, &text, &message)) {
+    if (!DhcpdConfigReader::readBytes(confFile, &bytes, &message)) {
         emit error(message);
         return;
     }
     mainPath = confFile;
-    parse(text);
+    parseWith(bytes, includeSource, true);
     setModified(false);
 }
 
@@ -283,8 +285,7 @@ bool DhcpdConfigModel::render(QByteArray *bytes, QString *reason,
                           .arg(offender->joinedWords()));
     if (lineOwners)
         lineOwners->clear();
-    const QString text = DhcpdConfigRenderer(lineOwners).render(root);
-    *bytes = DhcpdConfigCodec::encode(text);
+    *bytes = DhcpdConfigRenderer(lineOwners).renderBytes(root);
     return true;
 }
 
@@ -299,7 +300,7 @@ bool DhcpdConfigModel::renderFiles(ConfigFileSet *files, QString *reason) const
         for (const DhcpdConfigInclude *include : DhcpdConfigInclude::includesBelow(root->child(row))) {
             if (!include->isRead())
                 continue;
-            const QByteArray bytes = DhcpdConfigCodec::encode(DhcpdConfigRenderer().render(include));
+            const QByteArray bytes = DhcpdConfigRenderer().renderBytes(include);
             const QString path = include->filePath();
             // Each copy of a file included twice is written to the same place.
             if (files->contains(path) && files->value(path) != bytes) {
@@ -422,8 +423,9 @@ DhcpdConfigModel::Writability DhcpdConfigModel::writability(const DhcpdConfigSta
                 size += indentation + 4;
             if (readsBack && !node->fromFile())
                 readsBack = !node->file()->sourceEndsInQuote();
-            for (int i = 0; readsBack && i < node->wordCount(); ++i)
-                readsBack = DhcpdConfigReader::isPlainWord(node->words().at(i));
+            const QStringList words = node->words();
+            for (int i = 0; readsBack && i < words.size(); ++i)
+                readsBack = DhcpdConfigReader::isPlainWord(words.at(i));
             if (!readsBack && offender && !*offender)
                 *offender = node;
         }

@@ -248,7 +248,7 @@ private:
     bool writeBytes(const QString &confFile, const QByteArray &bytes, bool secret,
                     const std::function<bool(const QString &)> &fail) const;
     // Reads `text` as the main file into a new top node; includes come from `source`.
-    void parseWith(const QString &text, const DhcpdConfigInclude::Source &source, bool report);
+    void parseWith(const QByteArray &bytes, const DhcpdConfigInclude::Source &source, bool report);
     // Every key and zone the files other than `besides` define, as "key
     // name" and "zone name".
     QSet<QString> keysAndZones(const DhcpdConfigDeclaration *besides) const;

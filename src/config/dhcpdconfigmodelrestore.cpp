@@ -71,7 +71,7 @@ void DhcpdConfigModel::restore(const ConfigFileSet &files, bool modifiedAfter)
         *bytes = files.value(path);
         return true;
     };
-    parseWith(DhcpdConfigCodec::decode(files.main().bytes), source, false);
+    parseWith(files.main().bytes, source, false);
     dropOldTopNodes(rows);
     setModified(modifiedAfter);
 }

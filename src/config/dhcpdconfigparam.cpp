@@ -7,6 +7,12 @@ DhcpdConfigParam::DhcpdConfigParam(const QStringList &words, DhcpdConfigDeclarat
 {
 }
 
+DhcpdConfigParam::DhcpdConfigParam(DhcpdConfigDeclaration *parent, const DhcpdConfigDeclaration *file,
+                                   const Span &span)
+    : DhcpdConfigStatement(parent, file, span)
+{
+}
+
 void DhcpdConfigParam::removeChild(DhcpdConfigStatement *) { }
 
 bool DhcpdConfigParam::removeChildren(int, int)

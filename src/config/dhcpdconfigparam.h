@@ -9,6 +9,7 @@ class DhcpdConfigParam : public DhcpdConfigStatement
 
 public:
     DhcpdConfigParam(const QStringList &words, DhcpdConfigDeclaration *parent);
+    DhcpdConfigParam(DhcpdConfigDeclaration *parent, const DhcpdConfigDeclaration *file, const Span &span);
 
     void removeChild(DhcpdConfigStatement *child) override;
     bool removeChildren(int row, int count) override;

@@ -11,15 +11,41 @@
 
 namespace {
 
-bool holdsOneLineKeyword(const QStringList &words)
+// Where a word of the statement being read lies in the bytes.
+struct WordPlace
 {
-    for (const QString &word : words) {
-        if (DhcpdConfigStatement::sameKeyword(word, QLatin1String("range"))
-            || DhcpdConfigStatement::sameKeyword(word, QLatin1String("subclass"))
-            || DhcpdConfigStatement::sameKeyword(word, QLatin1String("fixed-address")))
+    int from;
+    int size;
+};
+
+bool isWord(const char *bytes, const WordPlace &word, QLatin1String keyword)
+{
+    if (word.size != keyword.size())
+        return false;
+    for (int i = 0; i < word.size; ++i) {
+        char c = bytes[word.from + i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
+        if (c != keyword.at(i).toLatin1())
+            return false;
+    }
+    return true;
+}
+
+bool holdsOneLineKeyword(const char *bytes, const QVector<WordPlace> &words)
+{
+    for (const WordPlace &word : words) {
+        if (isWord(bytes, word, QLatin1String("range")) || isWord(bytes, word, QLatin1String("subclass"))
+            || isWord(bytes, word, QLatin1String("fixed-address")))
             return true;
     }
     return false;
+}
+
+bool isInclude(const char *bytes, const QVector<WordPlace> &words)
+{
+    return words.size() >= 2 && isWord(bytes, words.first(), QLatin1String("include"))
+        && words.at(1).size > 0 && bytes[words.at(1).from] == '"';
 }
 
 // The statement or closing brace whose line is still open: it takes what
@@ -48,6 +74,18 @@ struct OpenLine
 };
 
 } // namespace
+
+int DhcpdConfigReader::closingQuote(const char *chars, int size, int quote)
+{
+    for (int i = quote + 1; i < size; ++i) {
+        const char c = chars[i];
+        if (c == '\\')
+            ++i;
+        else if (c == '"')
+            return i;
+    }
+    return -1;
+}
 
 int DhcpdConfigReader::closingQuote(const QChar *chars, int size, int quote)
 {
@@ -80,17 +118,24 @@ bool DhcpdConfigReader::isPlainWord(const QString &word)
 
 void DhcpdConfigReader::read(const QString &text, DhcpdConfigDeclaration *top)
 {
-    const QChar *chars = text.constData();
-    const int size = text.size();
-    const int firstLineEnd = text.indexOf(QLatin1Char('\n'));
-    top->setSource(text,
-                   firstLineEnd > 0 && chars[firstLineEnd - 1] == QLatin1Char('\r') ? QStringLiteral("\r\n")
-                                                                                    : QStringLiteral("\n"));
+    read(DhcpdConfigCodec::encode(text), top);
+}
+
+// The bytes are read as they are: every character that separates, quotes or
+// comments is ASCII, and no byte of a longer UTF-8 sequence is ASCII, so the
+// words fall where they fall in the decoded text.
+void DhcpdConfigReader::read(const QByteArray &bytes, DhcpdConfigDeclaration *top)
+{
+    const int size = int(bytes.size());
+    const int firstLineEnd = bytes.indexOf('\n');
+    top->setSource(bytes, firstLineEnd > 0 && bytes.at(firstLineEnd - 1) == '\r' ? QByteArrayLiteral("\r\n")
+                                                                                 : QByteArrayLiteral("\n"));
+    // The node's own copy, which the statements' words point into.
+    const char *chars = top->source().constData();
 
     DhcpdConfigDeclaration *current = top;
-    QStringList words;
+    QVector<WordPlace> words;
     int gap = 0; // where the text before the next statement starts
-    int firstWord = -1; // start of the pending statement's words
     // Braces opened without words are plain text, closed by the next "}"
     // inside the same block; the count of each enclosing block waits here.
     int wordless = 0;
@@ -98,7 +143,7 @@ void DhcpdConfigReader::read(const QString &text, DhcpdConfigDeclaration *top)
     OpenLine line;
 
     for (int i = 0; i < size; ++i) {
-        const ushort c = chars[i].unicode();
+        const uchar c = uchar(chars[i]);
         if (isBlank(c)) {
             if (c == '\n' && line.isOpen()) {
                 line.end(i + 1);
@@ -107,7 +152,7 @@ void DhcpdConfigReader::read(const QString &text, DhcpdConfigDeclaration *top)
             continue;
         }
         if (c == '#') {
-            const int lineEnd = text.indexOf(QLatin1Char('\n'), i);
+            const int lineEnd = bytes.indexOf('\n', i);
             if (lineEnd < 0)
                 break;
             i = lineEnd - 1;
@@ -119,7 +164,7 @@ void DhcpdConfigReader::read(const QString &text, DhcpdConfigDeclaration *top)
         if (c != ';' && c != '{' && c != '}') {
             const int start = i;
             while (i < size) {
-                const ushort d = chars[i].unicode();
+                const uchar d = uchar(chars[i]);
                 if (d == '"') {
                     const int closing = closingQuote(chars, size, i);
                     if (closing < 0)
@@ -131,9 +176,7 @@ void DhcpdConfigReader::read(const QString &text, DhcpdConfigDeclaration *top)
                     ++i;
                 }
             }
-            if (firstWord < 0)
-                firstWord = start;
-            words.append(text.mid(start, i - start));
+            words.append({start, i - start});
             --i;
             continue;
         }
@@ -141,7 +184,6 @@ void DhcpdConfigReader::read(const QString &text, DhcpdConfigDeclaration *top)
         if (c == '}') {
             // Words without a terminator and a brace that closes nothing stay text.
             words.clear();
-            firstWord = -1;
             if (wordless > 0) {
                 --wordless;
                 continue;
@@ -161,23 +203,21 @@ void DhcpdConfigReader::read(const QString &text, DhcpdConfigDeclaration *top)
                 ++wordless;
             continue;
         }
-        if (words.size() < 2)
-            words.append(QString());
+        const DhcpdConfigStatement::Span span{gap, words.first().from, i, -1};
         DhcpdConfigStatement *statement;
         if (c == '{') {
-            auto *block = new DhcpdConfigDeclaration(words, current);
+            auto *block = new DhcpdConfigDeclaration(current, top, span);
             block->setOneLine(false);
             statement = block;
-        } else if (DhcpdConfigInclude::isIncludeStatement(words)) {
-            statement = new DhcpdConfigInclude(words, current);
-        } else if (holdsOneLineKeyword(words)) {
-            auto *declaration = new DhcpdConfigDeclaration(words, current);
+        } else if (isInclude(chars, words)) {
+            statement = new DhcpdConfigInclude(current, top, span);
+        } else if (holdsOneLineKeyword(chars, words)) {
+            auto *declaration = new DhcpdConfigDeclaration(current, top, span);
             declaration->setOneLine(true);
             statement = declaration;
         } else {
-            statement = new DhcpdConfigParam(words, current);
+            statement = new DhcpdConfigParam(current, top, span);
         }
-        statement->setSpan({gap, firstWord, i, -1});
         current->appendChild(statement);
         if (c == '{') {
             current = static_cast<DhcpdConfigDeclaration *>(statement);
@@ -188,7 +228,6 @@ void DhcpdConfigReader::read(const QString &text, DhcpdConfigDeclaration *top)
         line.from = i + 1;
         gap = i + 1;
         words.clear();
-        firstWord = -1;
     }
 
     // A line still open at the end of the text runs to the end.
@@ -227,17 +266,15 @@ bool DhcpdConfigReader::openRegularFile(QFile *file, const QString &path, QStrin
     return true;
 }
 
-bool DhcpdConfigReader::readText(const QString &path, QString *text, QString *error)
+bool DhcpdConfigReader::readBytes(const QString &path, QByteArray *bytes, QString *error)
 {
     QFile file;
     QString reason;
     // A read that broke off halfway must not become a tree that a save writes.
     if (openRegularFile(&file, path, &reason)) {
-        const QByteArray bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError) {
-            *text = DhcpdConfigCodec::decode(bytes);
+        *bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
             return true;
-        }
     }
     *error = tr("Unable to open file '%1' for read").arg(path);
     return false;
@@ -245,12 +282,12 @@ bool DhcpdConfigReader::readText(const QString &path, QString *text, QString *er
 
 std::unique_ptr<DhcpdConfigDeclaration> DhcpdConfigReader::readFile(const QString &path, QString *error)
 {
-    QString text;
-    if (!readText(path, &text, error))
+    QByteArray bytes;
+    if (!readBytes(path, &bytes, error))
         return nullptr;
     auto root = std::make_unique<DhcpdConfigDeclaration>(QStringList(), nullptr);
     auto *top = new DhcpdConfigDeclaration(topNodeWords(), root.get());
-    read(text, top);
+    read(bytes, top);
     DhcpdConfigInclude::follow(top, path, &DhcpdConfigInclude::readFromDisk);
     root->addDeclaration(top);
     return root;

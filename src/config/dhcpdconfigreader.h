@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 
@@ -25,13 +26,16 @@ class DhcpdConfigReader
     Q_DECLARE_TR_FUNCTIONS(DhcpdConfigReader)
 
 public:
-    // Fills `top`, a new node without children, from `text`.
+    // Fills `top`, a new node without children, from the bytes of a file,
+    // which it keeps.
+    static void read(const QByteArray &bytes, DhcpdConfigDeclaration *top);
+    // The same for text, read as the bytes it is written as (see DhcpdConfigCodec).
     static void read(const QString &text, DhcpdConfigDeclaration *top);
     // The words of the top node that holds a file's statements.
     static QStringList topNodeWords();
-    // The whole file at `path` as text (see DhcpdConfigCodec); false, with
-    // the message to show in `error`, when it cannot be read to its end.
-    static bool readText(const QString &path, QString *text, QString *error);
+    // The whole file at `path`; false, with the message to show in `error`,
+    // when it cannot be read to its end.
+    static bool readBytes(const QString &path, QByteArray *bytes, QString *error);
     // Opens `path` to be read whole, without waiting: refuses what is not a
     // regular file, since a FIFO or a device would hold the window in open()
     // or read(). `reason` says why it failed.
@@ -52,4 +56,5 @@ public:
     // Position of the quote that closes the string opened at `quote`; -1
     // when the string is never closed.
     static int closingQuote(const QChar *chars, int size, int quote);
+    static int closingQuote(const char *chars, int size, int quote);
 };

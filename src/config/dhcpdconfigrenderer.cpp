@@ -1,5 +1,6 @@
 #include "config/dhcpdconfigrenderer.h"
 
+#include "config/dhcpdconfigcodec.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfiginclude.h"
 #include "config/dhcpdconfigreader.h"
@@ -9,19 +10,24 @@ DhcpdConfigRenderer::DhcpdConfigRenderer(QVector<const DhcpdConfigStatement *> *
 {
 }
 
-void DhcpdConfigRenderer::put(const QString &text, const DhcpdConfigStatement *owner, bool word)
+void DhcpdConfigRenderer::put(const QByteArray &text, const DhcpdConfigStatement *owner, bool word)
 {
-    put(text.constData(), text.size(), owner, word);
+    put(text.constData(), int(text.size()), owner, word);
 }
 
-void DhcpdConfigRenderer::put(const QChar *text, int size, const DhcpdConfigStatement *owner, bool word)
+void DhcpdConfigRenderer::put(const QString &text, const DhcpdConfigStatement *owner, bool word)
+{
+    put(DhcpdConfigCodec::encode(text), owner, word);
+}
+
+void DhcpdConfigRenderer::put(const char *text, int size, const DhcpdConfigStatement *owner, bool word)
 {
     out.append(text, size);
     if (!owners)
         return;
-    const QChar *const end = text + size;
-    for (const QChar *c = text; c < end; ++c) {
-        if (*c == QLatin1Char('\n')) {
+    const char *const end = text + size;
+    for (const char *c = text; c < end; ++c) {
+        if (*c == '\n') {
             owners->append(lineHasWords ? lineOwner : owner);
             lineHasWords = false;
             lineOwner = nullptr;
@@ -42,9 +48,10 @@ void DhcpdConfigRenderer::putSource(int from, int to, const DhcpdConfigStatement
         put(source->constData() + from, to - from, owner, word);
 }
 
-void DhcpdConfigRenderer::putFreshLine(const QString &indent, const QString &text, const DhcpdConfigStatement *owner)
+void DhcpdConfigRenderer::putFreshLine(const QByteArray &indent, const QString &text,
+                                       const DhcpdConfigStatement *owner)
 {
-    if (!out.isEmpty() && !out.endsWith(QLatin1Char('\n')))
+    if (!out.isEmpty() && !out.endsWith('\n'))
         put(lineEnd, owner, false);
     put(indent, owner, false);
     put(text, owner, true);
@@ -73,9 +80,9 @@ void DhcpdConfigRenderer::useSourceOf(const DhcpdConfigDeclaration *file)
 
 // The first statement of a block that starts its line one step deeper than
 // the block's own line tells the file's step (two blanks, a tab, ...).
-QString DhcpdConfigRenderer::indentStep(const DhcpdConfigDeclaration *file) const
+QByteArray DhcpdConfigRenderer::indentStep(const DhcpdConfigDeclaration *file) const
 {
-    const QString fallback = QStringLiteral("    ");
+    const QByteArray fallback = QByteArrayLiteral("    ");
     if (!file || !source)
         return fallback;
     // A file without any nested statement would be walked whole for nothing.
@@ -87,8 +94,8 @@ QString DhcpdConfigRenderer::indentStep(const DhcpdConfigDeclaration *file) cons
             continue;
         const QVector<DhcpdConfigStatement *> &children =
             static_cast<const DhcpdConfigDeclaration *>(block)->writtenOrder();
-        QString outer;
-        QString inner;
+        QByteArray outer;
+        QByteArray inner;
         if (lineIndentation(block, &outer)) {
             for (const DhcpdConfigStatement *child : children) {
                 if (lineIndentation(child, &inner) && inner.size() > outer.size() && inner.startsWith(outer))
@@ -100,22 +107,21 @@ QString DhcpdConfigRenderer::indentStep(const DhcpdConfigDeclaration *file) cons
     return fallback;
 }
 
-bool DhcpdConfigRenderer::lineIndentation(const DhcpdConfigStatement *node, QString *indent) const
+bool DhcpdConfigRenderer::lineIndentation(const DhcpdConfigStatement *node, QByteArray *indent) const
 {
     if (!source || !node->fromFile())
         return false;
     const DhcpdConfigStatement::Span &span = node->span();
     int from = span.words;
-    while (from > span.leading
-           && (source->at(from - 1) == QLatin1Char(' ') || source->at(from - 1) == QLatin1Char('\t')))
+    while (from > span.leading && (source->at(from - 1) == ' ' || source->at(from - 1) == '\t'))
         --from;
-    if (from > 0 && source->at(from - 1) != QLatin1Char('\n'))
+    if (from > 0 && source->at(from - 1) != '\n')
         return false;
     *indent = source->mid(from, span.words - from);
     return true;
 }
 
-bool DhcpdConfigRenderer::siblingIndentation(const DhcpdConfigDeclaration *block, QString *indent) const
+bool DhcpdConfigRenderer::siblingIndentation(const DhcpdConfigDeclaration *block, QByteArray *indent) const
 {
     const QVector<DhcpdConfigStatement *> &siblings = block->writtenOrder();
     for (int i = 0; i < siblings.size() && i < 16; ++i) {
@@ -127,12 +133,12 @@ bool DhcpdConfigRenderer::siblingIndentation(const DhcpdConfigDeclaration *block
 
 // Climbs the new blocks a new statement is in up to a line the file gives,
 // one step for each block.
-QString DhcpdConfigRenderer::freshIndentation(const DhcpdConfigStatement *node) const
+QByteArray DhcpdConfigRenderer::freshIndentation(const DhcpdConfigStatement *node) const
 {
     if (!node->parent())
-        return node->indentation();
+        return QByteArray(4 * qMax(node->level(), 0), ' ');
     int steps = 0;
-    QString indent;
+    QByteArray indent;
     for (const DhcpdConfigStatement *at = node; const DhcpdConfigDeclaration *block = at->parent(); at = block) {
         if (siblingIndentation(block, &indent))
             break;
@@ -158,7 +164,7 @@ bool DhcpdConfigRenderer::putStatement(const DhcpdConfigStatement *node)
             useSourceOf(static_cast<const DhcpdConfigDeclaration *>(node));
         return true;
     }
-    if (node->wordCount() == 0 || node->words().constFirst().isEmpty())
+    if (!node->hasKeyword())
         return false;
     const bool block = node->isDeclaration() && !static_cast<const DhcpdConfigDeclaration *>(node)->isOneLine();
     if (!node->fromFile() || !source) {
@@ -177,13 +183,13 @@ bool DhcpdConfigRenderer::putStatement(const DhcpdConfigStatement *node)
     // New words are written on one line, so the comments the file had
     // between the old ones go on lines of their own: above the statement
     // when it starts its line, else below it.
-    const QStringList comments = commentsBetweenWords(span);
-    QString indent;
+    const QVector<QByteArray> comments = commentsBetweenWords(span);
+    QByteArray indent;
     const bool startsLine = lineIndentation(node, &indent);
     if (startsLine && !comments.isEmpty()) {
         const int lineStart = span.words - indent.size();
         putSource(span.leading, lineStart, node, false);
-        for (const QString &comment : comments) {
+        for (const QByteArray &comment : comments) {
             put(indent, node, false);
             put(comment, node, false);
             put(lineEnd, node, false);
@@ -194,27 +200,27 @@ bool DhcpdConfigRenderer::putStatement(const DhcpdConfigStatement *node)
     }
     // The blanks the file had before the terminator stay.
     int blanks = span.terminator;
-    while (blanks > span.words && DhcpdConfigReader::isBlank(source->at(blanks - 1).unicode()))
+    while (blanks > span.words && DhcpdConfigReader::isBlank(uchar(source->at(blanks - 1))))
         --blanks;
     put(node->joinedWords(), node, true);
     putSource(blanks, span.terminator, node, true);
     putSource(span.terminator, span.terminator + 1, node, true);
     putSource(span.terminator + 1, span.end, node, false);
     if (!startsLine) {
-        for (const QString &comment : comments)
-            putFreshLine(freshIndentation(node), comment, node);
+        for (const QByteArray &comment : comments)
+            putFreshLine(freshIndentation(node), DhcpdConfigCodec::decode(comment), node);
     }
     return block;
 }
 
 // The comments ("# ..." up to the line end) among a statement's words as
 // the file held them; a "#" inside a quoted word is part of the word.
-QStringList DhcpdConfigRenderer::commentsBetweenWords(const DhcpdConfigStatement::Span &span) const
+QVector<QByteArray> DhcpdConfigRenderer::commentsBetweenWords(const DhcpdConfigStatement::Span &span) const
 {
-    QStringList comments;
-    const QChar *chars = source->constData();
+    QVector<QByteArray> comments;
+    const char *chars = source->constData();
     for (int i = span.words; i < span.terminator; ++i) {
-        const ushort c = chars[i].unicode();
+        const char c = chars[i];
         if (c == '"') {
             const int closing = DhcpdConfigReader::closingQuote(chars, span.terminator, i);
             if (closing < 0)
@@ -222,10 +228,10 @@ QStringList DhcpdConfigRenderer::commentsBetweenWords(const DhcpdConfigStatement
             i = closing;
         } else if (c == '#') {
             int end = i;
-            while (end < span.terminator && chars[end] != QLatin1Char('\n'))
+            while (end < span.terminator && chars[end] != '\n')
                 ++end;
             int last = end;
-            while (last > i && DhcpdConfigReader::isBlank(chars[last - 1].unicode()))
+            while (last > i && DhcpdConfigReader::isBlank(uchar(chars[last - 1])))
                 --last;
             comments.append(source->mid(i, last - i));
             i = end;
@@ -255,13 +261,18 @@ void DhcpdConfigRenderer::putClosing(const DhcpdConfigDeclaration *block, bool f
         return;
     }
     putSource(closing.leading, closing.brace, block, false);
-    put(QStringLiteral("}"), block, true);
+    put("}", 1, block, true);
     putSource(closing.brace + 1, closing.end, block, false);
 }
 
 // Walks the tree with an explicit stack: a hostile file may nest blocks far
 // deeper than the call stack allows.
 QString DhcpdConfigRenderer::render(const DhcpdConfigStatement *node)
+{
+    return DhcpdConfigCodec::decode(renderBytes(node));
+}
+
+QByteArray DhcpdConfigRenderer::renderBytes(const DhcpdConfigStatement *node)
 {
     out.clear();
     const DhcpdConfigInclude *included = node->asInclude();

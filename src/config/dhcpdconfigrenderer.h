@@ -2,6 +2,7 @@
 
 #include "config/dhcpdconfigstatement.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -20,18 +21,21 @@ class DhcpdConfigRenderer
 public:
     explicit DhcpdConfigRenderer(QVector<const DhcpdConfigStatement *> *lineOwners = nullptr);
 
-    // The text of the file `node` is in, from `node` on; for an include,
-    // the text of the file it includes.
+    // The bytes of the file `node` is in, from `node` on; for an include,
+    // the bytes of the file it includes.
+    QByteArray renderBytes(const DhcpdConfigStatement *node);
+    // The same as text (see DhcpdConfigCodec).
     QString render(const DhcpdConfigStatement *node);
 
 private:
     // `word` marks text that belongs to the statement itself rather than to
     // the blanks and comments around it: a line belongs to the first
     // statement with words on it, a line without words to the text's owner.
+    void put(const QByteArray &text, const DhcpdConfigStatement *owner, bool word);
     void put(const QString &text, const DhcpdConfigStatement *owner, bool word);
-    void put(const QChar *text, int size, const DhcpdConfigStatement *owner, bool word);
+    void put(const char *text, int size, const DhcpdConfigStatement *owner, bool word);
     void putSource(int from, int to, const DhcpdConfigStatement *owner, bool word);
-    void putFreshLine(const QString &indent, const QString &text, const DhcpdConfigStatement *owner);
+    void putFreshLine(const QByteArray &indent, const QString &text, const DhcpdConfigStatement *owner);
     // Writes a statement, or the header of a block; false when nothing
     // inside it is to be written.
     bool putStatement(const DhcpdConfigStatement *node);
@@ -40,28 +44,28 @@ private:
     void putClosing(const DhcpdConfigDeclaration *block, bool followed);
     // The blanks that start the line of a statement read from the file;
     // false when it does not start its line.
-    bool lineIndentation(const DhcpdConfigStatement *node, QString *indent) const;
+    bool lineIndentation(const DhcpdConfigStatement *node, QByteArray *indent) const;
     // How a new statement is indented: like a sibling read from the file,
     // else one step deeper than its block, else a step a level.
-    QString freshIndentation(const DhcpdConfigStatement *node) const;
+    QByteArray freshIndentation(const DhcpdConfigStatement *node) const;
     // The indentation of the first of `block`'s first statements that
     // starts its line; false when none does.
-    bool siblingIndentation(const DhcpdConfigDeclaration *block, QString *indent) const;
+    bool siblingIndentation(const DhcpdConfigDeclaration *block, QByteArray *indent) const;
     // What the file indents a block's statements by; four blanks when it
     // shows none.
-    QString indentStep(const DhcpdConfigDeclaration *file) const;
-    QStringList commentsBetweenWords(const DhcpdConfigStatement::Span &span) const;
+    QByteArray indentStep(const DhcpdConfigDeclaration *file) const;
+    QVector<QByteArray> commentsBetweenWords(const DhcpdConfigStatement::Span &span) const;
     void useSourceOf(const DhcpdConfigDeclaration *file);
     void finish();
 
-    QString out;
+    QByteArray out;
     QVector<const DhcpdConfigStatement *> *owners;
     const DhcpdConfigDeclaration *sourceFile = nullptr;
-    const QString *source = nullptr;
-    QString step = QStringLiteral("    ");
+    const QByteArray *source = nullptr;
+    QByteArray step = QByteArrayLiteral("    ");
     // The level of the node holding the file being written.
     int fileLevel = -1;
-    QString lineEnd = QStringLiteral("\n");
+    QByteArray lineEnd = QByteArrayLiteral("\n");
     const DhcpdConfigStatement *lineOwner = nullptr;
     bool lineHasWords = false;
 };

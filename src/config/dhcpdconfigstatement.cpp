@@ -1,49 +1,211 @@
 #include "config/dhcpdconfigstatement.h"
 
+#include "config/dhcpdconfigcodec.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfiginclude.h"
+#include "config/dhcpdconfigreader.h"
 #include "config/dhcpdconfigrenderer.h"
 
 DhcpdConfigStatement::DhcpdConfigStatement(const QStringList &words, DhcpdConfigDeclaration *parent)
-    : parentDeclaration(parent)
-    , nestingLevel(parent ? parent->level() + 1 : -2)
-    , wordList(words)
+    : nestingLevel(parent ? parent->level() + 1 : -2)
+    , parentDeclaration(parent)
+    , ownedWords(new QStringList(words))
+{
+}
+
+DhcpdConfigStatement::DhcpdConfigStatement(DhcpdConfigDeclaration *parent, const DhcpdConfigDeclaration *file,
+                                           const Span &span)
+    : nestingLevel(parent ? parent->level() + 1 : -2)
+    , parentDeclaration(parent)
+    , readFrom(file)
+    , sourceSpan(span)
 {
 }
 
 DhcpdConfigStatement::~DhcpdConfigStatement() = default;
 
-void DhcpdConfigStatement::keepWordsAsRead()
+namespace {
+
+// Calls `take(from, size)` for each word of `bytes` between `from` and `to`,
+// split as the reader splits them, until it returns false.
+template<typename Take> void scanWords(const QByteArray &bytes, int from, int to, Take take)
 {
-    if (fromFile() && !wordsAsRead)
-        wordsAsRead.reset(new QStringList(wordList));
+    const char *chars = bytes.constData();
+    for (int i = from; i < to; ++i) {
+        const uchar c = uchar(chars[i]);
+        if (DhcpdConfigReader::isBlank(c))
+            continue;
+        if (c == '#') {
+            while (i < to && chars[i] != '\n')
+                ++i;
+            continue;
+        }
+        const int start = i;
+        while (i < to) {
+            const uchar d = uchar(chars[i]);
+            if (d == '"') {
+                const int closing = DhcpdConfigReader::closingQuote(chars, to, i);
+                i = closing < 0 ? to : closing + 1;
+            } else if (DhcpdConfigReader::isSeparator(d) || d == '#') {
+                break;
+            } else {
+                ++i;
+            }
+        }
+        if (!take(start, i - start))
+            return;
+        --i;
+    }
+}
+
+ushort foldAscii(ushort c)
+{
+    return c >= 'A' && c <= 'Z' ? ushort(c + ('a' - 'A')) : c;
+}
+
+// A word that is not ASCII never equals a keyword, in bytes as in characters.
+bool sameBytesIgnoringAsciiCase(const char *word, int size, QLatin1String keyword)
+{
+    if (size != keyword.size())
+        return false;
+    for (int i = 0; i < size; ++i) {
+        if (foldAscii(uchar(word[i])) != foldAscii(uchar(keyword.at(i).toLatin1())))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QVector<DhcpdConfigStatement::Place> DhcpdConfigStatement::placesAsRead(int last) const
+{
+    QVector<Place> places;
+    if (!fromFile())
+        return places;
+    scanWords(readFrom->source(), sourceSpan.words, sourceSpan.terminator, [&](int from, int size) {
+        places.append({from, size});
+        return last < 0 || places.size() <= last;
+    });
+    return places;
+}
+
+QString DhcpdConfigStatement::wordAt(const Place &place) const
+{
+    return DhcpdConfigCodec::decode(readFrom->source().constData() + place.from, place.size);
+}
+
+QStringList DhcpdConfigStatement::wordsAsRead() const
+{
+    QStringList out;
+    if (!fromFile())
+        return out;
+    scanWords(readFrom->source(), sourceSpan.words, sourceSpan.terminator, [&](int from, int size) {
+        out.append(wordAt({from, size}));
+        return true;
+    });
+    while (out.size() < 2)
+        out.append(QString());
+    return out;
+}
+
+QStringList DhcpdConfigStatement::words() const
+{
+    return ownedWords ? *ownedWords : wordsAsRead();
+}
+
+QString DhcpdConfigStatement::word(int index) const
+{
+    if (ownedWords)
+        return ownedWords->value(index);
+    if (index < 0)
+        return QString();
+    const QVector<Place> places = placesAsRead(index);
+    return index < places.size() ? wordAt(places.at(index)) : QString();
+}
+
+int DhcpdConfigStatement::wordCount() const
+{
+    if (ownedWords)
+        return ownedWords->size();
+    if (!fromFile())
+        return 0;
+    int count = 0;
+    scanWords(readFrom->source(), sourceSpan.words, sourceSpan.terminator, [&count](int, int) {
+        ++count;
+        return true;
+    });
+    return qMax(count, 2);
+}
+
+void DhcpdConfigStatement::forEachWord(const std::function<bool(const QString &)> &visit) const
+{
+    if (ownedWords) {
+        for (const QString &word : qAsConst(*ownedWords)) {
+            if (!visit(word))
+                return;
+        }
+        return;
+    }
+    if (!fromFile())
+        return;
+    int visited = 0;
+    bool going = true;
+    scanWords(readFrom->source(), sourceSpan.words, sourceSpan.terminator, [&](int from, int size) {
+        ++visited;
+        going = visit(wordAt({from, size}));
+        return going;
+    });
+    for (; going && visited < 2; ++visited)
+        going = visit(QString());
+}
+
+bool DhcpdConfigStatement::wordIs(int index, QLatin1String keyword) const
+{
+    if (ownedWords || !fromFile())
+        return sameKeyword(word(index), keyword);
+    const QVector<Place> places = placesAsRead(index);
+    if (index < 0 || index >= places.size())
+        return sameKeyword(QString(), keyword);
+    const Place &place = places.at(index);
+    return sameBytesIgnoringAsciiCase(readFrom->source().constData() + place.from, place.size, keyword);
+}
+
+bool DhcpdConfigStatement::wordsChanged() const
+{
+    return ownedWords && fromFile() && *ownedWords != wordsAsRead();
+}
+
+void DhcpdConfigStatement::ownWords()
+{
+    if (!ownedWords)
+        ownedWords.reset(new QStringList(wordsAsRead()));
 }
 
 bool DhcpdConfigStatement::insertWords(int position, int count)
 {
-    if (position < 0 || position > wordList.size())
+    if (position < 0 || position > wordCount())
         return false;
-    keepWordsAsRead();
+    ownWords();
     for (int i = 0; i < count; ++i)
-        wordList.insert(position, QString());
+        ownedWords->insert(position, QString());
     return true;
 }
 
 bool DhcpdConfigStatement::removeWords(int position, int count)
 {
-    if (position < 0 || count < 0 || position + count > wordList.size())
+    if (position < 0 || count < 0 || position + count > wordCount())
         return false;
-    keepWordsAsRead();
-    wordList.erase(wordList.begin() + position, wordList.begin() + position + count);
+    ownWords();
+    ownedWords->erase(ownedWords->begin() + position, ownedWords->begin() + position + count);
     return true;
 }
 
 bool DhcpdConfigStatement::setWord(int index, const QString &value)
 {
-    if (index < 0 || index >= wordList.size())
+    if (index < 0 || index >= wordCount())
         return false;
-    keepWordsAsRead();
-    wordList[index] = value;
+    ownWords();
+    (*ownedWords)[index] = value;
     return true;
 }
 
@@ -69,7 +231,7 @@ const DhcpdConfigDeclaration *DhcpdConfigStatement::file() const
     return nullptr;
 }
 
-const QString *DhcpdConfigStatement::sourceText() const
+const QByteArray *DhcpdConfigStatement::sourceText() const
 {
     const DhcpdConfigDeclaration *holder = file();
     return holder ? &holder->source() : nullptr;
@@ -96,12 +258,14 @@ void appendComments(QStringList &out, const QString &text)
 
 QString DhcpdConfigStatement::comment() const
 {
-    const QString *text = fromFile() ? sourceText() : nullptr;
+    const QByteArray *text = fromFile() ? sourceText() : nullptr;
     if (!text)
         return QString();
     QStringList lines;
-    appendComments(lines, text->mid(sourceSpan.leading, sourceSpan.words - sourceSpan.leading));
-    appendComments(lines, text->mid(sourceSpan.terminator + 1, sourceSpan.end - sourceSpan.terminator - 1));
+    const char *bytes = text->constData();
+    appendComments(lines, DhcpdConfigCodec::decode(bytes + sourceSpan.leading, sourceSpan.words - sourceSpan.leading));
+    appendComments(lines, DhcpdConfigCodec::decode(bytes + sourceSpan.terminator + 1,
+                                                   sourceSpan.end - sourceSpan.terminator - 1));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -111,11 +275,6 @@ QString DhcpdConfigStatement::serialize() const
 }
 
 namespace {
-
-ushort foldAscii(ushort c)
-{
-    return c >= 'A' && c <= 'Z' ? ushort(c + ('a' - 'A')) : c;
-}
 
 template<typename Keyword> bool equalIgnoringAsciiCase(const QString &word, const Keyword &keyword)
 {
@@ -142,76 +301,85 @@ bool DhcpdConfigStatement::sameKeyword(const QString &word, const QString &keywo
 
 bool DhcpdConfigStatement::isOption() const
 {
-    return sameKeyword(word(0), QLatin1String("option"));
+    return wordIs(0, QLatin1String("option"));
 }
 bool DhcpdConfigStatement::isRouters() const
 {
-    return isOption() && sameKeyword(word(1), QLatin1String("routers"));
+    return isOption() && wordIs(1, QLatin1String("routers"));
 }
 bool DhcpdConfigStatement::isDomainNameServers() const
 {
-    return isOption() && sameKeyword(word(1), QLatin1String("domain-name-servers"));
+    return isOption() && wordIs(1, QLatin1String("domain-name-servers"));
 }
 bool DhcpdConfigStatement::isNtpServers() const
 {
-    return isOption() && sameKeyword(word(1), QLatin1String("ntp-servers"));
+    return isOption() && wordIs(1, QLatin1String("ntp-servers"));
 }
 bool DhcpdConfigStatement::isDomainName() const
 {
-    return isOption() && sameKeyword(word(1), QLatin1String("domain-name"));
+    return isOption() && wordIs(1, QLatin1String("domain-name"));
 }
 bool DhcpdConfigStatement::isMsClasslessStaticRoutes() const
 {
-    return isOption() && sameKeyword(word(1), QLatin1String("ms-classless-static-routes"));
+    return isOption() && wordIs(1, QLatin1String("ms-classless-static-routes"));
 }
 bool DhcpdConfigStatement::isClasslessStaticRoutes() const
 {
-    return isOption() && sameKeyword(word(1), QLatin1String("classless-static-routes"));
+    return isOption() && wordIs(1, QLatin1String("classless-static-routes"));
 }
 bool DhcpdConfigStatement::isHardwareEthernet() const
 {
-    return sameKeyword(word(0), QLatin1String("hardware")) && sameKeyword(word(1), QLatin1String("ethernet"));
+    return wordIs(0, QLatin1String("hardware")) && wordIs(1, QLatin1String("ethernet"));
 }
 
 // Compared in place: a keyword may be megabytes long.
 bool DhcpdConfigStatement::isLeaseTime() const
 {
-    const QString first = word(0);
     const QLatin1String needle("lease-time");
-    for (int i = 0; i + needle.size() <= first.size(); ++i) {
-        int matched = 0;
-        while (matched < needle.size()
-               && foldAscii(first.at(i + matched).unicode()) == foldAscii(QChar(needle.at(matched)).unicode()))
-            ++matched;
-        if (matched == needle.size())
-            return true;
+    const auto contains = [&needle](auto at, int size) {
+        for (int i = 0; i + needle.size() <= size; ++i) {
+            int matched = 0;
+            while (matched < needle.size() && foldAscii(at(i + matched)) == foldAscii(uchar(needle.at(matched).toLatin1())))
+                ++matched;
+            if (matched == needle.size())
+                return true;
+        }
+        return false;
+    };
+    if (ownedWords || !fromFile()) {
+        const QString first = word(0);
+        return contains([&first](int i) { return first.at(i).unicode(); }, first.size());
     }
-    return false;
+    const QVector<Place> places = placesAsRead(0);
+    if (places.isEmpty())
+        return false;
+    const char *first = readFrom->source().constData() + places.first().from;
+    return contains([first](int i) { return ushort(uchar(first[i])); }, places.first().size);
 }
 
 bool DhcpdConfigStatement::isDefaultLeaseTime() const
 {
-    return sameKeyword(word(0), QLatin1String("default-lease-time"));
+    return wordIs(0, QLatin1String("default-lease-time"));
 }
 bool DhcpdConfigStatement::isMaxLeaseTime() const
 {
-    return sameKeyword(word(0), QLatin1String("max-lease-time"));
+    return wordIs(0, QLatin1String("max-lease-time"));
 }
 bool DhcpdConfigStatement::isKey() const
 {
-    return sameKeyword(word(0), QLatin1String("key"));
+    return wordIs(0, QLatin1String("key"));
 }
 bool DhcpdConfigStatement::isAlgorithm() const
 {
-    return sameKeyword(word(0), QLatin1String("algorithm"));
+    return wordIs(0, QLatin1String("algorithm"));
 }
 bool DhcpdConfigStatement::isSecret() const
 {
-    return sameKeyword(word(0), QLatin1String("secret"));
+    return wordIs(0, QLatin1String("secret"));
 }
 bool DhcpdConfigStatement::isPrimary() const
 {
-    return sameKeyword(word(0), QLatin1String("primary"));
+    return wordIs(0, QLatin1String("primary"));
 }
 bool DhcpdConfigStatement::isFailoverPeer() const
 {
@@ -224,35 +392,35 @@ bool DhcpdConfigStatement::isFailoverRole() const
 }
 bool DhcpdConfigStatement::isSubnet() const
 {
-    return sameKeyword(word(0), QLatin1String("subnet"));
+    return wordIs(0, QLatin1String("subnet"));
 }
 bool DhcpdConfigStatement::isSharedNetwork() const
 {
-    return sameKeyword(word(0), QLatin1String("shared-network"));
+    return wordIs(0, QLatin1String("shared-network"));
 }
 bool DhcpdConfigStatement::isRange() const
 {
-    return sameKeyword(word(0), QLatin1String("range"));
+    return wordIs(0, QLatin1String("range"));
 }
 bool DhcpdConfigStatement::isFixedAddress() const
 {
-    return sameKeyword(word(0), QLatin1String("fixed-address"));
+    return wordIs(0, QLatin1String("fixed-address"));
 }
 bool DhcpdConfigStatement::isSubclass() const
 {
-    return sameKeyword(word(0), QLatin1String("subclass"));
+    return wordIs(0, QLatin1String("subclass"));
 }
 bool DhcpdConfigStatement::isHost() const
 {
-    return sameKeyword(word(0), QLatin1String("host"));
+    return wordIs(0, QLatin1String("host"));
 }
 bool DhcpdConfigStatement::isZone() const
 {
-    return sameKeyword(word(0), QLatin1String("zone"));
+    return wordIs(0, QLatin1String("zone"));
 }
 bool DhcpdConfigStatement::isGroup() const
 {
-    return sameKeyword(word(0), QLatin1String("group"));
+    return wordIs(0, QLatin1String("group"));
 }
 bool DhcpdConfigStatement::isSubnet6() const
 {
@@ -291,7 +459,7 @@ bool DhcpdConfigStatement::isOptionNamed(QLatin1String name) const
 QString DhcpdConfigStatement::name() const
 {
     const bool names =
-        isHost() || isSharedNetwork() || isKey() || isZone() || sameKeyword(word(0), QLatin1String("class"));
+        isHost() || isSharedNetwork() || isKey() || isZone() || wordIs(0, QLatin1String("class"));
     return names ? word(1) : QString();
 }
 
@@ -302,7 +470,7 @@ QString DhcpdConfigStatement::subnetAddress() const
 
 QString DhcpdConfigStatement::subnetNetmask() const
 {
-    return isSubnet() && sameKeyword(word(2), QLatin1String("netmask")) ? word(3) : QString();
+    return isSubnet() && wordIs(2, QLatin1String("netmask")) ? word(3) : QString();
 }
 
 bool DhcpdConfigStatement::isDynamicBootp() const
@@ -344,11 +512,9 @@ int DhcpdConfigStatement::valuePosition() const
 
 QStringList DhcpdConfigStatement::valueWords() const
 {
-    QStringList out;
-    for (int i = valuePosition(); i < wordList.size(); ++i) {
-        if (!wordList.at(i).isEmpty())
-            out.append(wordList.at(i));
-    }
+    QStringList out = words();
+    out.erase(out.begin(), out.begin() + qMin(valuePosition(), int(out.size())));
+    out.removeAll(QString());
     return out;
 }
 
@@ -369,7 +535,7 @@ int DhcpdConfigStatement::seconds() const
 
 bool DhcpdConfigStatement::isOptionDefinition() const
 {
-    return isOption() && sameKeyword(word(2), QLatin1String("code"));
+    return isOption() && wordIs(2, QLatin1String("code"));
 }
 
 QString DhcpdConfigStatement::timeText(const QString &seconds)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QStringList>
+#include <QVector>
 
+#include <functional>
 #include <memory>
 
 class DhcpdConfigDeclaration;
@@ -11,12 +14,21 @@ class DhcpdConfigInclude;
 // One statement of dhcpd.conf: its words (keyword first), the declaration that
 // contains it and its nesting level. Values stay text; the kind tests only look
 // at the first two words and ignore case.
+//
+// A statement the reader found keeps no words of its own: they are read again,
+// when asked, from the bytes of its file where its span says, since a large
+// file holds millions of them. Only an edit gives a statement words of its own.
 class DhcpdConfigStatement
 {
     Q_DECLARE_TR_FUNCTIONS(DhcpdConfigStatement)
 
 public:
+    struct Span;
+
+    // A new statement with the given words.
     DhcpdConfigStatement(const QStringList &words, DhcpdConfigDeclaration *parent);
+    // A statement read from the text `file` holds, its words where `span` says.
+    DhcpdConfigStatement(DhcpdConfigDeclaration *parent, const DhcpdConfigDeclaration *file, const Span &span);
     virtual ~DhcpdConfigStatement();
 
     DhcpdConfigStatement(const DhcpdConfigStatement &) = delete;
@@ -39,13 +51,17 @@ public:
 
     DhcpdConfigDeclaration *parent() const { return parentDeclaration; }
     int level() const { return nestingLevel; }
-    const QStringList &words() const { return wordList; }
-    QString word(int index) const { return wordList.value(index); }
-    int wordCount() const { return wordList.size(); }
+    // A statement with fewer than two words holds an empty second one.
+    QStringList words() const;
+    QString word(int index) const;
+    int wordCount() const;
     QString keyword() const { return word(0); }
+    // Calls `visit` with each word in turn until it returns false: a
+    // statement may hold hundreds of thousands of words.
+    void forEachWord(const std::function<bool(const QString &word)> &visit) const;
     bool isTopNode() const;
     QString indentation() const;
-    QString joinedWords() const { return wordList.join(QLatin1Char(' ')); }
+    QString joinedWords() const { return words().join(QLatin1Char(' ')); }
     QString serialize() const;
 
     // What the statement says, read from its words where the server finds
@@ -123,11 +139,13 @@ public:
     // only, so no Unicode folding turns a foreign word into a keyword.
     static bool sameKeyword(const QString &word, QLatin1String keyword);
     static bool sameKeyword(const QString &word, const QString &keyword);
+    // Word `index` is `keyword` in that comparison, looked at where it is held.
+    bool wordIs(int index, QLatin1String keyword) const;
 
     // "1 days 2 hours " for a number of seconds; empty for 0, negative or non-numbers.
     static QString timeText(const QString &seconds);
 
-    // Where the reader found the statement in the text its top node keeps:
+    // Where the reader found the statement in the bytes its top node keeps:
     // the blank lines and comments before it, its words, its terminator (";"
     // or "{") and the rest of that line up to and including the line end.
     // All -1 for a statement made by an edit.
@@ -140,15 +158,15 @@ public:
     };
     const Span &span() const { return sourceSpan; }
     void setSpan(const Span &span) { sourceSpan = span; }
-    bool fromFile() const { return sourceSpan.words >= 0; }
+    bool fromFile() const { return sourceSpan.words >= 0 && readFrom; }
     // True when the words differ from those the reader found.
-    bool wordsChanged() const { return wordsAsRead && *wordsAsRead != wordList; }
+    bool wordsChanged() const;
     // The node holding the file this statement is written to: the top node
     // or an include; for an include the file that includes it. Null for a
     // node outside a tree.
     const DhcpdConfigDeclaration *file() const;
-    // The text of that file (null for a node outside a tree).
-    const QString *sourceText() const;
+    // The bytes of that file (null for a node outside a tree).
+    const QByteArray *sourceText() const;
     // The comment lines above the statement and the comment after it on its
     // line, without the "#" marks; empty when there are none.
     QString comment() const;
@@ -157,6 +175,7 @@ protected:
     // Position in the parent's params or declarations, kept by the parent so
     // that row() needs no search.
     int position = -1;
+    int nestingLevel;
 
     // A label the tree shows for a kind of statement; `text` is marked for
     // translation in the context of the class that shows it.
@@ -178,13 +197,24 @@ protected:
 private:
     friend class DhcpdConfigDeclaration;
 
-    // Kept from the first change on, so that words set back to what the
+    // The words as read, as places in the file's bytes, up to word `last`
+    // (all for -1), without the padding.
+    struct Place
+    {
+        int from;
+        int size;
+    };
+    QVector<Place> placesAsRead(int last = -1) const;
+    QStringList wordsAsRead() const;
+    QString wordAt(const Place &place) const;
+    // From the first change on the statement holds its words itself; the
+    // words as read stay in the file, so that words set back to what the
     // file held are written as the file spelled them.
-    void keepWordsAsRead();
+    void ownWords();
 
     DhcpdConfigDeclaration *parentDeclaration;
-    int nestingLevel;
-    QStringList wordList;
+    // The node whose bytes hold the words as read; null for a new statement.
+    const DhcpdConfigDeclaration *readFrom = nullptr;
+    std::unique_ptr<QStringList> ownedWords;
     Span sourceSpan;
-    std::unique_ptr<QStringList> wordsAsRead;
 };

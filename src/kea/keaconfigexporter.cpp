@@ -1,6 +1,7 @@
 #include "kea/keaconfigexporter.h"
 
 #include "config/configtext.h"
+#include "config/dhcpdconfigcodec.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfiginclude.h"
 #include "config/dhcpdconfigparam.h"
@@ -366,7 +367,7 @@ void KeaConfigExporter::walkDeclaration(const DhcpdConfigDeclaration *declaratio
 // no statement; they are taken from the text between the braces.
 void KeaConfigExporter::defineRecord(const DhcpdConfigDeclaration *declaration)
 {
-    const QString *source = declaration->sourceText();
+    const QByteArray *source = declaration->sourceText();
     const int open = declaration->span().terminator;
     const int close = declaration->closing().brace;
     QString reason;
@@ -375,7 +376,9 @@ void KeaConfigExporter::defineRecord(const DhcpdConfigDeclaration *declaration)
         return;
     }
     QStringList words = wordsOf(declaration);
-    words << QStringLiteral("{") << source->mid(open + 1, close - open - 1).simplified() << QStringLiteral("}");
+    words << QStringLiteral("{")
+          << DhcpdConfigCodec::decode(source->constData() + open + 1, close - open - 1).simplified()
+          << QStringLiteral("}");
     if (!definitions.define(words, &reason))
         note(declaration, reason);
 }

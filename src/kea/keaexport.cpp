@@ -54,7 +54,7 @@ KeaExport::Result KeaExport::run()
     const Result result = run(
         root.get(),
         [&root](QByteArray *bytes, QVector<const DhcpdConfigStatement *> *lineOwners) {
-            *bytes = DhcpdConfigCodec::encode(DhcpdConfigRenderer(lineOwners).render(root.get()));
+            *bytes = DhcpdConfigRenderer(lineOwners).renderBytes(root.get());
             return true;
         },
         true);
@@ -296,10 +296,10 @@ KeaExport::Result KeaExport::runIpv6(const DhcpdConfigDeclaration *top,
     return KeaConfigExporter::leavesOut(noteList) ? NotAllCarried : Carried;
 }
 
-QVector<int> KeaExport::lineStartsOf(const QString &text)
+QVector<int> KeaExport::lineStartsOf(const QByteArray &text)
 {
     QVector<int> starts{0};
-    for (int i = text.indexOf(QLatin1Char('\n')); i >= 0; i = text.indexOf(QLatin1Char('\n'), i + 1))
+    for (int i = text.indexOf('\n'); i >= 0; i = text.indexOf('\n', i + 1))
         starts.append(i + 1);
     return starts;
 }

@@ -82,7 +82,7 @@ private:
     Result run(const DhcpdConfigStatement *root, const Render &render, bool asRead);
     Result runIpv6(const DhcpdConfigDeclaration *top, const std::function<int(const DhcpdConfigStatement *)> &lineOf);
     static QHash<const DhcpdConfigStatement *, int> lineMap(const Render &render);
-    static QVector<int> lineStartsOf(const QString &text);
+    static QVector<int> lineStartsOf(const QByteArray &text);
     static KeaConfigExporter::LineOf linesAsRead();
     Result fail(const QString &text);
     QString checkOutputs() const;
