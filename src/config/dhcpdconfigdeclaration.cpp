@@ -21,45 +21,55 @@ DhcpdConfigDeclaration::DhcpdConfigDeclaration(DhcpdConfigDeclaration *parent, c
 // deeply nested tree never recurses.
 DhcpdConfigDeclaration::~DhcpdConfigDeclaration()
 {
-    qDeleteAll(paramList);
-    QVector<DhcpdConfigDeclaration *> pending;
-    pending.swap(declarationList);
+    QVector<DhcpdConfigStatement *> pending;
+    pending.swap(rows);
     while (!pending.isEmpty()) {
-        DhcpdConfigDeclaration *declaration = pending.takeLast();
-        pending += declaration->declarationList;
-        declaration->declarationList.clear();
-        delete declaration;
+        DhcpdConfigStatement *node = pending.takeLast();
+        if (node->isDeclaration()) {
+            auto *declaration = static_cast<DhcpdConfigDeclaration *>(node);
+            pending += declaration->rows;
+            declaration->rows.clear();
+        }
+        delete node;
     }
 }
 
-template<typename T> int DhcpdConfigDeclaration::positionOf(const QVector<T *> &list, const DhcpdConfigStatement *node)
+DhcpdConfigDeclaration::Extra &DhcpdConfigDeclaration::extraData()
 {
-    const int cached = node->position;
-    if (cached >= 0 && cached < list.size() && list.at(cached) == node)
+    if (!extra)
+        extra.reset(new Extra);
+    return *extra;
+}
+
+int DhcpdConfigDeclaration::rowOf(const DhcpdConfigStatement *child, int first, int end) const
+{
+    const int cached = child->position + (child->isParam() ? 0 : paramCount);
+    if (cached >= first && cached < end && rows.at(cached) == child)
         return cached;
-    return list.indexOf(static_cast<T *>(const_cast<DhcpdConfigStatement *>(node)));
+    for (int row = first; row < end; ++row) {
+        if (rows.at(row) == child)
+            return row;
+    }
+    return -1;
 }
 
-template<typename T> void DhcpdConfigDeclaration::renumber(QVector<T *> &list, int from)
+void DhcpdConfigDeclaration::renumber(int from)
 {
-    for (int i = from; i < list.size(); ++i)
-        list.at(i)->position = i;
-}
-
-template<typename T> bool DhcpdConfigDeclaration::takeFrom(QVector<T *> &list, const DhcpdConfigStatement *child)
-{
-    const int at = positionOf(list, child);
-    if (at < 0)
-        return false;
-    list.removeAt(at);
-    renumber(list, at);
-    return true;
+    for (int row = from; row < rows.size(); ++row)
+        rows.at(row)->position = row < paramCount ? row : row - paramCount;
 }
 
 void DhcpdConfigDeclaration::removeChild(DhcpdConfigStatement *child)
 {
-    if (!child || !(child->isParam() ? takeFrom(paramList, child) : takeFrom(declarationList, child)))
+    if (!child)
         return;
+    const int row = child->isParam() ? rowOf(child, 0, paramCount) : rowOf(child, paramCount, rows.size());
+    if (row < 0)
+        return;
+    rows.removeAt(row);
+    if (row < paramCount)
+        --paramCount;
+    renumber(row);
     forgetInOrder({child});
     delete child;
 }
@@ -68,27 +78,10 @@ bool DhcpdConfigDeclaration::removeChildren(int row, int count)
 {
     if (row < 0 || count < 0 || row + count > childCount())
         return false;
-    const int params = paramList.size();
-    const int paramEnd = qMin(row + count, params);
-    const int paramStart = qMin(row, params);
-    const int declarationStart = qMax(row, params) - params;
-    const int declarationEnd = row + count - params;
-
-    QVector<DhcpdConfigStatement *> doomed;
-    doomed.reserve(count);
-    for (int i = paramStart; i < paramEnd; ++i)
-        doomed.append(paramList.at(i));
-    for (int i = declarationStart; i < declarationEnd; ++i)
-        doomed.append(declarationList.at(i));
-
-    if (paramEnd > paramStart) {
-        paramList.erase(paramList.begin() + paramStart, paramList.begin() + paramEnd);
-        renumber(paramList, paramStart);
-    }
-    if (declarationEnd > declarationStart) {
-        declarationList.erase(declarationList.begin() + declarationStart, declarationList.begin() + declarationEnd);
-        renumber(declarationList, declarationStart);
-    }
+    const QVector<DhcpdConfigStatement *> doomed = rows.mid(row, count);
+    paramCount -= qMax(0, qMin(row + count, paramCount) - row);
+    rows.erase(rows.begin() + row, rows.begin() + row + count);
+    renumber(row);
     forgetInOrder(doomed);
     qDeleteAll(doomed);
     return true;
@@ -96,19 +89,12 @@ bool DhcpdConfigDeclaration::removeChildren(int row, int count)
 
 DhcpdConfigStatement *DhcpdConfigDeclaration::child(int row) const
 {
-    if (row < 0)
-        return nullptr;
-    if (row < paramList.size())
-        return paramList.at(row);
-    row -= paramList.size();
-    if (row < declarationList.size())
-        return declarationList.at(row);
-    return nullptr;
+    return row >= 0 && row < rows.size() ? rows.at(row) : nullptr;
 }
 
 int DhcpdConfigDeclaration::childCount() const
 {
-    return paramList.size() + declarationList.size();
+    return rows.size();
 }
 
 int DhcpdConfigDeclaration::row() const
@@ -116,7 +102,30 @@ int DhcpdConfigDeclaration::row() const
     const DhcpdConfigDeclaration *owner = parent();
     if (!owner)
         return 0;
-    return owner->paramList.size() + positionOf(owner->declarationList, this);
+    return owner->rowOf(this, owner->paramCount, owner->rows.size());
+}
+
+QVector<DhcpdConfigParam *> DhcpdConfigDeclaration::params() const
+{
+    QVector<DhcpdConfigParam *> list;
+    list.reserve(paramCount);
+    for (int row = 0; row < paramCount; ++row)
+        list.append(static_cast<DhcpdConfigParam *>(rows.at(row)));
+    return list;
+}
+
+QVector<DhcpdConfigDeclaration *> DhcpdConfigDeclaration::declarations() const
+{
+    QVector<DhcpdConfigDeclaration *> list;
+    list.reserve(rows.size() - paramCount);
+    for (int row = paramCount; row < rows.size(); ++row)
+        list.append(static_cast<DhcpdConfigDeclaration *>(rows.at(row)));
+    return list;
+}
+
+const QVector<DhcpdConfigStatement *> &DhcpdConfigDeclaration::writtenOrder() const
+{
+    return extra && extra->ordered ? extra->order : rows;
 }
 
 QString DhcpdConfigDeclaration::text(int column) const
@@ -153,35 +162,52 @@ QString DhcpdConfigDeclaration::text(int column) const
 void DhcpdConfigDeclaration::addParam(DhcpdConfigParam *param)
 {
     placeInOrder(param);
-    param->position = paramList.size();
-    paramList.append(param);
+    rows.insert(paramCount, param);
+    param->position = paramCount++;
 }
 
 DhcpdConfigDeclaration *DhcpdConfigDeclaration::addDeclaration(DhcpdConfigDeclaration *declaration)
 {
     placeInOrder(declaration);
-    declaration->position = declarationList.size();
-    declarationList.append(declaration);
+    declaration->position = rows.size() - paramCount;
+    rows.append(declaration);
     return declaration;
 }
 
-void DhcpdConfigDeclaration::appendChild(DhcpdConfigStatement *child)
+void DhcpdConfigDeclaration::appendRead(DhcpdConfigStatement *child)
 {
-    orderList.append(child);
     if (child->isParam()) {
-        child->position = paramList.size();
-        paramList.append(static_cast<DhcpdConfigParam *>(child));
+        unsorted = unsorted || rows.size() > paramCount;
+        child->position = paramCount++;
     } else {
-        child->position = declarationList.size();
-        declarationList.append(static_cast<DhcpdConfigDeclaration *>(child));
+        child->position = rows.size() - paramCount;
     }
+    rows.append(child);
 }
 
+void DhcpdConfigDeclaration::childrenRead()
+{
+    rows.squeeze();
+    if (!unsorted)
+        return;
+    Extra &kept = extraData();
+    kept.order = rows;
+    kept.ordered = true;
+    std::stable_partition(rows.begin(), rows.end(), [](const DhcpdConfigStatement *child) { return child->isParam(); });
+    renumber(0);
+    unsorted = false;
+}
+
+// While the written order is the order of the rows, a new param goes where
+// both put it (after the last param, before the first declaration) and a
+// new declaration at the end of both, so only an order of its own is kept.
 void DhcpdConfigDeclaration::placeInOrder(DhcpdConfigStatement *child)
 {
+    if (!extra || !extra->ordered)
+        return;
+    QVector<DhcpdConfigStatement *> &order = extra->order;
     const bool param = child->isParam();
-    const QVector<DhcpdConfigStatement *> &order = orderList;
-    if (param ? paramList.isEmpty() : declarationList.isEmpty()) {
+    if (param ? paramCount == 0 : rows.size() == paramCount) {
         // A param of a scope without params goes before the first declaration.
         int at = order.size();
         if (param) {
@@ -192,7 +218,7 @@ void DhcpdConfigDeclaration::placeInOrder(DhcpdConfigStatement *child)
                 }
             }
         }
-        orderList.insert(at, child);
+        order.insert(at, child);
         return;
     }
     // Children of one kind keep the same order in both lists, so the kind's
@@ -204,55 +230,77 @@ void DhcpdConfigDeclaration::placeInOrder(DhcpdConfigStatement *child)
             break;
         }
     }
-    orderList.insert(at, child);
+    order.insert(at, child);
 }
 
 void DhcpdConfigDeclaration::forgetInOrder(const QVector<DhcpdConfigStatement *> &children)
 {
+    if (!extra || !extra->ordered)
+        return;
+    QVector<DhcpdConfigStatement *> &order = extra->order;
     if (children.size() == 1) {
-        const int at = orderList.lastIndexOf(children.first());
+        const int at = order.lastIndexOf(children.first());
         if (at >= 0)
-            orderList.removeAt(at);
+            order.removeAt(at);
         return;
     }
     QSet<const DhcpdConfigStatement *> doomed;
     doomed.reserve(children.size());
     for (const DhcpdConfigStatement *child : children)
         doomed.insert(child);
-    orderList.erase(std::remove_if(orderList.begin(), orderList.end(),
-                                   [&](const DhcpdConfigStatement *node) { return doomed.contains(node); }),
-                    orderList.end());
+    order.erase(std::remove_if(order.begin(), order.end(),
+                               [&](const DhcpdConfigStatement *node) { return doomed.contains(node); }),
+                order.end());
 }
 
 void DhcpdConfigDeclaration::setSource(const QByteArray &bytes, const QByteArray &lineEnd)
 {
-    sourceTextKept = bytes;
-    lineEndKept = lineEnd;
+    Extra &kept = extraData();
+    kept.source = bytes;
+    kept.lineEnd = lineEnd;
+}
+
+const QByteArray &DhcpdConfigDeclaration::source() const
+{
+    static const QByteArray none;
+    return extra ? extra->source : none;
+}
+
+const QByteArray &DhcpdConfigDeclaration::lineEnd() const
+{
+    static const QByteArray newline = QByteArrayLiteral("\n");
+    return extra ? extra->lineEnd : newline;
+}
+
+void DhcpdConfigDeclaration::setEndsInQuote(bool on)
+{
+    if (on || extra)
+        extraData().endsInQuote = on;
 }
 
 DhcpdConfigParam *DhcpdConfigDeclaration::findParam(KindTest kind) const
 {
-    for (DhcpdConfigParam *param : paramList) {
-        if ((param->*kind)())
-            return param;
+    for (int row = 0; row < paramCount; ++row) {
+        if ((rows.at(row)->*kind)())
+            return static_cast<DhcpdConfigParam *>(rows.at(row));
     }
     return nullptr;
 }
 
 DhcpdConfigParam *DhcpdConfigDeclaration::findParam(const QString &keyword) const
 {
-    for (DhcpdConfigParam *param : paramList) {
-        if (sameKeyword(param->word(0), keyword))
-            return param;
+    for (int row = 0; row < paramCount; ++row) {
+        if (sameKeyword(rows.at(row)->word(0), keyword))
+            return static_cast<DhcpdConfigParam *>(rows.at(row));
     }
     return nullptr;
 }
 
 DhcpdConfigDeclaration *DhcpdConfigDeclaration::findFixedAddress() const
 {
-    for (DhcpdConfigDeclaration *declaration : declarationList) {
-        if (declaration->isFixedAddress())
-            return declaration;
+    for (int row = paramCount; row < rows.size(); ++row) {
+        if (rows.at(row)->isFixedAddress())
+            return static_cast<DhcpdConfigDeclaration *>(rows.at(row));
     }
     return nullptr;
 }

@@ -2,7 +2,10 @@
 
 #include "config/dhcpdconfigstatement.h"
 
+#include <QByteArray>
 #include <QVector>
+
+#include <memory>
 
 class DhcpdConfigParam;
 
@@ -11,7 +14,9 @@ class DhcpdConfigParam;
 // numbered params first, then declarations; the declaration owns them. The
 // order in which they are written is kept apart: the file's order for what
 // was read, and a new param after the last param, a new declaration after
-// the last declaration.
+// the last declaration. That order is held only where it differs from the
+// rows, and a file's bytes only by the node that holds the file: a large file
+// has hundreds of thousands of declarations.
 class DhcpdConfigDeclaration : public DhcpdConfigStatement
 {
     Q_DECLARE_TR_FUNCTIONS(DhcpdConfigDeclaration)
@@ -32,13 +37,16 @@ public:
 
     void addParam(DhcpdConfigParam *param);
     DhcpdConfigDeclaration *addDeclaration(DhcpdConfigDeclaration *declaration);
-    // Appends a child of either kind as the last one written (the reader's way).
-    void appendChild(DhcpdConfigStatement *child);
+    // The reader's way: appends a child of either kind as the last one
+    // written; the rows are put in order by childrenRead(), once the block
+    // is read, so that a file mixing both kinds reads in linear time.
+    void appendRead(DhcpdConfigStatement *child);
+    void childrenRead();
     // The children in the order they are written.
-    const QVector<DhcpdConfigStatement *> &writtenOrder() const { return orderList; }
+    const QVector<DhcpdConfigStatement *> &writtenOrder() const;
 
-    const QVector<DhcpdConfigParam *> &params() const { return paramList; }
-    const QVector<DhcpdConfigDeclaration *> &declarations() const { return declarationList; }
+    QVector<DhcpdConfigParam *> params() const;
+    QVector<DhcpdConfigDeclaration *> declarations() const;
 
     // The first param of a kind (`&DhcpdConfigStatement::isRouters`), or null.
     using KindTest = bool (DhcpdConfigStatement::*)() const;
@@ -84,16 +92,28 @@ public:
     // the text ends inside a quoted string (which would swallow anything
     // written after it).
     void setSource(const QByteArray &bytes, const QByteArray &lineEnd);
-    const QByteArray &source() const { return sourceTextKept; }
-    const QByteArray &lineEnd() const { return lineEndKept; }
-    void setEndsInQuote(bool on) { endsInQuote = on; }
-    bool sourceEndsInQuote() const { return endsInQuote; }
+    const QByteArray &source() const;
+    const QByteArray &lineEnd() const;
+    void setEndsInQuote(bool on);
+    bool sourceEndsInQuote() const { return extra && extra->endsInQuote; }
 
 private:
-    template<typename T> static int positionOf(const QVector<T *> &list, const DhcpdConfigStatement *node);
-    template<typename T> static void renumber(QVector<T *> &list, int from);
-    // Takes `child` out of `list`; false when it is not there.
-    template<typename T> static bool takeFrom(QVector<T *> &list, const DhcpdConfigStatement *child);
+    friend class DhcpdConfigParam;
+
+    // What few declarations hold.
+    struct Extra
+    {
+        // The written order, when it is not the order of the rows.
+        QVector<DhcpdConfigStatement *> order;
+        bool ordered = false;
+        QByteArray source;
+        QByteArray lineEnd = QByteArrayLiteral("\n");
+        bool endsInQuote = false;
+    };
+    Extra &extraData();
+    // The row of `child` among the rows from `first` to `end`; -1 when it is none of them.
+    int rowOf(const DhcpdConfigStatement *child, int first, int end) const;
+    void renumber(int from);
     // Inserts into the written order after the last child of the same kind,
     // or before the first declaration for a param of a scope without one.
     void placeInOrder(DhcpdConfigStatement *child);
@@ -101,12 +121,12 @@ private:
 
     enum class Form : char { ByKeyword, Line, Block };
 
-    QVector<DhcpdConfigParam *> paramList;
-    QVector<DhcpdConfigDeclaration *> declarationList;
-    QVector<DhcpdConfigStatement *> orderList;
+    // Params first, then declarations; a child's position is its row among those of its kind.
+    QVector<DhcpdConfigStatement *> rows;
+    std::unique_ptr<Extra> extra;
+    int paramCount = 0;
     Closing closingSpan;
-    QByteArray sourceTextKept;
-    QByteArray lineEndKept = QByteArrayLiteral("\n");
     Form form = Form::ByKeyword;
-    bool endsInQuote = false;
+    // appendRead() appended a param after a declaration.
+    bool unsorted = false;
 };

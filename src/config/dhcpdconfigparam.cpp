@@ -35,10 +35,7 @@ int DhcpdConfigParam::row() const
     const DhcpdConfigDeclaration *owner = parent();
     if (!owner)
         return 0;
-    const auto &list = owner->params();
-    if (position >= 0 && position < list.size() && list.at(position) == this)
-        return position;
-    return list.indexOf(const_cast<DhcpdConfigParam *>(this));
+    return owner->rowOf(this, 0, owner->paramCount);
 }
 
 QString DhcpdConfigParam::text(int column) const

@@ -191,6 +191,7 @@ void DhcpdConfigReader::read(const QByteArray &bytes, DhcpdConfigDeclaration *to
             if (current == top)
                 continue;
             current->setClosing({gap, i, -1, 0});
+            current->childrenRead();
             wordless = enclosingWordless.takeLast();
             line.closed = current;
             line.from = i + 1;
@@ -218,7 +219,7 @@ void DhcpdConfigReader::read(const QByteArray &bytes, DhcpdConfigDeclaration *to
         } else {
             statement = new DhcpdConfigParam(current, top, span);
         }
-        current->appendChild(statement);
+        current->appendRead(statement);
         if (c == '{') {
             current = static_cast<DhcpdConfigDeclaration *>(statement);
             enclosingWordless.append(wordless);
@@ -239,10 +240,12 @@ void DhcpdConfigReader::read(const QByteArray &bytes, DhcpdConfigDeclaration *to
     // keeps the rest of the text.
     for (DhcpdConfigDeclaration *open = current; open != top; open = open->parent()) {
         open->setClosing({gap, -1, size, wordless});
+        open->childrenRead();
         wordless = enclosingWordless.takeLast();
         gap = size;
     }
     top->setClosing({gap, -1, size, wordless});
+    top->childrenRead();
 }
 
 QStringList DhcpdConfigReader::topNodeWords()
