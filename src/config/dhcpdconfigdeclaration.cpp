@@ -8,13 +8,33 @@
 
 DhcpdConfigDeclaration::DhcpdConfigDeclaration(const QStringList &words, DhcpdConfigDeclaration *parent)
     : DhcpdConfigStatement(words, parent)
+    , paramCount(0)
+    , form(Form::ByKeyword)
+    , unsorted(false)
 {
 }
 
 DhcpdConfigDeclaration::DhcpdConfigDeclaration(DhcpdConfigDeclaration *parent, const DhcpdConfigDeclaration *file,
                                                const Span &span)
     : DhcpdConfigStatement(parent, file, span)
+    , paramCount(0)
+    , form(Form::ByKeyword)
+    , unsorted(false)
 {
+}
+
+DhcpdConfigDeclaration::Closing DhcpdConfigDeclaration::closing() const
+{
+    return {closingLeading, closingBrace, closingEnd, extra ? extra->openWordless : 0};
+}
+
+void DhcpdConfigDeclaration::setClosing(const Closing &closing)
+{
+    closingLeading = closing.leading;
+    closingBrace = closing.brace;
+    closingEnd = closing.end;
+    if (closing.openWordless != 0 || extra)
+        extraData().openWordless = closing.openWordless;
 }
 
 // Child declarations are taken over before each is deleted, so destroying a

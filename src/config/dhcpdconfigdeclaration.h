@@ -85,8 +85,8 @@ public:
         int end = -1;
         int openWordless = 0;
     };
-    const Closing &closing() const { return closingSpan; }
-    void setClosing(const Closing &closing) { closingSpan = closing; }
+    Closing closing() const;
+    void setClosing(const Closing &closing);
 
     // Top node only: the bytes read, the line end the file uses, and whether
     // the text ends inside a quoted string (which would swallow anything
@@ -109,6 +109,8 @@ private:
         QByteArray source;
         QByteArray lineEnd = QByteArrayLiteral("\n");
         bool endsInQuote = false;
+        // Braces without words a block the file left open holds open.
+        int openWordless = 0;
     };
     Extra &extraData();
     // The row of `child` among the rows from `first` to `end`; -1 when it is none of them.
@@ -119,14 +121,18 @@ private:
     void placeInOrder(DhcpdConfigStatement *child);
     void forgetInOrder(const QVector<DhcpdConfigStatement *> &children);
 
-    enum class Form : char { ByKeyword, Line, Block };
+    enum class Form : unsigned char { ByKeyword, Line, Block };
 
     // Params first, then declarations; a child's position is its row among those of its kind.
     QVector<DhcpdConfigStatement *> rows;
     std::unique_ptr<Extra> extra;
-    int paramCount = 0;
-    Closing closingSpan;
-    Form form = Form::ByKeyword;
+    // The closing without openWordless, which is kept in `extra`.
+    int closingLeading = -1;
+    int closingBrace = -1;
+    int closingEnd = -1;
+    // Packed: a large file has hundreds of thousands of declarations.
+    int paramCount : 29;
+    Form form : 2;
     // appendRead() appended a param after a declaration.
-    bool unsorted = false;
+    bool unsorted : 1;
 };

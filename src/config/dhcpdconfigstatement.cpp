@@ -6,6 +6,100 @@
 #include "config/dhcpdconfigreader.h"
 #include "config/dhcpdconfigrenderer.h"
 
+#include <mutex>
+#include <new>
+
+namespace {
+
+// Statements are taken from blocks of 64 KiB; a freed one waits for the next
+// of its size. The blocks stay with the process, as the heap mostly keeps
+// what it gave. The sanitizers see every statement as an allocation of its
+// own, so that a statement used after its removal is found.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVO_STATEMENT_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVO_STATEMENT_POOL 0
+#endif
+#endif
+#ifndef ORVO_STATEMENT_POOL
+#define ORVO_STATEMENT_POOL 1
+#endif
+
+class StatementPool
+{
+public:
+    static constexpr std::size_t Largest = 256;
+
+    static StatementPool &instance()
+    {
+        // Never destroyed: a statement may be freed while the process exits.
+        static StatementPool *pool = new StatementPool;
+        return *pool;
+    }
+
+    void *take(std::size_t size)
+    {
+        const std::size_t slot = slotOf(size);
+        const std::lock_guard<std::mutex> hold(lock);
+        if (Free *first = freed[slot]) {
+            freed[slot] = first->next;
+            return first;
+        }
+        const std::size_t bytes = slot * Granule;
+        if (left < bytes) {
+            block = static_cast<char *>(::operator new(BlockSize));
+            left = BlockSize;
+        }
+        void *statement = block;
+        block += bytes;
+        left -= bytes;
+        return statement;
+    }
+
+    void give(void *statement, std::size_t size)
+    {
+        const std::size_t slot = slotOf(size);
+        const std::lock_guard<std::mutex> hold(lock);
+        freed[slot] = new (statement) Free{freed[slot]};
+    }
+
+private:
+    struct Free
+    {
+        Free *next;
+    };
+    // Pointers and ints: no statement needs more than 8.
+    static constexpr std::size_t Granule = 8;
+    static constexpr std::size_t BlockSize = 64 * 1024;
+    static std::size_t slotOf(std::size_t size) { return (size + Granule - 1) / Granule; }
+
+    std::mutex lock;
+    Free *freed[Largest / Granule + 1] = {};
+    char *block = nullptr;
+    std::size_t left = 0;
+};
+
+} // namespace
+
+void *DhcpdConfigStatement::operator new(std::size_t size)
+{
+    static_assert(alignof(DhcpdConfigStatement) <= 8, "statements are cut at 8-byte steps");
+    if (!ORVO_STATEMENT_POOL || size > StatementPool::Largest)
+        return ::operator new(size);
+    return StatementPool::instance().take(size);
+}
+
+void DhcpdConfigStatement::operator delete(void *statement, std::size_t size)
+{
+    if (!statement)
+        return;
+    if (!ORVO_STATEMENT_POOL || size > StatementPool::Largest)
+        ::operator delete(statement);
+    else
+        StatementPool::instance().give(statement, size);
+}
+
 DhcpdConfigStatement::DhcpdConfigStatement(const QStringList &words, DhcpdConfigDeclaration *parent)
     : nestingLevel(parent ? parent->level() + 1 : -2)
     , parentDeclaration(parent)

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -33,6 +34,11 @@ public:
 
     DhcpdConfigStatement(const DhcpdConfigStatement &) = delete;
     DhcpdConfigStatement &operator=(const DhcpdConfigStatement &) = delete;
+
+    // A large file has millions of statements of two or three sizes: they
+    // are cut from blocks of their own, without a heap header each.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *statement, std::size_t size);
 
     virtual void removeChild(DhcpdConfigStatement *child) = 0;
     virtual bool removeChildren(int row, int count) = 0;
