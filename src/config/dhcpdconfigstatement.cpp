@@ -171,16 +171,19 @@ bool sameBytesIgnoringAsciiCase(const char *word, int size, QLatin1String keywor
 
 } // namespace
 
-QVector<DhcpdConfigStatement::Place> DhcpdConfigStatement::placesAsRead(int last) const
+bool DhcpdConfigStatement::placeAsRead(int index, Place *place) const
 {
-    QVector<Place> places;
-    if (!fromFile())
-        return places;
+    if (!fromFile() || index < 0)
+        return false;
+    int at = 0;
+    bool found = false;
     scanWords(readFrom->source(), sourceSpan.words, sourceSpan.terminator, [&](int from, int size) {
-        places.append({from, size});
-        return last < 0 || places.size() <= last;
+        found = at++ == index;
+        if (found)
+            *place = {from, size};
+        return !found;
     });
-    return places;
+    return found;
 }
 
 QString DhcpdConfigStatement::wordAt(const Place &place) const
@@ -211,10 +214,15 @@ QString DhcpdConfigStatement::word(int index) const
 {
     if (ownedWords)
         return ownedWords->value(index);
-    if (index < 0)
-        return QString();
-    const QVector<Place> places = placesAsRead(index);
-    return index < places.size() ? wordAt(places.at(index)) : QString();
+    Place place;
+    return placeAsRead(index, &place) ? wordAt(place) : QString();
+}
+
+// The reader makes a statement only of words, so one read from the file has
+// a first word.
+bool DhcpdConfigStatement::hasKeyword() const
+{
+    return ownedWords ? !ownedWords->value(0).isEmpty() : fromFile();
 }
 
 int DhcpdConfigStatement::wordCount() const
@@ -257,10 +265,9 @@ bool DhcpdConfigStatement::wordIs(int index, QLatin1String keyword) const
 {
     if (ownedWords || !fromFile())
         return sameKeyword(word(index), keyword);
-    const QVector<Place> places = placesAsRead(index);
-    if (index < 0 || index >= places.size())
+    Place place;
+    if (!placeAsRead(index, &place))
         return sameKeyword(QString(), keyword);
-    const Place &place = places.at(index);
     return sameBytesIgnoringAsciiCase(readFrom->source().constData() + place.from, place.size, keyword);
 }
 
@@ -444,11 +451,11 @@ bool DhcpdConfigStatement::isLeaseTime() const
         const QString first = word(0);
         return contains([&first](int i) { return first.at(i).unicode(); }, first.size());
     }
-    const QVector<Place> places = placesAsRead(0);
-    if (places.isEmpty())
+    Place place;
+    if (!placeAsRead(0, &place))
         return false;
-    const char *first = readFrom->source().constData() + places.first().from;
-    return contains([first](int i) { return ushort(uchar(first[i])); }, places.first().size);
+    const char *first = readFrom->source().constData() + place.from;
+    return contains([first](int i) { return ushort(uchar(first[i])); }, place.size);
 }
 
 bool DhcpdConfigStatement::isDefaultLeaseTime() const

@@ -62,6 +62,8 @@ public:
     QString word(int index) const;
     int wordCount() const;
     QString keyword() const { return word(0); }
+    // The first word is not empty: a statement to be written.
+    bool hasKeyword() const;
     // Calls `visit` with each word in turn until it returns false: a
     // statement may hold hundreds of thousands of words.
     void forEachWord(const std::function<bool(const QString &word)> &visit) const;
@@ -210,7 +212,8 @@ private:
         int from;
         int size;
     };
-    QVector<Place> placesAsRead(int last = -1) const;
+    // Where word `index` as read is; false when there is none.
+    bool placeAsRead(int index, Place *place) const;
     QStringList wordsAsRead() const;
     QString wordAt(const Place &place) const;
     // From the first change on the statement holds its words itself; the
