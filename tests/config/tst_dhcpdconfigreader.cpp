@@ -1,5 +1,7 @@
+#include "config/configfileset.h"
 #include "config/dhcpdconfigcodec.h"
 #include "config/dhcpdconfigdeclaration.h"
+#include "config/dhcpdconfiginclude.h"
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigreader.h"
 #include "config/dhcpdconfigrenderer.h"
@@ -78,6 +80,8 @@ private slots:
     void readFile();
     void readFileFailure_data();
     void readFileFailure();
+    void wordsFollowTheTextTheTreeHolds_data();
+    void wordsFollowTheTextTheTreeHolds();
 };
 
 void TestDhcpdConfigReader::parse_data()
@@ -295,6 +299,93 @@ void TestDhcpdConfigReader::readFileFailure()
     QString error;
     QVERIFY(!DhcpdConfigReader::readFile(path, &error));
     QCOMPARE(error, QString("Unable to open file '%1' for read").arg(path));
+}
+
+// A statement keeps no words of its own: they are read from the bytes its
+// file's node holds. Each case replaces or changes those bytes (an edit, an
+// undo, a reload, an included file read again, the caller's own copy
+// overwritten) and the tree must then hold exactly what a fresh read of the
+// expected files gives, words and bytes. Run under the address sanitizer, a
+// word read from freed bytes fails at once.
+void TestDhcpdConfigReader::wordsFollowTheTextTheTreeHolds_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("an edit of another statement") << "edit";
+    QTest::newRow("an edit and its undo") << "undo";
+    QTest::newRow("a reload of a changed file") << "reload";
+    QTest::newRow("the included file read again") << "include";
+    QTest::newRow("the bytes given to restore overwritten") << "overwrite";
+}
+
+void TestDhcpdConfigReader::wordsFollowTheTextTheTreeHolds()
+{
+    QFETCH(QString, operation);
+    const QString hostsPath = QStringLiteral("/etc/dhcp/hosts.conf");
+    const QByteArray main = "# site\r\noption domain-name \"caf\xe9.example\";\r\n"
+                            "subnet 10.0.0.0 netmask 255.0.0.0 { # lab\r\n"
+                            "  range 10.0.0.10\r\n    10.0.0.20;\r\n"
+                            "  host a { hardware ethernet 0:1:2:3:4:5; fixed-address 10.0.0.2; }\r\n"
+                            "}\r\ninclude \"/etc/dhcp/hosts.conf\";\r\n";
+    const QByteArray hosts = "host b {\n  fixed-address 10.0.0.3; # desk\n}\n";
+    QHash<QString, QByteArray> disk{{hostsPath, hosts}};
+    const DhcpdConfigInclude::Source source = [&disk](const QString &path, QByteArray *bytes, bool *missing,
+                                                      QString *) {
+        *missing = !disk.contains(path);
+        *bytes = disk.value(path);
+        return !*missing;
+    };
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString mainPath = dir.filePath("dhcpd.conf");
+    QVERIFY(TestFiles::writeAll(mainPath, main));
+
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.setIncludeSource(source);
+    model.read(mainPath);
+    QByteArray expectedMain = main;
+    QByteArray expectedHosts = hosts;
+    if (operation == "edit" || operation == "undo") {
+        QByteArray before;
+        QVERIFY(model.snapshot(&before));
+        const QModelIndex subnet = model.index(1, 0, model.index(0, 0));
+        QVERIFY(model.statement(subnet)->isSubnet());
+        const QModelIndex range = model.index(0, 0, subnet);
+        QVERIFY(model.setStatementWords(range, {"range", "10.0.0.30", "10.0.0.40"}));
+        if (operation == "undo")
+            model.restoreSnapshot(before, false);
+        else
+            expectedMain.replace("range 10.0.0.10\r\n    10.0.0.20;", "range 10.0.0.30 10.0.0.40;");
+    } else if (operation == "reload") {
+        expectedMain = "option routers 10.1.1.1;\nhost c { fixed-address 10.1.1.2; }\n";
+        QVERIFY(TestFiles::writeAll(mainPath, expectedMain));
+        QVERIFY(model.reload(mainPath));
+        expectedHosts.clear();
+    } else if (operation == "include") {
+        expectedHosts = "# moved\nhost b2 { fixed-address 10.0.0.4; }\n";
+        ConfigFileSet files;
+        files.insert(mainPath, main);
+        files.insert(hostsPath, expectedHosts);
+        model.restore(files, true);
+    } else if (operation == "overwrite") {
+        QByteArray given = main;
+        given.replace("lab", "den");
+        expectedMain = given;
+        model.restore(given, true);
+        given.fill('#');
+    }
+
+    disk = {{hostsPath, expectedHosts}};
+    DhcpdConfigModel fresh({"Topology", "Value"});
+    fresh.setIncludeSource(source);
+    QVERIFY(TestFiles::writeAll(mainPath, expectedMain));
+    fresh.read(mainPath);
+    QCOMPARE(ConfigTest::dump(model.statement(QModelIndex())), ConfigTest::dump(fresh.statement(QModelIndex())));
+    ConfigFileSet files;
+    QVERIFY(model.renderFiles(&files, nullptr));
+    QCOMPARE(files.main().bytes, expectedMain);
+    QCOMPARE(files.value(hostsPath), expectedHosts.isEmpty() ? QByteArray() : expectedHosts);
+    QCOMPARE(model.data(model.index(0, 1, model.index(0, 0))).toString(),
+             fresh.data(fresh.index(0, 1, fresh.index(0, 0))).toString());
 }
 
 QTEST_GUILESS_MAIN(TestDhcpdConfigReader)
