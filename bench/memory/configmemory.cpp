@@ -58,16 +58,15 @@ bool generate(qint64 megabytes, const QString &path)
             text += "# Building " + QByteArray::number(subnet / 16) + ", floor " + QByteArray::number(subnet % 16)
                 + "\nsubnet " + net + ".0 netmask 255.255.252.0 {\n  option routers " + net
                 + ".1;\n  option broadcast-address " + prefix + QByteArray::number(third + 3) + ".255;\n  range "
-                + prefix + QByteArray::number(third + 3) + ".252 " + prefix + QByteArray::number(third + 3)
-                + ".254;\n";
+                + prefix + QByteArray::number(third + 3) + ".252 " + prefix + QByteArray::number(third + 3) + ".254;\n";
         }
         const QByteArray name = (host % 3 == 0 ? "ws-" : host % 3 == 1 ? "nb-" : "prn-") + QByteArray::number(host);
         if (host % 4 == 0)
             text += "  # " + name + ", room " + QByteArray::number(host % 500) + ", ticket "
                 + QByteArray::number(40000 + host) + '\n';
-        text += "  host " + name + (host % 8 == 3 ? " { # on loan\n" : " {\n") + "    hardware ethernet 3c:52:"
-            + hex2(host >> 24) + ':' + hex2(host >> 16) + ':' + hex2(host >> 8) + ':' + hex2(host)
-            + ";\n    fixed-address " + prefix + QByteArray::number(third + host % 1000 / 250) + '.'
+        text += "  host " + name + (host % 8 == 3 ? " { # on loan\n" : " {\n")
+            + "    hardware ethernet 3c:52:" + hex2(host >> 24) + ':' + hex2(host >> 16) + ':' + hex2(host >> 8) + ':'
+            + hex2(host) + ";\n    fixed-address " + prefix + QByteArray::number(third + host % 1000 / 250) + '.'
             + QByteArray::number(host % 250 + 2) + ";\n";
         if (host % 5 == 0)
             text += "    option host-name \"" + name + "\";\n";

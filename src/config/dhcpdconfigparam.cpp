@@ -7,8 +7,7 @@ DhcpdConfigParam::DhcpdConfigParam(const QStringList &words, DhcpdConfigDeclarat
 {
 }
 
-DhcpdConfigParam::DhcpdConfigParam(DhcpdConfigDeclaration *parent, const DhcpdConfigDeclaration *file,
-                                   const Span &span)
+DhcpdConfigParam::DhcpdConfigParam(DhcpdConfigDeclaration *parent, const DhcpdConfigDeclaration *file, const Span &span)
     : DhcpdConfigStatement(parent, file, span)
 {
 }

@@ -44,8 +44,8 @@ bool holdsOneLineKeyword(const char *bytes, const QVector<WordPlace> &words)
 
 bool isInclude(const char *bytes, const QVector<WordPlace> &words)
 {
-    return words.size() >= 2 && isWord(bytes, words.first(), QLatin1String("include"))
-        && words.at(1).size > 0 && bytes[words.at(1).from] == '"';
+    return words.size() >= 2 && isWord(bytes, words.first(), QLatin1String("include")) && words.at(1).size > 0
+        && bytes[words.at(1).from] == '"';
 }
 
 // The statement or closing brace whose line is still open: it takes what
@@ -128,8 +128,9 @@ void DhcpdConfigReader::read(const QByteArray &bytes, DhcpdConfigDeclaration *to
 {
     const int size = int(bytes.size());
     const int firstLineEnd = bytes.indexOf('\n');
-    top->setSource(bytes, firstLineEnd > 0 && bytes.at(firstLineEnd - 1) == '\r' ? QByteArrayLiteral("\r\n")
-                                                                                 : QByteArrayLiteral("\n"));
+    top->setSource(bytes,
+                   firstLineEnd > 0 && bytes.at(firstLineEnd - 1) == '\r' ? QByteArrayLiteral("\r\n")
+                                                                          : QByteArrayLiteral("\n"));
     // The node's own copy, which the statements' words point into.
     const char *chars = top->source().constData();
 

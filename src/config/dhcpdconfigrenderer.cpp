@@ -48,8 +48,7 @@ void DhcpdConfigRenderer::putSource(int from, int to, const DhcpdConfigStatement
         put(source->constData() + from, to - from, owner, word);
 }
 
-void DhcpdConfigRenderer::putFreshLine(const QByteArray &indent, const QString &text,
-                                       const DhcpdConfigStatement *owner)
+void DhcpdConfigRenderer::putFreshLine(const QByteArray &indent, const QString &text, const DhcpdConfigStatement *owner)
 {
     if (!out.isEmpty() && !out.endsWith('\n'))
         put(lineEnd, owner, false);

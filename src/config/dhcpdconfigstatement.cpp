@@ -365,8 +365,8 @@ QString DhcpdConfigStatement::comment() const
     QStringList lines;
     const char *bytes = text->constData();
     appendComments(lines, DhcpdConfigCodec::decode(bytes + sourceSpan.leading, sourceSpan.words - sourceSpan.leading));
-    appendComments(lines, DhcpdConfigCodec::decode(bytes + sourceSpan.terminator + 1,
-                                                   sourceSpan.end - sourceSpan.terminator - 1));
+    appendComments(
+        lines, DhcpdConfigCodec::decode(bytes + sourceSpan.terminator + 1, sourceSpan.end - sourceSpan.terminator - 1));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -440,7 +440,8 @@ bool DhcpdConfigStatement::isLeaseTime() const
     const auto contains = [&needle](auto at, int size) {
         for (int i = 0; i + needle.size() <= size; ++i) {
             int matched = 0;
-            while (matched < needle.size() && foldAscii(at(i + matched)) == foldAscii(uchar(needle.at(matched).toLatin1())))
+            while (matched < needle.size()
+                   && foldAscii(at(i + matched)) == foldAscii(uchar(needle.at(matched).toLatin1())))
                 ++matched;
             if (matched == needle.size())
                 return true;
@@ -559,8 +560,7 @@ bool DhcpdConfigStatement::isOptionNamed(QLatin1String name) const
 
 QString DhcpdConfigStatement::name() const
 {
-    const bool names =
-        isHost() || isSharedNetwork() || isKey() || isZone() || wordIs(0, QLatin1String("class"));
+    const bool names = isHost() || isSharedNetwork() || isKey() || isZone() || wordIs(0, QLatin1String("class"));
     return names ? word(1) : QString();
 }
 
