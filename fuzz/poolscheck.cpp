@@ -58,8 +58,8 @@ QString checkRange(const DhcpdPoolsModel &pools, const QModelIndex &row, const D
     for (int i = 0; i < leases.leaseCount(); ++i) {
         if (leases.leaseAddress(i) < first || leases.leaseAddress(i) > last)
             continue;
-        active += leases.leaseBinding(i) == DhcpdLeasesModel::Active;
-        backup += leases.leaseBinding(i) == DhcpdLeasesModel::Backup;
+        active += leases.leaseBinding(i, pools.countedAt()) == DhcpdLeasesModel::Active;
+        backup += leases.leaseBinding(i, pools.countedAt()) == DhcpdLeasesModel::Backup;
     }
     const qint64 size = qint64(last) - first + 1;
     if (cell(pools, row, DhcpdPoolsModel::SizeColumn) != size
@@ -104,9 +104,16 @@ QString checkRows(const DhcpdPoolsModel &pools, const QModelIndex &parent, const
                 return fault;
             continue;
         }
+        // The last row sums the others of the top, every other row its own.
+        const bool total = row.data(DhcpdPoolsModel::KindRole).toInt() == DhcpdPoolsModel::TotalRow;
+        if (total && (parent.isValid() || r + 1 != pools.rowCount(parent)))
+            return QStringLiteral("a total row that is not the last of the top");
+        const QModelIndex summed = total ? parent : row;
         qint64 sums[3] = {0, 0, 0};
-        for (int c = 0; c < pools.rowCount(row); ++c) {
-            const QModelIndex child = pools.index(c, 0, row);
+        for (int c = 0; c < pools.rowCount(summed); ++c) {
+            const QModelIndex child = pools.index(c, 0, summed);
+            if (child == row)
+                continue;
             sums[0] += cell(pools, child, DhcpdPoolsModel::SizeColumn);
             sums[1] += cell(pools, child, DhcpdPoolsModel::ActiveColumn);
             sums[2] += cell(pools, child, DhcpdPoolsModel::BackupColumn);

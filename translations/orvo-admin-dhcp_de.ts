@@ -793,6 +793,10 @@ Change that line by hand, for example to INTERFACESv4=&quot;eth0 eth1&quot;.</so
         <source>IAID</source>
         <translation>IAID</translation>
     </message>
+    <message>
+        <source>Ended %1 (%2)</source>
+        <translation>Abgelaufen am %1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>DhcpdPoolsModel</name>
@@ -819,6 +823,10 @@ Change that line by hand, for example to INTERFACESv4=&quot;eth0 eth1&quot;.</so
     <message>
         <source>Used</source>
         <translation>Belegt</translation>
+    </message>
+    <message>
+        <source>All ranges</source>
+        <translation>Alle Bereiche</translation>
     </message>
 </context>
 <context>

@@ -147,8 +147,7 @@ QByteArray KeaLeaseExporter::run(const std::vector<DhcpdLeasesParser::Lease> &le
 {
     QByteArray out = header();
     for (const DhcpdLeasesParser::Lease &lease : leases) {
-        if (lease.kind != DhcpdLeasesParser::Ipv4 || lease.state != "active" || lease.ends == DhcpdLeasesParser::NoTime
-            || lease.ends <= now)
+        if (lease.kind != DhcpdLeasesParser::Ipv4 || !DhcpdLeasesParser::isActive(lease.state, lease.ends, now))
             continue;
         const quint32 address = quint32(lease.key);
         const QString addressText = QHostAddress(address).toString();

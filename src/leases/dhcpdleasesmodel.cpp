@@ -124,6 +124,9 @@ DhcpdLeasesModel::DhcpdLeasesModel(QObject *parent)
     : QAbstractListModel(parent)
     , registry(&OuiRegistry::system())
 {
+    endTimer.setSingleShot(true);
+    connect(&endTimer, &QTimer::timeout, this, &DhcpdLeasesModel::announceEnded);
+    connect(this, &DhcpdLeasesModel::leasesChanged, this, &DhcpdLeasesModel::scheduleEndCheck);
 }
 
 DhcpdLeasesModel::~DhcpdLeasesModel()
@@ -147,6 +150,7 @@ QVariant DhcpdLeasesModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rows.size())
         return {};
     const Lease &lease = store.at(rows.at(index.row()));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
     switch (role) {
     case Qt::DisplayRole: {
         // The view measures and draws a cell on every paint: a client's host
@@ -157,15 +161,17 @@ QVariant DhcpdLeasesModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return displayText(lease, index.column());
     case Qt::ToolTipRole:
+        if (index.column() == StateColumn && endedActive(lease, now) && lease.ends != DhcpdLeasesParser::NoTime)
+            return tr("Ended %1 (%2)").arg(displayText(lease, EndColumn), relativeTime(lease.ends, now));
         if (index.column() != EndColumn) {
             const QString text = displayText(lease, index.column());
             return text.size() > MaxShownLength ? QVariant(text) : QVariant();
         }
         if (lease.ends == DhcpdLeasesParser::NoTime || lease.ends == DhcpdLeasesParser::NeverTime)
             return {};
-        return relativeTime(lease.ends, QDateTime::currentSecsSinceEpoch());
+        return relativeTime(lease.ends, now);
     case BindingRole:
-        return int(lease.binding);
+        return int(bindingAt(lease, now));
     case Ipv6Role:
         return lease.key.ipv6;
     default:
@@ -182,6 +188,11 @@ QString DhcpdLeasesModel::cellText(int row, int column) const
 
 QString DhcpdLeasesModel::displayText(const Lease &lease, int column) const
 {
+    return displayText(lease, column, QDateTime::currentSecsSinceEpoch());
+}
+
+QString DhcpdLeasesModel::displayText(const Lease &lease, int column, qint64 now) const
+{
     switch (column) {
     case AddressColumn:
         if (lease.addressText.isNull())
@@ -192,7 +203,8 @@ QString DhcpdLeasesModel::displayText(const Lease &lease, int column) const
     case HostNameColumn:
         return lease.hostName;
     case StateColumn:
-        return lease.state;
+        // The server's own word for a lease whose time has run out.
+        return endedActive(lease, now) ? QStringLiteral("expired") : lease.state;
     case StartColumn:
         if (lease.startText.isNull())
             lease.startText = timeText(lease.starts);
@@ -288,6 +300,63 @@ void DhcpdLeasesModel::setVendorRegistry(const OuiRegistry *vendors)
         lease.vendorKnown = false;
     if (!rows.isEmpty())
         emit dataChanged(index(0, VendorColumn), index(rows.size() - 1, VendorColumn));
+}
+
+DhcpdLeasesModel::Binding DhcpdLeasesModel::bindingAt(const Lease &lease, qint64 now)
+{
+    return endedActive(lease, now) ? Expired : lease.binding;
+}
+
+// The server has not written it yet, but an active lease past its end holds
+// its address no longer.
+bool DhcpdLeasesModel::endedActive(const Lease &lease, qint64 now)
+{
+    return lease.binding == Active && DhcpdLeasesParser::hasEnded(lease.ends, now);
+}
+
+// Looks for the next end of a lease still active: every read may bring one.
+void DhcpdLeasesModel::scheduleEndCheck()
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    endsCheckedAt = now;
+    qint64 next = DhcpdLeasesParser::NeverTime;
+    for (const Lease &lease : qAsConst(store)) {
+        if (lease.binding == Active && lease.ends > now && lease.ends < next)
+            next = lease.ends;
+    }
+    if (next == DhcpdLeasesParser::NeverTime) {
+        endTimer.stop();
+        return;
+    }
+    // At most once a second however many leases end; at least once a day.
+    const qint64 wait = qBound<qint64>(1, next - now, 86400);
+    endTimer.start(int(wait * 1000));
+}
+
+// The rows of the leases that ended since the last look change state.
+void DhcpdLeasesModel::announceEnded()
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 since = endsCheckedAt;
+    QVector<int> endedRows;
+    for (int row = 0; row < rows.size(); ++row) {
+        const Lease &lease = store.at(rows.at(row));
+        if (lease.binding == Active && lease.ends > since && lease.ends <= now)
+            endedRows.append(row);
+    }
+    if (endedRows.size() > MaxAnnouncedRows) {
+        emit dataChanged(index(0, StateColumn), index(rows.size() - 1, StateColumn));
+    } else {
+        for (const int row : qAsConst(endedRows))
+            emit dataChanged(index(row, StateColumn), index(row, StateColumn));
+    }
+    if (endedRows.isEmpty()) {
+        scheduleEndCheck();
+        return;
+    }
+    if (sortColumn == StateColumn)
+        sort(sortColumn, sortDirection);
+    emit leasesChanged();
 }
 
 DhcpdLeasesModel::Binding DhcpdLeasesModel::bindingOf(const QString &state)
@@ -704,6 +773,7 @@ void DhcpdLeasesModel::merge(QVector<Lease> &&found)
 // One lease read from the appended bytes: its row changes, moves or is new.
 void DhcpdLeasesModel::updateLease(Lease &&lease)
 {
+    orderedAt = QDateTime::currentSecsSinceEpoch();
     const Key key = lease.key;
     int at = find(key);
     if (at < 0) {
@@ -780,7 +850,7 @@ bool DhcpdLeasesModel::lessThan(int a, int b) const
         order = x.hostName.compare(y.hostName, Qt::CaseInsensitive);
         break;
     case StateColumn:
-        order = x.state.compare(y.state);
+        order = displayText(x, StateColumn, orderedAt).compare(displayText(y, StateColumn, orderedAt));
         break;
     case StartColumn:
         order = compare(x.starts, y.starts);
@@ -810,6 +880,7 @@ bool DhcpdLeasesModel::lessThan(int a, int b) const
 
 void DhcpdLeasesModel::sortOrder()
 {
+    orderedAt = QDateTime::currentSecsSinceEpoch();
     if (sortColumn < 0 && appended.empty() && rows.size() == sortedCount) {
         std::iota(rows.begin(), rows.end(), 0);
         return;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QTimer>
 #include <QVector>
 
 #include "leases/dhcpdleasesparser.h"
@@ -80,10 +81,11 @@ public:
     // Where the "Vendor" column looks names up; the system's registry by default.
     void setVendorRegistry(const OuiRegistry *registry);
     const QVector<FailoverPeer> &failoverPeers() const { return peers; }
-    // Every lease in no particular order, for counting: the address and its binding.
+    // Every lease in no particular order, for counting: the address and its
+    // binding at `now` (an active lease whose end has passed is Expired).
     int leaseCount() const { return store.size(); }
     quint32 leaseAddress(int lease) const { return store.at(lease).address; }
-    Binding leaseBinding(int lease) const { return store.at(lease).binding; }
+    Binding leaseBinding(int lease, qint64 now) const { return bindingAt(store.at(lease), now); }
     const Key &leaseKey(int lease) const { return store.at(lease).key; }
     DhcpdLeasesParser::Kind leaseKind(int lease) const { return store.at(lease).kind; }
     // An IPv6 row's client: the DUID as hex bytes joined by ':', empty for IPv4.
@@ -155,6 +157,10 @@ private:
         Position position;
     };
 
+    static Binding bindingAt(const Lease &lease, qint64 now);
+    static bool endedActive(const Lease &lease, qint64 now);
+    void scheduleEndCheck();
+    void announceEnded();
     bool open(QFile &file);
     bool readAppended(QFile &file);
     void readWhole(QFile &file, bool replace);
@@ -179,6 +185,7 @@ private:
     bool lessThan(int a, int b) const;
     void sortOrder();
     void indexAppended();
+    QString displayText(const Lease &lease, int column, qint64 now) const;
     QString displayText(const Lease &lease, int column) const;
     QString timeText(qint64 seconds) const;
     const ZoneHour &zoneHour(qint64 seconds) const;
@@ -195,6 +202,11 @@ private:
     Position position;
     const OuiRegistry *registry;
     mutable QHash<qint64, ZoneHour> zoneHours; // by hour since the epoch
+    // Fires when the next active lease ends, so views and counts follow the clock.
+    QTimer endTimer;
+    qint64 endsCheckedAt = 0;
+    // The time the state of a sort is taken at: one for the whole sort.
+    qint64 orderedAt = 0;
     std::thread reader;
     std::unique_ptr<WholeFile> readerResult; // written by `reader` until it is joined
 };

@@ -88,6 +88,15 @@ public:
 
     DhcpdLeasesParser();
 
+    // Whether a lease holds its address at `now`, as the server sees it: its
+    // binding state is active and its end has not come. A block without
+    // `ends` ended long ago (the server reads it as the epoch).
+    static bool isActive(std::string_view state, qint64 ends, qint64 now)
+    {
+        return state == "active" && !hasEnded(ends, now);
+    }
+    static bool hasEnded(qint64 ends, qint64 now) { return ends != NeverTime && (ends == NoTime || ends <= now); }
+
     void feed(const char *data, size_t size);
     // Parses a last line that has no newline.
     void finish();

@@ -7,6 +7,8 @@
 #include "pools/poolcounter.h"
 
 #include <QHostAddress>
+#include <QDateTime>
+#include <QFont>
 #include <QLocale>
 
 #include <cmath>
@@ -111,6 +113,13 @@ QVariant DhcpdPoolsModel::data(const QModelIndex &index, int role) const
         return used;
     case KindRole:
         return int(row.kind);
+    case Qt::FontRole: {
+        if (row.kind != TotalRow)
+            return {};
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
     default:
         return {};
     }
@@ -189,8 +198,11 @@ void DhcpdPoolsModel::setConfigurations(const DhcpdConfigStatement *top, const D
 {
     beginResetModel();
     root.children.clear();
+    total = nullptr;
     walk(top);
     walk(top6);
+    if (!root.children.empty())
+        total = addChild(&root, TotalRow, tr("All ranges"));
     count();
     endResetModel();
 }
@@ -308,10 +320,11 @@ void DhcpdPoolsModel::recount()
 
 void DhcpdPoolsModel::count()
 {
+    countTime = QDateTime::currentSecsSinceEpoch();
     if (leases || leases6) {
         const DhcpdLeasesModel none;
-        const PoolCounter counter(leases ? *leases : none);
-        const PoolCounter counter6(leases6 ? *leases6 : none);
+        const PoolCounter counter(leases ? *leases : none, countTime);
+        const PoolCounter counter6(leases6 ? *leases6 : none, countTime);
         std::vector<Node *> pending{&root};
         while (!pending.empty()) {
             Node *current = pending.back();
@@ -335,6 +348,20 @@ void DhcpdPoolsModel::sumUp(Node *row)
 {
     if (row->kind == RangeRow)
         return;
+    if (row->kind == TotalRow) {
+        row->size = row->active = row->backup = 0;
+        row->size6 = 0;
+        for (const auto &other : root.children) {
+            if (other.get() == row)
+                continue;
+            row->ipv6 = row->ipv6 || other->ipv6;
+            row->size6 += other->ipv6 ? other->size6 : double(other->size);
+            row->size += other->size;
+            row->active += other->active;
+            row->backup += other->backup;
+        }
+        return;
+    }
     row->size = row->active = row->backup = 0;
     row->size6 = 0;
     for (const auto &child : row->children) {

@@ -14,14 +14,14 @@ class DhcpdLeasesModel;
 // The address pools of the configuration and how full they are: shared
 // networks, their subnets and the subnets' ranges as a tree (a subnet outside
 // any shared network at the top), each range counted from the lease file and
-// every other row the sum of its ranges.
+// every other row the sum of its ranges. A last row sums all ranges.
 class DhcpdPoolsModel : public QAbstractItemModel
 {
     Q_OBJECT
 
 public:
     enum Column { RangeColumn, SizeColumn, ActiveColumn, BackupColumn, FreeColumn, UsedColumn, ColumnCount };
-    enum Kind { SharedNetworkRow, SubnetRow, RangeRow };
+    enum Kind { SharedNetworkRow, SubnetRow, RangeRow, TotalRow };
     // UsedPercentRole: the active share of the row's addresses, 0 to 100.
     enum Role { UsedPercentRole = Qt::UserRole + 1, KindRole };
 
@@ -50,6 +50,9 @@ public:
     // An IPv6 pool's size, which may pass 2^63: exact below 2^53, "2^64" for
     // a power of two, else rounded.
     static QString sizeText(double size);
+
+    // The moment the counts hold for: a lease that ends later counts as active.
+    qint64 countedAt() const { return countTime; }
 
 public slots:
     void recount();
@@ -81,11 +84,13 @@ private:
     static void addRange(const DhcpdConfigStatement &range, Node *owner);
     static void addRange6(const DhcpdConfigStatement &range, Node *owner);
     void walk(const DhcpdConfigStatement *top);
-    static void sumUp(Node *node);
+    void sumUp(Node *node);
     void announceCounts(const QModelIndex &parent);
     QVariant text(const Node &node, int column) const;
 
     Node root;
+    Node *total = nullptr; // the last row of `root`, when there are ranges
     const DhcpdLeasesModel *leases = nullptr;
     const DhcpdLeasesModel *leases6 = nullptr;
+    qint64 countTime = 0;
 };

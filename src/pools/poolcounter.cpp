@@ -4,17 +4,17 @@
 
 #include <algorithm>
 
-PoolCounter::PoolCounter(const DhcpdLeasesModel &leases)
+PoolCounter::PoolCounter(const DhcpdLeasesModel &leases, qint64 now)
 {
     // Address and binding in one number, so one sort orders both.
     std::vector<quint64> packed;
     packed.reserve(size_t(leases.leaseCount()));
     for (int i = 0; i < leases.leaseCount(); ++i) {
         if (!leases.leaseKey(i).ipv6) {
-            packed.push_back(quint64(leases.leaseAddress(i)) << 8 | quint64(leases.leaseBinding(i)));
+            packed.push_back(quint64(leases.leaseAddress(i)) << 8 | quint64(leases.leaseBinding(i, now)));
             continue;
         }
-        const DhcpdLeasesModel::Binding binding = leases.leaseBinding(i);
+        const DhcpdLeasesModel::Binding binding = leases.leaseBinding(i, now);
         leases6.push_back({leases.leaseKey(i), leases.leaseKind(i), binding == DhcpdLeasesModel::Active,
                            binding == DhcpdLeasesModel::Backup});
     }

@@ -8,9 +8,10 @@
 
 class DhcpdLeasesModel;
 
-// How many addresses of a range the lease file holds as active and as backup,
-// by the binding state of the last block of each address. Made once per
-// state of the leases; each range then costs two binary searches.
+// How many addresses of a range the lease file holds as active and as backup
+// at one moment, by the last block of each address (an active lease whose
+// end has passed counts as neither). Made once per state of the leases; each
+// range then costs two binary searches.
 class PoolCounter
 {
 public:
@@ -20,7 +21,7 @@ public:
         qint64 backup = 0;
     };
 
-    explicit PoolCounter(const DhcpdLeasesModel &leases);
+    PoolCounter(const DhcpdLeasesModel &leases, qint64 now);
 
     // `first` to `last` inclusive, in either order.
     Counts count(quint32 first, quint32 last) const;

@@ -7,11 +7,15 @@
 
 #include "app/fmain.h"
 #include "config/dhcpdconfigmodel.h"
+#include "leases/dhcpdleasesmodel.h"
 #include "paths/paths.h"
+#include "pools/dhcpdpoolsmodel.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,8 +24,11 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <sys/stat.h>
 
@@ -39,6 +46,7 @@ private slots:
     void refusesTheConfigurationItself();
     void refusesAnotherUsersLink();
     void exportsBothHalvesOfAPair();
+    void leaseViewsAgreeOnTime();
 
 private:
     struct Report
@@ -246,6 +254,98 @@ void TestFMainKea::exportsBothHalvesOfAPair()
         dialog->reject();
     });
     WindowFixture::action(window.get(), "aExportKea")->trigger();
+}
+
+namespace {
+
+// A lease of window.conf's range 10.0.0.10 - 10.0.0.100 whose end lies
+// `seconds` from now (the server writes UTC), or `ends` as given.
+QByteArray timedLease(int lastOctet, const char *state, qint64 seconds, const QByteArray &ends = QByteArray())
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QByteArray end =
+        ends.isEmpty() ? now.addSecs(seconds).toString(QStringLiteral("d yyyy/MM/dd hh:mm:ss")).toLatin1() : ends;
+    const QByteArray octet = QByteArray::number(lastOctet);
+    return "lease 10.0.0." + octet + " {\n  starts " + now.addSecs(-600).toString("d yyyy/MM/dd hh:mm:ss").toLatin1()
+        + ";\n  ends " + end + ";\n  binding state " + state + ";\n  next binding state free;\n"
+        + "  hardware ethernet 02:00:5e:00:00:" + octet.rightJustified(2, '0') + ";\n  client-hostname \"pc-" + octet
+        + "\";\n}\n";
+}
+
+QStringList shownAddresses(const QAbstractItemModel *table)
+{
+    QStringList addresses;
+    for (int row = 0; row < table->rowCount(); ++row)
+        addresses << table->index(row, DhcpdLeasesModel::AddressColumn).data().toString();
+    addresses.sort();
+    return addresses;
+}
+
+} // namespace
+
+// One lease file with ends on both sides of now: the Leases tab's state and
+// its Active filter, the Pools tab and the Kea export hold the same leases
+// as active, and follow the clock when a lease ends while the window is open.
+void TestFMainKea::leaseViewsAgreeOnTime()
+{
+    const QByteArray leases = timedLease(11, "active", 3600) + timedLease(12, "active", -600)
+        + timedLease(13, "active", 0, "never") + timedLease(14, "free", -3600) + timedLease(15, "active", 2 * 86400)
+        + timedLease(16, "active", -86400 * 40) + timedLease(17, "active", 3) + timedLease(18, "backup", 600);
+    QVERIFY(TestFiles::writeAll(Dhcp::LeasesFile, leases));
+    auto window = fixture.makeWindow();
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("mainTabWidget"));
+    auto *table = window->findChild<QTableView *>(QStringLiteral("dhcpdLeaseTable"));
+    auto *states = window->findChild<QComboBox *>(QStringLiteral("leaseStateFilter"));
+    const QAbstractItemModel *pools = window->findChild<QTreeView *>(QStringLiteral("poolTable"))->model();
+    tabs->setCurrentIndex(1);
+    QCOMPARE(table->model()->rowCount(), 8);
+
+    const auto stateOf = [table](const QString &address) {
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            if (table->model()->index(row, 0).data().toString() == address)
+                return table->model()->index(row, DhcpdLeasesModel::StateColumn);
+        }
+        return QModelIndex();
+    };
+    QCOMPARE(stateOf("10.0.0.11").data().toString(), QStringLiteral("active"));
+    QCOMPARE(stateOf("10.0.0.12").data().toString(), QStringLiteral("expired"));
+    QVERIFY2(stateOf("10.0.0.12").data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("Ended ")),
+             qPrintable(stateOf("10.0.0.12").data(Qt::ToolTipRole).toString()));
+    QVERIFY(stateOf("10.0.0.12").data(Qt::ToolTipRole).toString().endsWith(QStringLiteral("(10 min ago)")));
+    QVERIFY(!stateOf("10.0.0.11").data(Qt::ToolTipRole).isValid());
+    QCOMPARE(stateOf("10.0.0.16").data().toString(), QStringLiteral("expired"));
+    QCOMPARE(stateOf("10.0.0.18").data().toString(), QStringLiteral("backup"));
+
+    states->setCurrentIndex(states->findText(QStringLiteral("Active")));
+    const QStringList active = shownAddresses(table->model());
+    QCOMPARE(active, QStringList({"10.0.0.11", "10.0.0.13", "10.0.0.15", "10.0.0.17"}));
+    states->setCurrentIndex(states->findText(QStringLiteral("Expired")));
+    QCOMPARE(shownAddresses(table->model()), QStringList({"10.0.0.12", "10.0.0.16"}));
+
+    tabs->setCurrentIndex(2);
+    const QModelIndex range = pools->index(0, 0, pools->index(0, 0));
+    QCOMPARE(range.data().toString(), QStringLiteral("10.0.0.10 - 10.0.0.100"));
+    QCOMPARE(range.siblingAtColumn(DhcpdPoolsModel::ActiveColumn).data().toInt(), active.size());
+    QCOMPARE(range.siblingAtColumn(DhcpdPoolsModel::BackupColumn).data().toInt(), 1);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString csv = dir.filePath(QStringLiteral("kea-leases4.csv"));
+    exportForKea(window.get(), only(dir.filePath(QStringLiteral("kea-dhcp4.conf")), csv));
+    QStringList exported;
+    const QList<QByteArray> lines = TestFiles::readAll(csv).split('\n');
+    for (int line = 1; line < lines.size(); ++line) {
+        if (!lines.at(line).isEmpty())
+            exported << QString::fromLatin1(lines.at(line).split(',').first());
+    }
+    exported.sort();
+    QCOMPARE(exported, active);
+
+    // 10.0.0.17 ends while the window is open: no file change, yet every view follows.
+    QTRY_COMPARE_WITH_TIMEOUT(range.siblingAtColumn(DhcpdPoolsModel::ActiveColumn).data().toInt(), 3, 8000);
+    tabs->setCurrentIndex(1);
+    QCOMPARE(stateOf("10.0.0.17").data().toString(), QStringLiteral("expired"));
+    QCOMPARE(shownAddresses(table->model()), QStringList({"10.0.0.12", "10.0.0.16", "10.0.0.17"}));
 }
 
 QTEST_MAIN(TestFMainKea)

@@ -82,10 +82,12 @@ private:
 };
 
 // A copy of the server's rewritten file with three "bench" host names and one
-// name that also holds an address of another lease.
+// name that also holds an address of another lease; its leases end in years
+// to come, so the active ones stay active.
 QByteArray TestFMainLeases::leaseFile()
 {
     QByteArray text = TestFiles::readAll(TestFiles::dataPath(QStringLiteral("leases/dhcpd.leases.rewritten")));
+    text.replace("ends 5 2026/12/18 ", "ends 4 2036/12/18 ");
     const auto insertAfter = [&text](const QByteArray &header, const QByteArray &line) {
         const int at = text.indexOf(header);
         if (at < 0)
@@ -239,7 +241,8 @@ void TestFMainLeases::unpaintedWindowReadsLeasesWhenShown()
     QCOMPARE(table->model()->rowCount(), 4);
     if (tab != 2)
         return;
-    QCOMPARE(pools->rowCount(), 2);
+    // The subnet, the shared network and the sum of all ranges.
+    QCOMPARE(pools->rowCount(), 3);
     const QModelIndex range = pools->index(0, 0, pools->index(0, 0));
     QCOMPARE(range.data().toString(), QStringLiteral("10.0.0.10 - 10.0.0.100"));
     QTRY_COMPARE(range.siblingAtColumn(DhcpdPoolsModel::ActiveColumn).data().toInt(), 1);
@@ -408,7 +411,7 @@ static bool appendLease(const QByteArray &block)
 static QByteArray leaseBlock(int lastOctet)
 {
     return "lease 10.213.7." + QByteArray::number(lastOctet)
-        + " {\n  starts 5 2026/12/18 13:00:00;\n  ends 5 2026/12/18 13:10:00;\n"
+        + " {\n  starts 5 2026/12/18 13:00:00;\n  ends 4 2036/12/18 13:10:00;\n"
           "  binding state active;\n  hardware ethernet 02:00:5e:10:01:01;\n}\n";
 }
 
@@ -562,8 +565,10 @@ void TestFMainLeases::poolsTabFollowsLeasesAndEdits()
     for (int section = 0; section < pools->columnCount(); ++section)
         headers << pools->headerData(section, Qt::Horizontal).toString();
     QCOMPARE(headers, QStringList({"Range", "Size", "Active", "Backup", "Free", "Used"}));
-    // window.conf: a subnet with one range, a shared network with an empty subnet.
-    QCOMPARE(pools->rowCount(), 2);
+    // window.conf: a subnet with one range, a shared network with an empty
+    // subnet; then the sum of all ranges.
+    QCOMPARE(pools->rowCount(), 3);
+    QCOMPARE(pools->index(2, 0).data().toString(), QStringLiteral("All ranges"));
     const QModelIndex subnet = pools->index(0, 0);
     QCOMPARE(subnet.data().toString(), QStringLiteral("10.0.0.0/24"));
     QCOMPARE(pools->index(0, 0, subnet).data().toString(), QStringLiteral("10.0.0.10 - 10.0.0.100"));

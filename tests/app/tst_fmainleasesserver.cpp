@@ -103,7 +103,7 @@ void TestFMainLeasesServer::newLeaseShowsAfterTheServerRewrote()
     const QAbstractItemModel *table = window->findChild<QTableView *>(QStringLiteral("dhcpdLeaseTable"))->model();
     const QAbstractItemModel *pools = window->findChild<QTreeView *>(QStringLiteral("poolTable"))->model();
     QCOMPARE(table->rowCount(), 4);
-    QCOMPARE(pools->rowCount(), 1);
+    QCOMPARE(pools->rowCount(), 2); // the subnet and the sum of all ranges
     const QModelIndex rangeActive = pools->index(0, DhcpdPoolsModel::ActiveColumn, pools->index(0, 0));
     QCOMPARE(rangeActive.siblingAtColumn(DhcpdPoolsModel::RangeColumn).data().toString(),
              QStringLiteral("10.78.0.100 - 10.78.0.110"));

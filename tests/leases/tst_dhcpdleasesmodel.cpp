@@ -29,11 +29,11 @@ void setTimeZone(const char *zone)
 // The rows every fixture written by the single server yields, with the times
 // (UTC in the file) shown for the Central European zone the test runs in.
 const QStringList Row100{"10.213.7.100", "02:00:5e:10:00:01",       "bench-alpha",
-                         "active",       "12/18/26 1:42:45 PM CET", "12/18/26 1:52:45 PM CET"};
+                         "expired",      "12/18/26 1:42:45 PM CET", "12/18/26 1:52:45 PM CET"};
 const QStringList Row101{"10.213.7.101", "02:00:5e:10:00:02",       "bench-bravo",
-                         "active",       "12/18/26 1:42:22 PM CET", "12/18/26 1:52:22 PM CET"};
+                         "expired",      "12/18/26 1:42:22 PM CET", "12/18/26 1:52:22 PM CET"};
 const QStringList Row102{"10.213.7.102", "02:00:5e:10:00:03",       "",
-                         "active",       "12/18/26 1:42:23 PM CET", "12/18/26 1:52:23 PM CET"};
+                         "expired",      "12/18/26 1:42:23 PM CET", "12/18/26 1:52:23 PM CET"};
 const QStringList Row103{"10.213.7.103", "02:00:5e:10:00:05",       "",
                          "free",         "12/18/26 1:42:26 PM CET", "12/18/26 1:42:46 PM CET"};
 const Table ServerTable{Row100, Row101, Row102, Row103};
@@ -212,7 +212,7 @@ void TestDhcpdLeasesModel::serverFiles_data()
                  {"10.213.7.101", "", "", "backup", start, " "},
                  {"10.213.7.102", "02:00:5e:10:01:05", "", "backup", "12/18/26 1:44:34 PM CET",
                   "12/18/26 1:44:32 PM CET"},
-                 {"10.213.7.103", "02:00:5e:10:01:02", "bench-bravo", "active", "12/18/26 1:44:16 PM CET",
+                 {"10.213.7.103", "02:00:5e:10:01:02", "bench-bravo", "expired", "12/18/26 1:44:16 PM CET",
                   "12/18/26 1:54:16 PM CET"},
                  {"10.213.7.104", "", "", "free", " ", " "},
                  {"10.213.7.105", "", "", "free", " ", " "},
@@ -259,7 +259,7 @@ void TestDhcpdLeasesModel::editedFiles_data()
                           "set vendor-class-identifier = \"hardware ethernet binding state client-hostname\";"}
         << ServerTable;
     QTest::newRow("ends never") << rewritten << QByteArrayList{"ends 5 2026/12/18 12:52:45;", "ends never;"}
-                                << Table{with(Row100, 5, "never"), Row101, Row102, Row103};
+                                << Table{with(with(Row100, 3, "active"), 5, "never"), Row101, Row102, Row103};
     QTest::newRow("only next and rewind binding states")
         << rewritten
         << QByteArrayList{bravoStates,
@@ -308,8 +308,8 @@ void TestDhcpdLeasesModel::editedFiles_data()
     QTest::newRow("time without seconds")
         << rewritten << QByteArrayList{start102, "starts 5 2026/12/18 12:42;"} << badStart102;
     QTest::newRow("UTC evening is the next day here")
-        << rewritten << QByteArrayList{"ends 5 2026/12/18 12:52:23;", "ends 5 2026/12/31 23:30:05;"}
-        << Table{Row100, Row101, with(Row102, 5, "1/1/27 12:30:05 AM CET"), Row103};
+        << rewritten << QByteArrayList{"ends 5 2026/12/18 12:52:23;", "ends 3 2025/12/31 23:30:05;"}
+        << Table{Row100, Row101, with(Row102, 5, "1/1/26 12:30:05 AM CET"), Row103};
 
     QTest::newRow("header with an invalid address gives no row")
         << rewritten << QByteArrayList{"lease 10.213.7.102 {", "lease 10.213.7.302 {"} << Table{Row100, Row101, Row103};
@@ -325,7 +325,7 @@ void TestDhcpdLeasesModel::editedFiles_data()
     QTest::newRow("last block still being written keeps the earlier one")
         << appended
         << QByteArrayList{"set vendor-string = \"bench-vc/2\";\n}\n", "set vendor-string = \"bench-vc/2\";\n"}
-        << Table{Row100, Row101, Row102, with(with(Row103, 2, "bench-echo"), 3, "active")};
+        << Table{Row100, Row101, Row102, with(with(Row103, 2, "bench-echo"), 3, "expired")};
 }
 
 void TestDhcpdLeasesModel::editedFiles()
@@ -560,7 +560,7 @@ namespace {
 
 QByteArray leaseBlock(const QByteArray &address, const QByteArray &host, const QByteArray &state = "active")
 {
-    return "lease " + address + " {\n  starts 5 2026/12/18 13:00:00;\n  ends 5 2026/12/18 13:10:00;\n"
+    return "lease " + address + " {\n  starts 5 2026/12/18 13:00:00;\n  ends 4 2036/12/18 13:10:00;\n"
         + "  binding state " + state + ";\n  hardware ethernet 02:00:5e:10:01:01;\n  client-hostname \"" + host
         + "\";\n}\n";
 }
@@ -691,7 +691,7 @@ QByteArray severalThreadsFile()
     QByteArray content = "authoring-byte-order little-endian;\n";
     content.reserve(12 * 1024 * 1024);
     for (int i = 0; i < 9000; ++i) {
-        content += "lease " + address(i) + " {\n  binding state active;\n";
+        content += "lease " + address(i) + " {\n  ends never;\n  binding state active;\n";
         content += padding;
         content += "  client-hostname \"host-" + QByteArray::number(i) + "\";\n}\n";
     }
@@ -722,7 +722,7 @@ void TestDhcpdLeasesModel::largeFileOnSeveralThreads()
         const QString host = model->index(row, DhcpdLeasesModel::HostNameColumn).data().toString();
         if (model->leaseAddress(row) != quint32(lease.key)
             || host != QLatin1String(lease.hostName.data(), int(lease.hostName.size()))
-            || model->leaseBinding(row)
+            || model->leaseBinding(row, QDateTime::currentSecsSinceEpoch())
                 != DhcpdLeasesModel::bindingOf(QString::fromLatin1(lease.state.data(), int(lease.state.size()))))
             differing = row;
     }
@@ -768,10 +768,11 @@ QByteArray sortFixture()
             + ";\n  binding state " + state + ";\n  hardware ethernet 02:00:5e:10:01:01;\n  client-hostname \"" + host
             + "\";\n}\n";
     };
-    // "9 2026/…" sorts after "10 …" as text; the end times are in another order.
-    return block("10.0.0.10", "alpha", "4 2027/01/07 00:00:00", "active")
-        + block("9.0.0.1", "Delta", "5 2026/12/18 13:00:00", "active")
-        + block("192.168.0.1", "Bravo", "6 2026/12/19 09:00:00", "active")
+    // "12/18/26" sorts after "1/5/36" as text; the end times are in another
+    // order. The active ones end in years to come.
+    return block("10.0.0.10", "alpha", "1 2036/01/07 00:00:00", "active")
+        + block("9.0.0.1", "Delta", "6 2036/01/05 13:00:00", "active")
+        + block("192.168.0.1", "Bravo", "0 2036/01/06 09:00:00", "active")
         + block("10.0.0.2", "charlie", "5 2026/12/18 12:30:00", "free");
 }
 

@@ -16,7 +16,7 @@ using Cells = QVector<QPair<int, int>>; // source row and column
 
 QByteArray leaseBlock(const QByteArray &address, const QByteArray &host, const QByteArray &mac, const QByteArray &state)
 {
-    QByteArray block = "lease " + address + " {\n  starts 5 2026/12/18 13:00:00;\n  ends 5 2026/12/18 13:10:00;\n"
+    QByteArray block = "lease " + address + " {\n  starts 5 2026/12/18 13:00:00;\n  ends 4 2036/12/18 13:10:00;\n"
         + "  binding state " + state + ";\n  hardware ethernet " + mac + ";\n";
     if (!host.isEmpty())
         block += "  client-hostname \"" + host + "\";\n";

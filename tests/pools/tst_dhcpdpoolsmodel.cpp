@@ -8,6 +8,8 @@
 #include "testfiles.h"
 
 #include <QAbstractItemModelTester>
+#include <QDateTime>
+#include <QFont>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,9 +29,10 @@ QByteArray dotted(quint32 address)
         + QByteArray::number((address >> 8) & 0xff) + '.' + QByteArray::number(address & 0xff);
 }
 
-QByteArray block(quint32 address, const char *state, int serial)
+// Ends in years to come unless `ends` says otherwise.
+QByteArray block(quint32 address, const char *state, int serial, const QByteArray &ends = "4 2036/12/18 13:00:00")
 {
-    return "lease " + dotted(address) + " {\n  starts 5 2026/12/18 12:00:00;\n  ends 5 2026/12/18 13:00:00;\n"
+    return "lease " + dotted(address) + " {\n  starts 5 2026/12/18 12:00:00;\n  ends " + ends + ";\n"
         + "  cltt 5 2026/12/18 12:00:00;\n  binding state " + state + ";\n  next binding state free;\n"
         + "  hardware ethernet 02:00:5e:00:" + QByteArray::number(serial / 256 % 256, 16).rightJustified(2, '0') + ':'
         + QByteArray::number(serial % 256, 16).rightJustified(2, '0') + ";\n}\n";
@@ -71,8 +74,8 @@ struct Counted
     qint64 active = 0;
 };
 
-// dhcpd-pools' "defined" and "used" of every range, by its "FIRST - LAST" text.
-QMap<QString, Counted> dhcpdPools(const QString &config, const QString &leases, QString *error)
+// dhcpd-pools' report in JSON: ranges under "subnets", "shared-networks" and the "summary".
+QJsonObject dhcpdPoolsReport(const QString &config, const QString &leases, QString *error)
 {
     QProcess pools;
     pools.start(QStringLiteral("/usr/bin/dhcpd-pools"), {"-c", config, "-l", leases, "-f", "j"});
@@ -80,14 +83,28 @@ QMap<QString, Counted> dhcpdPools(const QString &config, const QString &leases, 
         *error = QString::fromLocal8Bit(pools.readAllStandardError());
         return {};
     }
+    return QJsonDocument::fromJson(pools.readAllStandardOutput()).object();
+}
+
+Counted countedOf(const QJsonObject &entry)
+{
+    return {entry["defined"].toVariant().toLongLong(), entry["used"].toVariant().toLongLong()};
+}
+
+// dhcpd-pools' "defined" and "used" of every range, by its "FIRST - LAST" text.
+QMap<QString, Counted> dhcpdPools(const QString &config, const QString &leases, QString *error)
+{
     QMap<QString, Counted> ranges;
-    const QJsonArray subnets = QJsonDocument::fromJson(pools.readAllStandardOutput()).object()["subnets"].toArray();
-    for (const QJsonValue &subnet : subnets) {
-        const QJsonObject range = subnet.toObject();
-        ranges.insert(range["range"].toString(),
-                      {range["defined"].toVariant().toLongLong(), range["used"].toVariant().toLongLong()});
-    }
+    for (const QJsonValue &subnet : dhcpdPoolsReport(config, leases, error)["subnets"].toArray())
+        ranges.insert(subnet.toObject()["range"].toString(), countedOf(subnet.toObject()));
     return ranges;
+}
+
+// The server's own files, their leases made to end in years to come: an
+// ended lease is where dhcpd-pools and the tab differ (endedLeases()).
+QByteArray evergreen(QByteArray leases)
+{
+    return leases.replace("ends 5 2026/12/18 ", "ends 4 2036/12/18 ");
 }
 
 // Every row as "indentation name: size active backup free used".
@@ -140,6 +157,9 @@ private slots:
     void initTestCase();
     void matchesDhcpdPools_data();
     void matchesDhcpdPools();
+    void totalsMatchDhcpdPools_data();
+    void totalsMatchDhcpdPools();
+    void endedLeases();
     void tree();
     void usedPercent_data();
     void usedPercent();
@@ -185,10 +205,10 @@ void TestDhcpdPoolsModel::matchesDhcpdPools_data()
     QTest::addColumn<int>("ranges");
 
     const auto fixture = [](const char *name) { return TestFiles::readAll(TestFiles::dataPath(QLatin1String(name))); };
-    QTest::newRow("server appending") << fixture("config/dhcpd.conf.simple") << fixture("leases/dhcpd.leases.appended")
-                                      << 1;
+    QTest::newRow("server appending") << fixture("config/dhcpd.conf.simple")
+                                      << evergreen(fixture("leases/dhcpd.leases.appended")) << 1;
     QTest::newRow("failover primary with backup leases")
-        << fixture("config/dhcpd.conf.failover") << fixture("leases/dhcpd.leases.failover") << 1;
+        << fixture("config/dhcpd.conf.failover") << evergreen(fixture("leases/dhcpd.leases.failover")) << 1;
     QByteArray config;
     QByteArray leases;
     generated(&config, &leases);
@@ -224,6 +244,104 @@ void TestDhcpdPoolsModel::matchesDhcpdPools()
     QVERIFY(active > 0);
 }
 
+void TestDhcpdPoolsModel::totalsMatchDhcpdPools_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QByteArray>("leases");
+    QTest::addColumn<QStringList>("sharedNetworks");
+
+    QByteArray config;
+    QByteArray leases;
+    generated(&config, &leases);
+    QTest::newRow("a shared network beside lone subnets") << config << leases << QStringList{"campus"};
+    config.replace("subnet 192.168.5.0", "shared-network \"lab\" {\nsubnet 192.168.5.0");
+    config.replace("subnet 100.64.0.0", "}\nsubnet 100.64.0.0");
+    QTest::newRow("two shared networks, one of them quoted") << config << leases << QStringList{"campus", "lab"};
+}
+
+// The rows of the shared networks and the last row, of all ranges, against
+// dhcpd-pools' "shared-networks" and "summary".
+void TestDhcpdPoolsModel::totalsMatchDhcpdPools()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QByteArray, leases);
+    QFETCH(QStringList, sharedNetworks);
+
+    Models models;
+    load(models, config, leases);
+    const QString verdict = ConfigTest::dhcpdVerdict(dir.filePath(QStringLiteral("dhcpd.conf")));
+    QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
+    QString error;
+    const QJsonObject report = dhcpdPoolsReport(dir.filePath(QStringLiteral("dhcpd.conf")),
+                                                dir.filePath(QStringLiteral("dhcpd.leases")), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    const auto counted = [&models](const QModelIndex &row) {
+        return Counted{models.pools.index(row.row(), DhcpdPoolsModel::SizeColumn).data().toLongLong(),
+                       models.pools.index(row.row(), DhcpdPoolsModel::ActiveColumn).data().toLongLong()};
+    };
+    QStringList ours;
+    for (int row = 0; row < models.pools.rowCount(); ++row) {
+        const QModelIndex name = models.pools.index(row, 0);
+        if (name.data(DhcpdPoolsModel::KindRole).toInt() == DhcpdPoolsModel::SharedNetworkRow)
+            ours << name.data().toString();
+    }
+    QCOMPARE(ours, sharedNetworks);
+
+    const QJsonArray theirs = report["shared-networks"].toArray();
+    QCOMPARE(theirs.size(), sharedNetworks.size());
+    for (const QJsonValue &network : theirs) {
+        const QString name = network.toObject()["location"].toString();
+        const QModelIndex row =
+            models.pools.match(models.pools.index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly).value(0);
+        QVERIFY2(row.isValid(), qPrintable(name));
+        QCOMPARE(counted(row).size, countedOf(network.toObject()).size);
+        QCOMPARE(counted(row).active, countedOf(network.toObject()).active);
+    }
+
+    const QModelIndex total = models.pools.index(models.pools.rowCount() - 1, 0);
+    QCOMPARE(total.data().toString(), QStringLiteral("All ranges"));
+    QCOMPARE(total.data(DhcpdPoolsModel::KindRole).toInt(), int(DhcpdPoolsModel::TotalRow));
+    QVERIFY(total.data(Qt::FontRole).value<QFont>().bold());
+    QCOMPARE(models.pools.rowCount(total), 0);
+    const Counted summary = countedOf(report["summary"].toObject());
+    QVERIFY(summary.active > 0);
+    QCOMPARE(counted(total).size, summary.size);
+    QCOMPARE(counted(total).active, summary.active);
+    QCOMPARE(total.siblingAtColumn(DhcpdPoolsModel::FreeColumn).data().toLongLong(),
+             summary.size - summary.active - total.siblingAtColumn(DhcpdPoolsModel::BackupColumn).data().toLongLong());
+}
+
+// dhcpd-pools 2.29 counts a lease as used by its binding state alone, also
+// once its end has passed (or when it has no end); the server no longer
+// holds such an address for the client, and the tab counts it as free.
+void TestDhcpdPoolsModel::endedLeases()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto at = [&now](qint64 seconds) {
+        return now.addSecs(seconds).toString(QStringLiteral("d yyyy/MM/dd hh:mm:ss")).toLatin1();
+    };
+    const QByteArray leases = block(0x0a000001, "active", 1, at(3600)) + block(0x0a000002, "active", 2, at(-60))
+        + block(0x0a000003, "active", 3, at(-86400 * 30)) + block(0x0a000004, "active", 4, "never")
+        + block(0x0a000005, "active", 5, "5") + block(0x0a000006, "backup", 6, at(-60));
+    Models models;
+    load(models, "subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.1 10.0.0.10;\n}\n", leases);
+    QString error;
+    const QMap<QString, Counted> theirs =
+        dhcpdPools(dir.filePath(QStringLiteral("dhcpd.conf")), dir.filePath(QStringLiteral("dhcpd.leases")), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QMap<QString, Counted> ours;
+    rangeCounts(models.pools, QModelIndex(), &ours);
+    QCOMPARE(ours.keys(), theirs.keys());
+    QCOMPARE(theirs.first().active, qint64(5));
+    // One ending in an hour, one that never ends.
+    QCOMPARE(ours.first().active, qint64(2));
+    const QModelIndex range = models.pools.index(0, 0, models.pools.index(0, 0));
+    QCOMPARE(range.siblingAtColumn(DhcpdPoolsModel::BackupColumn).data().toInt(), 1);
+    QCOMPARE(range.siblingAtColumn(DhcpdPoolsModel::FreeColumn).data().toInt(), 7);
+    QVERIFY(qAbs(models.pools.countedAt() - now.toSecsSinceEpoch()) < 60);
+}
+
 void TestDhcpdPoolsModel::tree()
 {
     QByteArray config;
@@ -254,6 +372,7 @@ void TestDhcpdPoolsModel::tree()
         "  192.168.5.7 - 192.168.5.7: 1 0 0 1 0.0 %",
         "100.64.0.0/23: 107 0 0 107 0.0 %",
         "  100.64.0.200 - 100.64.1.50: 107 0 0 107 0.0 %",
+        "All ranges: 281 2 1 278 0.7 %",
     };
     QCOMPARE(rows, expected);
 }
@@ -293,7 +412,9 @@ void TestDhcpdPoolsModel::leadingZerosReadAsTheServerDoes()
     QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
     QStringList rows;
     describe(models.pools, QModelIndex(), 0, &rows);
-    QCOMPARE(rows, (QStringList{"10.0.0.0/24: 10 1 0 9 10.0 %", "  10.0.0.090 - 10.0.0.099: 10 1 0 9 10.0 %"}));
+    QCOMPARE(rows,
+             (QStringList{"10.0.0.0/24: 10 1 0 9 10.0 %", "  10.0.0.090 - 10.0.0.099: 10 1 0 9 10.0 %",
+                          "All ranges: 10 1 0 9 10.0 %"}));
 }
 
 void TestDhcpdPoolsModel::rangeWordsReadAsTheServerDoes_data()
@@ -358,7 +479,7 @@ void TestDhcpdPoolsModel::deepNesting()
     config += "}\n";
     Models models;
     load(models, config, block(0x0a000002, "active", 1));
-    QCOMPARE(models.pools.rowCount(), 1);
+    QCOMPARE(models.pools.rowCount(), 2); // the subnet and the sum of all ranges
     QCOMPARE(models.pools.index(0, DhcpdPoolsModel::SizeColumn).data().toInt(), 4);
     QCOMPARE(models.pools.index(0, DhcpdPoolsModel::ActiveColumn).data().toInt(), 1);
 }
