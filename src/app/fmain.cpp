@@ -100,6 +100,7 @@ FMain::FMain(QWidget *parent)
 
     connectActions();
     createMenus();
+    setUpTreeKeys();
     setUpConfigCheck();
 
     connect(form->topologyTree, &QTreeView::customContextMenuRequested, this, &FMain::handleTreeContextMenuRequested);
@@ -111,6 +112,7 @@ FMain::FMain(QWidget *parent)
     setUpTopology6();
 
     resize(QSettings().value(QLatin1String(SizeKey), size()).toSize());
+    form->topologyTree->setFocus();
 }
 
 FMain::~FMain()

@@ -119,6 +119,8 @@ private:
     void setUpPoolsTab();
     void createMenus();
     void connectActions();
+    void setUpTreeKeys();
+    void showTreeMenu(const QPoint &globalPosition);
     void setUpConfigCheck();
     // The "Topology (IPv6)" tab (fmaintopology6.cpp).
     void setUpTopology6();

@@ -3,6 +3,7 @@
 #include "app/fmain.h"
 #include "ui_fmain.h"
 
+#include "app/keyboardmenu.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigparam.h"
@@ -157,6 +158,9 @@ void FMain::connectActions()
     connect(form->actionEdit, &QAction::triggered, this, [this] { handleEdit(form->topologyTree->currentIndex()); });
     connect(form->actionRemove, &QAction::triggered, this, [this] {
         const QModelIndex current = form->topologyTree->currentIndex();
+        // Delete reaches the action on any row; "All network" has no Remove.
+        if (!isUsable(current) || configModel->statement(current)->isTopNode())
+            return;
         const QModelIndex parent = configModel->parent(current);
         configModel->removeStatement(current);
         form->topologyTree->setCurrentIndex(parent);
@@ -183,7 +187,27 @@ QModelIndex FMain::valueCell(const QModelIndex &index) const
     return configModel->index(index.row(), 1, configModel->parent(index));
 }
 
+// Delete, Return and F2 act while the tree has the focus, as the menu's
+// Remove and Edit: in a text field elsewhere they keep their own meaning.
+void FMain::setUpTreeKeys()
+{
+    QTreeView *tree = form->topologyTree;
+    form->actionRemove->setShortcut(QKeySequence::Delete);
+    form->actionEdit->setShortcuts(
+        {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    for (QAction *action : {form->actionRemove, form->actionEdit}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        tree->addAction(action);
+    }
+    new KeyboardMenu(tree, [this](const QPoint &position) { showTreeMenu(position); });
+}
+
 void FMain::handleTreeContextMenuRequested(QPoint)
+{
+    showTreeMenu(QCursor::pos());
+}
+
+void FMain::showTreeMenu(const QPoint &globalPosition)
 {
     const QModelIndex current = form->topologyTree->currentIndex();
     if (!isUsable(current))
@@ -209,7 +233,7 @@ void FMain::handleTreeContextMenuRequested(QPoint)
         menu = statementMenu;
     else
         menu = declarationMenu;
-    menu->exec(QCursor::pos());
+    menu->exec(globalPosition);
 }
 
 void FMain::disableTopLevelAdds()
@@ -262,7 +286,8 @@ void FMain::handleTreeDoubleClicked(QModelIndex index)
 void FMain::handleEdit(QModelIndex index)
 {
     const QModelIndex cell = valueCell(index);
-    if (isUsable(cell))
+    // Return and F2 reach the action on any row; "All network" has no editor.
+    if (isUsable(cell) && !configModel->statement(cell)->isTopNode())
         openEditor(cell);
 }
 
@@ -359,6 +384,8 @@ bool FMain::runAdd(QDialog &dialog, const std::function<bool()> &apply)
         return false;
     expandInserted();
     showNode(lastAnnounced);
+    // The next key goes to the tree, whatever had the focus for the command.
+    form->topologyTree->setFocus();
     return true;
 }
 
