@@ -228,6 +228,9 @@ private:
     QList<QModelIndex> findLeaseMatches(const QString &text) const;
     void syncMatchPosition();
     void showLeaseMatch(const QModelIndex &index);
+    void setUpLeaseColumns();
+    void measureLeaseRows(int first, int last, int firstColumn, int lastColumn);
+    void fitLeaseColumns();
 
     std::unique_ptr<Ui::FMain> form;
     QMenu *topNodeMenu = nullptr;
@@ -284,6 +287,11 @@ private:
     bool leaseReloadPending = false;
     bool leasesRequested = false;
     bool leaseColumnsSized = false;
+    // What the rows shown or changed since the last fit need of each column,
+    // and how many more rows may be measured before it.
+    QVector<int> leaseColumnWants;
+    int leaseRowsToMeasure = 0;
+    bool leaseColumnsPending = false;
     bool poolsRebuildPending = false;
     bool poolsRecountPending = false;
     bool poolsBuilt = false;
@@ -301,4 +309,5 @@ private:
 
     static constexpr int ExpandedLevels = 63;
     static constexpr int PoolsRecountDelay = 200; // ms
+    static constexpr int MeasuredLeaseRows = 64;
 };

@@ -96,6 +96,70 @@ void FMain::setUpLeaseSearch()
 
     connect(form->searchLease, &QLineEdit::textChanged, this, &FMain::searchLease);
     connect(form->mainTabWidget, &QTabWidget::currentChanged, this, &FMain::currentTabChanged);
+    setUpLeaseColumns();
+}
+
+// Every change of rows may bring a longer text than the columns were sized
+// for (a new lease's MAC address in a table that was empty). Measuring every
+// row of a large table on each append would stall the window: what is
+// measured is the new and changed rows, a few dozen per turn of the event
+// loop, and the rows in view; a column only grows.
+void FMain::setUpLeaseColumns()
+{
+    LeaseFilterModel *rows = leaseFilter.get();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, [this, rows](const QModelIndex &, int first, int last) {
+        measureLeaseRows(first, last, 0, rows->columnCount() - 1);
+    });
+    connect(rows, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                measureLeaseRows(topLeft.row(), bottomRight.row(), topLeft.column(), bottomRight.column());
+            });
+    const auto measureSample = [this, rows] { measureLeaseRows(0, rows->rowCount() - 1, 0, rows->columnCount() - 1); };
+    connect(rows, &QAbstractItemModel::modelReset, this, measureSample);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, measureSample);
+}
+
+// Measures rows `first` to `last` now, spread over the range when there are
+// more than the turn allows.
+void FMain::measureLeaseRows(int first, int last, int firstColumn, int lastColumn)
+{
+    const QTableView *table = form->dhcpdLeaseTable;
+    if (!leaseColumnsPending)
+        leaseRowsToMeasure = MeasuredLeaseRows;
+    callQueuedOnce(leaseColumnsPending, &FMain::fitLeaseColumns);
+    const int count = last - first + 1;
+    if (count <= 0 || leaseRowsToMeasure <= 0)
+        return;
+    const int measured = qMin(count, leaseRowsToMeasure);
+    leaseRowsToMeasure -= measured;
+    leaseColumnWants.resize(table->model()->columnCount());
+    for (int i = 0; i < measured; ++i) {
+        const int row = first + int(qint64(count) * i / measured);
+        for (int column = qMax(0, firstColumn); column <= lastColumn && column < leaseColumnWants.size(); ++column)
+            leaseColumnWants[column] =
+                qMax(leaseColumnWants.at(column), table->sizeHintForIndex(table->model()->index(row, column)).width());
+    }
+}
+
+void FMain::fitLeaseColumns()
+{
+    leaseColumnsPending = false;
+    QTableView *table = form->dhcpdLeaseTable;
+    QHeaderView *header = table->horizontalHeader();
+    QVector<int> wants = std::exchange(leaseColumnWants, {});
+    wants.resize(table->model()->columnCount());
+    const int top = qMax(0, table->rowAt(0));
+    const int bottom = table->rowAt(table->viewport()->height() - 1);
+    for (int row = top; row <= (bottom < 0 ? table->model()->rowCount() - 1 : bottom) && row < top + 100; ++row) {
+        for (int column = 0; column < wants.size(); ++column)
+            wants[column] = qMax(wants.at(column), table->sizeHintForIndex(table->model()->index(row, column)).width());
+    }
+    const int grid = table->showGrid() ? 1 : 0;
+    for (int column = 0; column < wants.size(); ++column) {
+        const int width = qMax(wants.at(column) + grid, header->sectionSizeHint(column));
+        if (width > header->sectionSize(column))
+            header->resizeSection(column, width);
+    }
 }
 
 // A busy server touches its lease file many times a second: notifications that

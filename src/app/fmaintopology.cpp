@@ -3,7 +3,7 @@
 #include "app/fmain.h"
 #include "ui_fmain.h"
 
-#include "app/keyboardmenu.h"
+#include "app/viewkeys.h"
 #include "config/dhcpdconfigdeclaration.h"
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigparam.h"
@@ -187,19 +187,15 @@ QModelIndex FMain::valueCell(const QModelIndex &index) const
     return configModel->index(index.row(), 1, configModel->parent(index));
 }
 
-// Delete, Return and F2 act while the tree has the focus, as the menu's
-// Remove and Edit: in a text field elsewhere they keep their own meaning.
+// Delete, Return and F2 do what the menu's Remove and Edit do, when the tree
+// has the keys; in a text field elsewhere they keep their own meaning.
 void FMain::setUpTreeKeys()
 {
-    QTreeView *tree = form->topologyTree;
-    form->actionRemove->setShortcut(QKeySequence::Delete);
-    form->actionEdit->setShortcuts(
-        {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    for (QAction *action : {form->actionRemove, form->actionEdit}) {
-        action->setShortcutContext(Qt::WidgetShortcut);
-        tree->addAction(action);
-    }
-    new KeyboardMenu(tree, [this](const QPoint &position) { showTreeMenu(position); });
+    auto *keys = new ViewKeys(form->topologyTree);
+    keys->onKey(QKeySequence(Qt::Key_Delete), [this] { form->actionRemove->trigger(); });
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F2})
+        keys->onKey(QKeySequence(key), [this] { form->actionEdit->trigger(); });
+    keys->onMenu([this](const QPoint &position) { showTreeMenu(position); });
 }
 
 void FMain::handleTreeContextMenuRequested(QPoint)

@@ -147,7 +147,6 @@ void TestFMainKeys::deleteRemovesCurrentNode()
     QVERIFY(!WindowFixture::find(model, name, value).isValid());
     QVERIFY(model->isModified());
     QCOMPARE(tree->currentIndex().siblingAtColumn(0).data().toString(), parent);
-    QCOMPARE(WindowFixture::action(window.get(), "actionRemove")->shortcut(), QKeySequence(QKeySequence::Delete));
 
     // "All network" has no Remove: Delete there changes nothing.
     select(window.get(), QStringLiteral("All network"), QString());

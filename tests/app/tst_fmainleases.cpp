@@ -63,6 +63,8 @@ private slots:
     void ipv6LeasesBesideIpv4_data();
     void ipv6LeasesBesideIpv4();
     void ipv6LeasesFollowTheServer();
+    void columnsFollowNewRows_data();
+    void columnsFollowNewRows();
 
 private:
     struct Tab
@@ -590,6 +592,48 @@ void TestFMainLeases::poolsTabFollowsLeasesAndEdits()
     QCOMPARE(pools->index(1, DhcpdPoolsModel::SizeColumn).data().toInt(), 10);
 }
 
+void TestFMainLeases::columnsFollowNewRows_data()
+{
+    QTest::addColumn<bool>("rewrite");
+    QTest::newRow("the server appends") << false;
+    QTest::newRow("the server rewrites its file") << true;
+}
+
+// The table was sized while it held no lease (the headers alone); a lease the
+// server adds then shows whole: no column elides what its rows hold.
+void TestFMainLeases::columnsFollowNewRows()
+{
+    QFETCH(bool, rewrite);
+    const QByteArray empty = "# The format of this file is documented in the dhcpd.leases(5) manual page.\n"
+                             "authoring-byte-order little-endian;\n";
+    QVERIFY(TestFiles::writeAll(Dhcp::LeasesFile, empty));
+    auto window = fixture.makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->findChild<QTabWidget *>(QStringLiteral("mainTabWidget"))->setCurrentIndex(1);
+    auto *table = window->findChild<QTableView *>(QStringLiteral("dhcpdLeaseTable"));
+    QCOMPARE(table->model()->rowCount(), 0);
+    const QHeaderView *header = table->horizontalHeader();
+    const int macWidth = header->sectionSize(DhcpdLeasesModel::MacColumn);
+
+    const QByteArray lease =
+        leaseBlock(150).replace("}\n", "  client-hostname \"a-rather-long-host-name-of-the-lab\";\n}\n");
+    QVERIFY(rewrite ? replaceLeaseFile(empty + lease) : appendLease(lease));
+    QTRY_COMPARE(table->model()->rowCount(), 1);
+    QTRY_VERIFY(header->sectionSize(DhcpdLeasesModel::MacColumn) > macWidth);
+    const QAbstractItemView *view = table; // where the hint is public
+    for (int column = 0; column < DhcpdLeasesModel::VendorColumn; ++column) {
+        const QModelIndex cell = table->model()->index(0, column);
+        QVERIFY2(header->sectionSize(column) >= view->sizeHintForColumn(column),
+                 qPrintable(QStringLiteral("column %1 is %2 wide for \"%3\", which needs %4")
+                                .arg(column)
+                                .arg(header->sectionSize(column))
+                                .arg(cell.data().toString())
+                                .arg(view->sizeHintForColumn(column))));
+    }
+}
+
+QTEST_MAIN(TestFMainLeases)
 // A client may send a host name of megabytes: the tab shows its start at
 // once; the tooltip and the reservation's cleaning still see all of it.
 void TestFMainLeases::hugeHostNameShownShortened()
