@@ -633,7 +633,6 @@ void TestFMainLeases::columnsFollowNewRows()
     }
 }
 
-QTEST_MAIN(TestFMainLeases)
 // A client may send a host name of megabytes: the tab shows its start at
 // once; the tooltip and the reservation's cleaning still see all of it.
 void TestFMainLeases::hugeHostNameShownShortened()

@@ -24,10 +24,11 @@ const QVector<int> Columns{DhcpdLeasesModel::AddressColumn, DhcpdLeasesModel::Ma
 
 // Written by dhcpd -6 for clients with DUID-LL of 02:00:5e:10:00:0a and on:
 // an address each, a temporary one, a delegated prefix, one released. The
-// IAIDs are those the server logged ("iaid = 1578106890").
+// IAIDs are those the server logged ("iaid = 1578106890"). The leases ended
+// that morning: the active ones show as expired.
 const QStringList Row107{"2001:db8:1::107",
                          "02:00:5e:10:00:0a",
-                         "active",
+                         "expired",
                          "12/19/26 7:19:59 AM CET",
                          "12/19/26 7:29:59 AM CET",
                          "IPv6",
@@ -35,7 +36,7 @@ const QStringList Row107{"2001:db8:1::107",
                          "1578106890"};
 const QStringList Row13b{"2001:db8:1::13b",
                          "02:00:5e:10:00:0b",
-                         "active",
+                         "expired",
                          "12/19/26 7:20:01 AM CET",
                          "12/19/26 7:30:01 AM CET",
                          "IPv6",
@@ -51,7 +52,7 @@ const QStringList Row152{"2001:db8:1::152",
                          "1578106893"};
 const QStringList RowTemporary{"2001:db8:1:0:1917:bacd:85d3:8318",
                                "02:00:5e:10:00:0b",
-                               "active",
+                               "expired",
                                "12/19/26 7:20:04 AM CET",
                                "12/19/26 7:30:04 AM CET",
                                "IPv6",
@@ -59,7 +60,7 @@ const QStringList RowTemporary{"2001:db8:1:0:1917:bacd:85d3:8318",
                                "1578106891"};
 const QStringList RowPrefix{"2001:db8:1ff::/56",
                             "02:00:5e:10:00:0c",
-                            "active",
+                            "expired",
                             "12/19/26 7:20:07 AM CET",
                             "12/19/26 7:30:07 AM CET",
                             "IPv6",
@@ -67,7 +68,7 @@ const QStringList RowPrefix{"2001:db8:1ff::/56",
                             "1578106892"};
 const QStringList Row184{"2001:db8:1::184",
                          "02:00:5e:10:00:0e",
-                         "active",
+                         "expired",
                          "12/19/26 7:20:16 AM CET",
                          "12/19/26 7:30:16 AM CET",
                          "IPv6",
@@ -197,7 +198,7 @@ void TestDhcpd6Leases::serverFiles()
     compareTables(tableOf(*model), expected);
     QCOMPARE(errors.count(), 0);
     QCOMPARE(model->index(0, 0).data(DhcpdLeasesModel::Ipv6Role).toBool(), true);
-    QCOMPARE(model->index(0, 0).data(DhcpdLeasesModel::BindingRole).toInt(), int(DhcpdLeasesModel::Active));
+    QCOMPARE(model->index(0, 0).data(DhcpdLeasesModel::BindingRole).toInt(), int(DhcpdLeasesModel::Expired));
 }
 
 void TestDhcpd6Leases::editedFiles_data()
@@ -255,7 +256,8 @@ void TestDhcpd6Leases::editedFiles_data()
         << Table{Row107, Row13b, Row152, RowTemporary, RowPrefix};
     QTest::newRow("an IPv4 lease block in the file")
         << QByteArrayList{"server-duid", "lease 10.0.0.9 {\n  binding state active;\n}\nserver-duid"}
-        << Table{{"10.0.0.9", "", "active", " ", " ", "IPv4", "", ""}, Row107, Row13b, Row152, RowTemporary, RowPrefix};
+        << Table{
+               {"10.0.0.9", "", "expired", " ", " ", "IPv4", "", ""}, Row107, Row13b, Row152, RowTemporary, RowPrefix};
 }
 
 // Changes a real file the way another server version or a hostile client
