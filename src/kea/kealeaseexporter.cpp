@@ -98,8 +98,7 @@ QByteArray KeaLeaseExporter::run6(const std::vector<DhcpdLeasesParser::Lease> &l
 {
     QByteArray out = header6();
     for (const DhcpdLeasesParser::Lease &lease : leases) {
-        if (lease.kind == DhcpdLeasesParser::Ipv4 || lease.state != "active" || lease.ends == DhcpdLeasesParser::NoTime
-            || lease.ends <= now)
+        if (lease.kind == DhcpdLeasesParser::Ipv4 || !DhcpdLeasesParser::isActive(lease.state, lease.ends, now))
             continue;
         Q_IPV6ADDR bytes;
         for (int i = 0; i < 8; ++i) {
