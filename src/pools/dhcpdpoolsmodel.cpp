@@ -6,9 +6,9 @@
 #include "leases/dhcpdleasesmodel.h"
 #include "pools/poolcounter.h"
 
-#include <QHostAddress>
 #include <QDateTime>
 #include <QFont>
+#include <QHostAddress>
 #include <QLocale>
 
 #include <cmath>

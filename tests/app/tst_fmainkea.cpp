@@ -13,9 +13,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QDialogButtonBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestPools6 : public QObject
@@ -23,7 +24,14 @@ private slots:
 void TestPools6::countedLikeTheServer()
 {
     const QString config = TestFiles::dataPath(QStringLiteral("leases/dhcpd6.conf"));
-    const QString leasesFile = TestFiles::dataPath(QStringLiteral("leases/dhcpd6.leases.released"));
+    // The server's leases of that morning, made to end in years to come: an
+    // ended lease counts as free (where dhcpd-pools still counts it).
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString leasesFile = dir.filePath(QStringLiteral("dhcpd6.leases"));
+    QVERIFY(TestFiles::writeAll(leasesFile,
+                                TestFiles::readAll(TestFiles::dataPath("leases/dhcpd6.leases.released"))
+                                    .replace("ends 6 2026/12/19 ", "ends 4 2036/12/18 ")));
     QString error;
     const std::unique_ptr<DhcpdConfigDeclaration> tree = DhcpdConfigReader::readFile(config, &error);
     QVERIFY2(tree, qPrintable(error));
@@ -34,7 +42,7 @@ void TestPools6::countedLikeTheServer()
     pools.setLeases6(&leases6);
     pools.setConfigurations(nullptr, tree.get());
 
-    QCOMPARE(pools.rowCount(), 1);
+    QCOMPARE(pools.rowCount(), 2); // the subnet and the sum of all ranges
     const QModelIndex subnet = pools.index(0, 0);
     QCOMPARE(subnet.data().toString(), QStringLiteral("2001:db8:1::/64"));
     QCOMPARE(pools.rowCount(subnet), 3);
