@@ -329,7 +329,7 @@ void DhcpdLeasesModel::scheduleEndCheck()
         return;
     }
     // At most once a second however many leases end; at least once a day.
-    const qint64 wait = qBound<qint64>(1, next - now, 86400);
+    const qint64 wait = qBound(qint64(1), next - now, qint64(86400));
     endTimer.start(int(wait * 1000));
 }
 

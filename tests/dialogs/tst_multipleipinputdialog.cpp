@@ -218,7 +218,8 @@ void TestMultipleIpInputDialog::duplicateIsRefusedWithMessage()
             QTest::keyClicks(ip, QStringLiteral("10.0.0.2"));
         } else {
             selected = ip->selectedText();
-            focused = ip->hasFocus();
+            // The focus arrives with the window's activation, later on a busy machine.
+            focused = QTest::qWaitForWindowActive(inner) && ip->hasFocus();
             // Typing replaces the selected address.
             QTest::keyClicks(ip, QStringLiteral("10.0.0.3"));
         }
