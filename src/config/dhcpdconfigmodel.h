@@ -240,6 +240,7 @@ private:
     DhcpdConfigDeclaration *declarationAt(const QModelIndex &index) const;
     // declarationAt() when `rule` allows it, else null after reporting
     // `message` with the keyword of the node at `parent`.
+    DhcpdConfigDeclaration *range6Owner(const QModelIndex &parent);
     DhcpdConfigDeclaration *placeFor(const QModelIndex &parent, bool (*rule)(const DhcpdConfigDeclaration *),
                                      const QString &message);
     // The host named `name` (ignoring case) anywhere in the tree, or null.

@@ -88,6 +88,14 @@ const DhcpdConfigDeclaration *enclosingSubnet6(const DhcpdConfigDeclaration *own
     return nullptr;
 }
 
+// The prefix of the subnet6 around `owner`, which range6Owner() found readable.
+Prefix subnet6NetworkOf(const DhcpdConfigDeclaration *owner)
+{
+    Prefix network;
+    subnet6Network(enclosingSubnet6(owner), &network);
+    return network;
+}
+
 } // namespace
 
 bool DhcpdConfigModel::addSubnet6(const QString &prefix, const QModelIndex &parent)
@@ -100,15 +108,25 @@ bool DhcpdConfigModel::addSubnet6(const QString &prefix, const QModelIndex &pare
     return owner && addChild(owner, new DhcpdConfigDeclaration({QStringLiteral("subnet6"), prefix}, owner));
 }
 
-bool DhcpdConfigModel::addRange6(const QString &first, const QString &last, const QModelIndex &parent)
+// The block a range6 goes into: one inside a subnet6, whose prefix bounds it.
+DhcpdConfigDeclaration *DhcpdConfigModel::range6Owner(const QModelIndex &parent)
 {
     DhcpdConfigDeclaration *owner =
         placeFor(parent, takesAnything, tr("Error adding range. Can not add range to '%1'"));
+    Prefix network;
+    if (owner && !subnet6Network(enclosingSubnet6(owner), &network)) {
+        refuse(tr("Error adding range. Can not add range to '%1'").arg(scopeOf(owner)->keyword()));
+        return nullptr;
+    }
+    return owner;
+}
+
+bool DhcpdConfigModel::addRange6(const QString &first, const QString &last, const QModelIndex &parent)
+{
+    DhcpdConfigDeclaration *owner = range6Owner(parent);
     if (!owner)
         return false;
-    Prefix network;
-    if (!subnet6Network(enclosingSubnet6(owner), &network))
-        return refuse(tr("Error adding range. Can not add range to '%1'").arg(scopeOf(owner)->keyword()));
+    const Prefix network = subnet6NetworkOf(owner);
     Q_IPV6ADDR address;
     if (!ConfigText::parseIpv6Address(first, &address) || !network.holds(address))
         return refuse(tr("Error adding range. Invalid start IP '%1'").arg(first));
@@ -119,13 +137,10 @@ bool DhcpdConfigModel::addRange6(const QString &first, const QString &last, cons
 
 bool DhcpdConfigModel::addRange6Prefix(const QString &prefix, bool temporary, const QModelIndex &parent)
 {
-    DhcpdConfigDeclaration *owner =
-        placeFor(parent, takesAnything, tr("Error adding range. Can not add range to '%1'"));
+    DhcpdConfigDeclaration *owner = range6Owner(parent);
     if (!owner)
         return false;
-    Prefix network;
-    if (!subnet6Network(enclosingSubnet6(owner), &network))
-        return refuse(tr("Error adding range. Can not add range to '%1'").arg(scopeOf(owner)->keyword()));
+    const Prefix network = subnet6NetworkOf(owner);
     Prefix range;
     if (!readPrefix(prefix, &range) || !network.holds(range))
         return refuse(tr("Error adding range. '%1' is no prefix inside subnet '%2'")

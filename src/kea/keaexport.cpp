@@ -176,13 +176,10 @@ KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render 
         csv = exporter.run(
             KeaLeaseExporter::merge(parser.leases(), peerParser.leases()),
             [&config](quint32 address) { return config.subnetIdOf(address); }, QDateTime::currentSecsSinceEpoch());
-        noteList += exporter.notes();
-        leases = exporter.carried();
+        takeLeaseNotes(exporter);
     }
 
-    if (!write(output, QJsonDocument(json).toJson(QJsonDocument::Indented)))
-        return Failed;
-    if (!leasesOutput.isEmpty() && !write(leasesOutput, csv))
+    if (!writeConfigAndLeases(json, csv))
         return Failed;
     if (!agentOutput.isEmpty() && !write(agentOutput, QJsonDocument(config.agentConfig()).toJson()))
         return Failed;
@@ -286,14 +283,24 @@ KeaExport::Result KeaExport::runIpv6(const DhcpdConfigDeclaration *top,
                 return config.subnetIdOfLease({key.high, key.low}, key.length);
             },
             QDateTime::currentSecsSinceEpoch());
-        noteList += exporter.notes();
-        leases = exporter.carried();
+        takeLeaseNotes(exporter);
     }
-    if (!write(output, QJsonDocument(json).toJson(QJsonDocument::Indented)))
-        return Failed;
-    if (!leasesOutput.isEmpty() && !write(leasesOutput, csv))
+    if (!writeConfigAndLeases(json, csv))
         return Failed;
     return KeaConfigExporter::leavesOut(noteList) ? NotAllCarried : Carried;
+}
+
+// The configuration and, when asked for, its lease file.
+bool KeaExport::writeConfigAndLeases(const QJsonObject &json, const QByteArray &csv)
+{
+    return write(output, QJsonDocument(json).toJson(QJsonDocument::Indented))
+        && (leasesOutput.isEmpty() || write(leasesOutput, csv));
+}
+
+void KeaExport::takeLeaseNotes(const KeaLeaseExporter &exporter)
+{
+    noteList += exporter.notes();
+    leases = exporter.carried();
 }
 
 QVector<int> KeaExport::lineStartsOf(const QByteArray &text)

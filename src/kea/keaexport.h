@@ -13,6 +13,7 @@
 #include <functional>
 
 class DhcpdConfigModel;
+class KeaLeaseExporter;
 class DhcpdConfigStatement;
 class DhcpdLeasesParser;
 
@@ -85,6 +86,8 @@ private:
     static QVector<int> lineStartsOf(const QByteArray &text);
     static KeaConfigExporter::LineOf linesAsRead();
     Result fail(const QString &text);
+    bool writeConfigAndLeases(const QJsonObject &json, const QByteArray &csv);
+    void takeLeaseNotes(const KeaLeaseExporter &exporter);
     QString checkOutputs() const;
     bool readLeases(const QString &path, DhcpdLeasesParser &parser);
     bool refusesOutput(const QString &path);
