@@ -276,6 +276,8 @@ void TestFMainKeys::deleteInSearchFieldDeletesText()
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!model->isModified());
     QVERIFY(WindowFixture::find(model, QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0")).isValid());
+    // The clear button's fade frees itself only once run: let it run before the window goes.
+    QTest::qWait(400);
 }
 
 QTEST_MAIN(TestFMainKeys)
