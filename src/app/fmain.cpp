@@ -10,7 +10,6 @@
 #include "paths/paths.h"
 
 #include <QConcatenateTablesProxyModel>
-#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>

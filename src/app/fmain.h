@@ -17,7 +17,6 @@
 #include <optional>
 
 class QDialog;
-class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QProgressDialog;

@@ -406,8 +406,7 @@ static bool replaceLeaseFile(const QByteArray &content)
 
 static bool appendLease(const QByteArray &block)
 {
-    QFile file(Dhcp::LeasesFile);
-    return file.open(QIODevice::Append) && file.write(block) == block.size();
+    return TestFiles::appendAll(Dhcp::LeasesFile, block);
 }
 
 static QByteArray leaseBlock(int lastOctet)

@@ -112,12 +112,6 @@ QByteArray naBlock(const QByteArray &iaid, const QByteArray &address, const QByt
         + ";\n    preferred-life 375;\n    max-life 600;\n    ends 6 2026/12/19 07:10:00;\n  }\n}\n";
 }
 
-bool appendTo(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::Append) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 class TestDhcpd6Leases : public QObject
@@ -362,7 +356,7 @@ void TestDhcpd6Leases::appendedBytesOnly()
     QFETCH(int, changed);
     const QString path = writeFile(fixture("released").replace("little-endian;", "big-endian;"));
     model->reload(path);
-    QVERIFY(appendTo(path, appended));
+    QVERIFY(TestFiles::appendAll(path, appended));
     ModelSignals spies(model);
     model->reload(path);
     QCOMPARE(spies.resets.count(), 0);

@@ -565,12 +565,6 @@ QByteArray leaseBlock(const QByteArray &address, const QByteArray &host, const Q
         + "\";\n}\n";
 }
 
-bool appendTo(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::Append) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 void TestDhcpdLeasesModel::appendedBytesOnly_data()
@@ -599,7 +593,7 @@ void TestDhcpdLeasesModel::appendedBytesOnly()
 
     const QString path = writeFile(TestFiles::readAll(TestFiles::dataPath("leases/dhcpd.leases.appended")));
     model->reload(path);
-    QVERIFY(appendTo(path, appended));
+    QVERIFY(TestFiles::appendAll(path, appended));
     ModelSignals spies(model);
     QSignalSpy leasesChanged(model, &DhcpdLeasesModel::leasesChanged);
     model->reload(path);
@@ -626,11 +620,11 @@ void TestDhcpdLeasesModel::blockWrittenInTwoParts()
     model->reload(path);
     const QByteArray block = leaseBlock("10.213.7.130", "late");
     const int cut = block.indexOf("binding");
-    QVERIFY(appendTo(path, block.left(cut)));
+    QVERIFY(TestFiles::appendAll(path, block.left(cut)));
     ModelSignals spies(model);
     model->reload(path);
     QCOMPARE(model->rowCount(), 4);
-    QVERIFY(appendTo(path, block.mid(cut)));
+    QVERIFY(TestFiles::appendAll(path, block.mid(cut)));
     model->reload(path);
     QCOMPARE(spies.resets.count(), 0);
     QCOMPARE(spies.inserted.count(), 1);
@@ -733,7 +727,7 @@ void TestDhcpdLeasesModel::largeFileOnSeveralThreads()
     QCOMPARE(model->failoverPeers().size(), 1);
 
     // Read from where the threads left off: an appended block is a single insert.
-    QVERIFY(appendTo(path, leaseBlock("10.250.0.1", "appended")));
+    QVERIFY(TestFiles::appendAll(path, leaseBlock("10.250.0.1", "appended")));
     ModelSignals spies(model);
     model->reload(path);
     QCOMPARE(spies.resets.count(), 0);
@@ -798,7 +792,7 @@ void TestDhcpdLeasesModel::sortedRowsFollowAppends()
     const QString path = writeFile(sortFixture());
     model->reload(path);
     model->sort(DhcpdLeasesModel::HostNameColumn, Qt::AscendingOrder);
-    QVERIFY(appendTo(path, leaseBlock("10.9.9.9", "bob") + leaseBlock("9.0.0.1", "aardvark")));
+    QVERIFY(TestFiles::appendAll(path, leaseBlock("10.9.9.9", "bob") + leaseBlock("9.0.0.1", "aardvark")));
     ModelSignals spies(model);
     model->reload(path);
     QCOMPARE(spies.resets.count(), 0);
@@ -943,7 +937,7 @@ void TestDhcpdLeasesModel::backgroundRead()
     for (int i = 0; i < waited.failoverPeers().size(); ++i)
         QCOMPARE(model->failoverPeers().at(i).myState, waited.failoverPeers().at(i).myState);
 
-    QVERIFY(appendTo(path, leaseBlock("10.250.0.1", "appended")));
+    QVERIFY(TestFiles::appendAll(path, leaseBlock("10.250.0.1", "appended")));
     model->reload(path);
     QCOMPARE(spies.resets.count(), 1);
     QCOMPARE(spies.inserted.count(), 1);
@@ -968,7 +962,7 @@ void TestDhcpdLeasesModel::reloadWaitsForBackgroundRead()
     delete tester;
     tester = nullptr;
     const QString path = writeFile(severalThreadsFile());
-    QVERIFY(appendTo(path, leaseBlock("10.250.0.1", "appended")));
+    QVERIFY(TestFiles::appendAll(path, leaseBlock("10.250.0.1", "appended")));
     DhcpdLeasesModel waited;
     waited.reload(path);
     ModelSignals spies(model);

@@ -75,12 +75,6 @@ Cells matchedCells(const QSortFilterProxyModel &proxy, const QString &text)
     return {};
 }
 
-bool appendTo(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::Append) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 // The lease search against Qt's own fixed-string filter over every column,
@@ -205,7 +199,7 @@ void TestLeaseFilterModel::appendedWhileNarrowed()
         filter->setSearchText(text);
         compareWithReference(text);
     }
-    QVERIFY(appendTo(path, appended));
+    QVERIFY(TestFiles::appendAll(path, appended));
     leases->reload(path);
     compareWithReference(QStringLiteral("renamed"));
     filter->setSearchText(QStringLiteral("renamed-"));

@@ -27,6 +27,12 @@ bool writeAll(const QString &path, const QByteArray &content)
     return file.write(content) == content.size() && file.flush();
 }
 
+bool appendAll(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::Append) && file.write(content) == content.size() && file.flush();
+}
+
 bool runAsNobody(const QStringList &command)
 {
     const QStringList arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--"} + command;
