@@ -41,7 +41,7 @@ chmod 755 "$work/bin/systemctl"
 echo dead > "$work/systemctl/state"
 [ -e /usr/bin/systemctl ] && mount --bind "$work/bin/systemctl" /usr/bin/systemctl
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -ac -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -ac -noreset -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 unset QT_QPA_PLATFORM

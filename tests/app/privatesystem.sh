@@ -40,7 +40,9 @@ bind_system_files() { # WORK
 # may go away under us.
 start_xvfb() { # WORK
     local work=$1
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -ac -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    # -noreset: the server would reset as its last client goes, and a client
+    # connecting meanwhile is refused.
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -ac -noreset -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=":$(cat "$work/display")"

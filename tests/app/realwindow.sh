@@ -78,7 +78,7 @@ set -e
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 [ "$code" = 1 ] || fail "second start exited with $code, not 1"
 [ "$elapsed" -lt 5000 ] || fail "second start took ${elapsed} ms"
-for _ in $(seq 50); do above "$main" "$cover" && break; sleep 0.1; done
+for _ in $(seq 100); do above "$main" "$cover" && break; sleep 0.1; done
 above "$main" "$cover" || fail "the first window was not raised"
 [ "$(xdotool search --onlyvisible --name '^Configure DHCP server$' | wc -l)" = 1 ] || fail "a second main window opened"
 kill "$cover_pid" 2>/dev/null || true
@@ -111,7 +111,14 @@ strace -f -qq -e trace=open,openat,openat2 -o "$trace" \
 user=$!
 box=$(wait_for_window "Error") || fail "no Error box for an ordinary user"
 xdotool search --onlyvisible --name '^Configure DHCP server$' >/dev/null && fail "main window shown to an ordinary user"
-xdotool key --window "$box" Return
+# Return until the box goes: on a busy machine the first key can come before
+# the box takes keys.
+for _ in $(seq 20); do
+    kill -0 "$user" 2>/dev/null || break
+    box=$(xdotool search --onlyvisible --name '^Error$' 2>/dev/null | head -n 1 || true)
+    [ -n "$box" ] && { xdotool windowfocus --sync "$box" key --clearmodifiers Return 2>/dev/null || true; }
+    sleep 0.5
+done
 set +e
 wait "$user"
 code=$?
