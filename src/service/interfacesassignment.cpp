@@ -104,8 +104,10 @@ InterfacesAssignment::Reading InterfacesAssignment::read(const QString &line, QS
         ++rest;
     if (rest < line.size() && (rest == end || line.at(rest) != QLatin1Char('#')))
         return Unreadable;
+    // Compiled once: a file may hold many assignments.
+    static const QRegularExpression separators(QStringLiteral("[ \\t\\n]+"));
     if (names)
-        *names = word.split(QRegularExpression(QStringLiteral("[ \\t\\n]+")), Qt::SkipEmptyParts);
+        *names = word.split(separators, Qt::SkipEmptyParts);
     if (valueStart)
         *valueStart = start;
     if (valueEnd)

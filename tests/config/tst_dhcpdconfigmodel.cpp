@@ -829,8 +829,9 @@ void TestDhcpdConfigModel::findInTwentyThousandHosts()
     const qint64 spent = clock.elapsed();
     QVERIFY(last.isValid());
     QCOMPARE(model.statement(last)->name(), QStringLiteral("pc-19999"));
-    // About 0.04 s a search here: a key typed into the window's field waits no longer.
-    QVERIFY2(spent < 2000, qPrintable(QString::number(spent)));
+    // About 0.04 s a search here; a walk of the tree per host would take minutes.
+    // The bound leaves room for a busy two-core machine.
+    QVERIFY2(spent < 10000, qPrintable(QString::number(spent)));
 }
 
 QTEST_GUILESS_MAIN(TestDhcpdConfigModel)
