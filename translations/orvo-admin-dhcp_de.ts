@@ -535,6 +535,10 @@ Change that line by hand, for example to INTERFACESv4=&quot;eth0 eth1&quot;.</so
         <source>Error adding host. Host &apos;%1&apos; in %2 already has the MAC address %3</source>
         <translation>Fehler beim Hinzufügen des Hosts. Host &apos;%1&apos; in %2 hat bereits die MAC-Adresse %3</translation>
     </message>
+    <message>
+        <source>Error adding host. Host &apos;%1&apos; in %2 already has the DUID %3</source>
+        <translation>Fehler beim Hinzufügen des Hosts. Host &apos;%1&apos; in %2 hat bereits die DUID %3</translation>
+    </message>
 </context>
 <context>
     <name>DhcpdConfigParam</name>
@@ -2783,6 +2787,14 @@ Trotzdem speichern?</translation>
     <message>
         <source>Max lease time</source>
         <translation>Maximale Lease-Zeit</translation>
+    </message>
+    <message>
+        <source>%1 does not exist. Make it on the &quot;Topology (IPv6)&quot; tab first.</source>
+        <translation>%1 existiert nicht. Legen Sie die Datei zuerst auf dem Reiter „Topologie (IPv6)“ an.</translation>
+    </message>
+    <message>
+        <source>Reserve an IP address</source>
+        <translation>IP-Adresse reservieren</translation>
     </message>
 </context>
 </TS>

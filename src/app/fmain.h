@@ -129,6 +129,8 @@ private:
     void showSaveState();
     // The start's check of dhcpd6.conf, when the init script starts the DHCPv6 server.
     void checkDhcpv6BeforeStart(const std::function<void(bool)> &proceed);
+    // A host of dhcpd6.conf for the client of the IPv6 lease at `index`.
+    void reserveLease6(const QModelIndex &index);
 
     // The server's verdict on the tree as a save would write it (fmaincheck.cpp).
     bool checkBeforeSave(const ConfigFileSet &files);

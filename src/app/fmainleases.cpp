@@ -216,6 +216,10 @@ void FMain::handleReserveIp(QModelIndex index)
 {
     if (!index.isValid())
         return;
+    if (index.data(DhcpdLeasesModel::Ipv6Role).toBool()) {
+        reserveLease6(index);
+        return;
+    }
     const auto cellText = [&index](int column) {
         // The whole value: the table shows only the start of a long one.
         return index.sibling(index.row(), column).data(Qt::EditRole).toString();

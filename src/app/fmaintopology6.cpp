@@ -7,8 +7,10 @@
 #include "app/topology6page.h"
 #include "check/dhcpdconfigcheck.h"
 #include "config/configdocument.h"
+#include "config/configtext.h"
 #include "config/configundo.h"
 #include "config/dhcpdconfigmodel.h"
+#include "leases/dhcpdleasesmodel.h"
 #include "paths/paths.h"
 #include "service/defaultsfile.h"
 
@@ -87,4 +89,27 @@ void FMain::checkDhcpv6BeforeStart(const std::function<void(bool)> &proceed)
                 Qt::QueuedConnection);
         });
     startCheck6->checkSaved(Dhcp::Config6File);
+}
+
+// The lease's address is the client's own; a delegated prefix goes to the
+// host as its fixed prefix.
+void FMain::reserveLease6(const QModelIndex &index)
+{
+    const auto cellText = [&index](int column) {
+        return index.sibling(index.row(), column).data(Qt::EditRole).toString();
+    };
+    const QString leased = cellText(DhcpdLeasesModel::AddressColumn);
+    const bool prefix = leased.contains(QLatin1Char('/'));
+    // The client chose its name itself: only what a host name can hold is proposed.
+    const QModelIndex host = topology6->reserve(
+        cellText(DhcpdLeasesModel::DuidColumn), prefix ? QString() : leased, prefix ? leased : QString(),
+        ConfigText::cleanedHostName(cellText(DhcpdLeasesModel::HostNameColumn)));
+    if (!host.isValid())
+        return;
+    QMessageBox question(QMessageBox::Information, tr("Information"),
+                         tr("The IP address is reserved.\nGo to topology?"), QMessageBox::Yes | QMessageBox::No, this);
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    form->mainTabWidget->setCurrentWidget(topology6);
+    topology6->showStatement(host);
 }

@@ -281,6 +281,41 @@ void Topology6Page::addHost(const QModelIndex &at)
     });
 }
 
+QModelIndex Topology6Page::reserve(const QString &duid, const QString &address, const QString &prefix,
+                                   const QString &hostName)
+{
+    showFile();
+    if (!doc->isLoaded()) {
+        QMessageBox::critical(this, tr("Error"),
+                              tr("%1 does not exist. Make it on the \"Topology (IPv6)\" tab first.").arg(doc->path()),
+                              QMessageBox::Ok);
+        return {};
+    }
+    Host6InputDialog dialog(this);
+    dialog.setWindowTitle(tr("Reserve an IP address"));
+    dialog.setName(hostName);
+    dialog.setDuid(duid);
+    dialog.setAddress(address);
+    dialog.setPrefix(prefix);
+    DhcpdConfigModel *model = doc->model();
+    const QModelIndex top = model->index(0, 0);
+    if (!runUntilApplied(dialog, [&] {
+            return model->reserveHost6(dialog.name(), dialog.duid(), dialog.address(), dialog.prefix());
+        }))
+        return {};
+    return model->index(model->rowCount(top) - 1, 0, top);
+}
+
+void Topology6Page::showStatement(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    form->tree->setCurrentIndex(index);
+    form->tree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    form->tree->scrollTo(index);
+    form->tree->setFocus();
+}
+
 void Topology6Page::addSharedNetwork(const QModelIndex &at)
 {
     SharedNetworkInputDialog dialog(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QModelIndex>
 #include <QWidget>
 
 #include <functional>
@@ -35,6 +36,12 @@ public:
     // refused one all the same; false when nothing was written.
     bool save();
     void reload();
+    // Asks for a host of the client `duid` with the leased `address` or
+    // `prefix` under the top node, proposing `hostName`; the new host, or an
+    // invalid index when none was added.
+    QModelIndex reserve(const QString &duid, const QString &address, const QString &prefix, const QString &hostName);
+    // Selects the statement at `index` in the tree.
+    void showStatement(const QModelIndex &index);
 
 signals:
     // The tree changed, was saved or was read anew.

@@ -80,6 +80,9 @@ public:
     QString filePathOf(const DhcpdConfigStatement *node) const;
     // The host in any file of the set whose `hardware ethernet` is `mac`, or null.
     const DhcpdConfigStatement *findHostWithMac(const QString &mac) const;
+    // The host in any file of the set whose `host-identifier option
+    // dhcp6.client-id` is `duid` (hex bytes in any form), or null.
+    const DhcpdConfigStatement *findHostWithDuid(const QString &duid) const;
     // The file read last (dhcpd.conf unless another was read).
     QString mainFile() const { return mainPath; }
 
@@ -139,6 +142,9 @@ public:
     // fixed address and a fixed prefix where given.
     bool addHost6(const QString &name, const QString &duid, const QString &mac, const QString &address,
                   const QString &prefix, const QModelIndex &parent);
+    // addHost6() under "All network" for a DHCPv6 lease's client: refused
+    // while a host in any file of the set already names its DUID.
+    bool reserveHost6(const QString &name, const QString &duid, const QString &address, const QString &prefix);
     bool addClientIdentifier(const QString &duid, const QModelIndex &host);
     // A comma-separated list of addresses.
     bool addFixedAddress6(const QString &list, const QModelIndex &host);
@@ -245,6 +251,8 @@ private:
                                      const QString &message);
     // The host named `name` (ignoring case) anywhere in the tree, or null.
     const DhcpdConfigStatement *findHost(const QString &name) const;
+    // The first host declaration, in file order, that `matches`.
+    const DhcpdConfigStatement *findHostWhere(const std::function<bool(const DhcpdConfigDeclaration *)> &matches) const;
     // Replaces the file with `bytes`, keeping owner and mode.
     bool writeBytes(const QString &confFile, const QByteArray &bytes, bool secret,
                     const std::function<bool(const QString &)> &fail) const;

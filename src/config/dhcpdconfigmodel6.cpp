@@ -212,6 +212,34 @@ bool DhcpdConfigModel::addHost6(const QString &name, const QString &duid, const 
     return addChild(owner, host);
 }
 
+const DhcpdConfigStatement *DhcpdConfigModel::findHostWithDuid(const QString &duid) const
+{
+    const QString wanted = ConfigText::duidWord(duid);
+    if (wanted.isEmpty())
+        return nullptr;
+    return findHostWhere([&wanted](const DhcpdConfigDeclaration *host) {
+        for (int row = 0; row < host->childCount(); ++row) {
+            const DhcpdConfigStatement *child = host->child(row);
+            if (!child->isDeclaration() && child->word(0) == QLatin1String("host-identifier")
+                && child->word(1) == QLatin1String("option") && child->word(2) == QLatin1String("dhcp6.client-id")
+                && ConfigText::duidWord(child->word(3)) == wanted)
+                return true;
+        }
+        return false;
+    });
+}
+
+bool DhcpdConfigModel::reserveHost6(const QString &name, const QString &duid, const QString &address,
+                                    const QString &prefix)
+{
+    if (const DhcpdConfigStatement *existing = findHostWithDuid(duid)) {
+        return refuse(tr("Error adding host. Host '%1' in %2 already has the DUID %3")
+                          .arg(existing->word(1), filePathOf(existing), ConfigText::duidWord(duid)),
+                      duid);
+    }
+    return addHost6(name, duid, QString(), address, prefix, index(0, 0));
+}
+
 bool DhcpdConfigModel::addClientIdentifier(const QString &duid, const QModelIndex &host)
 {
     const QString word = ConfigText::duidWord(duid);

@@ -212,25 +212,30 @@ const DhcpdConfigStatement *DhcpdConfigModel::findHost(const QString &name) cons
     return nullptr;
 }
 
+const DhcpdConfigStatement *
+DhcpdConfigModel::findHostWhere(const std::function<bool(const DhcpdConfigDeclaration *)> &matches) const
+{
+    QVector<const DhcpdConfigStatement *> pending{root};
+    while (!pending.isEmpty()) {
+        const DhcpdConfigStatement *node = pending.takeLast();
+        if (node->isHost() && node->isDeclaration() && matches(static_cast<const DhcpdConfigDeclaration *>(node)))
+            return node;
+        for (int row = node->childCount() - 1; row >= 0; --row)
+            pending.append(node->child(row));
+    }
+    return nullptr;
+}
+
 const DhcpdConfigStatement *DhcpdConfigModel::findHostWithMac(const QString &mac) const
 {
     quint64 wanted = 0;
     if (!ConfigText::parseMacAddress(mac, &wanted))
         return nullptr;
-    QVector<const DhcpdConfigStatement *> pending{root};
-    while (!pending.isEmpty()) {
-        const DhcpdConfigStatement *node = pending.takeLast();
-        if (node->isHost() && node->isDeclaration()) {
-            const DhcpdConfigParam *hardware =
-                static_cast<const DhcpdConfigDeclaration *>(node)->findHardwareEthernet();
-            quint64 held = 0;
-            if (hardware && ConfigText::parseMacAddress(hardware->word(2), &held) && held == wanted)
-                return node;
-        }
-        for (int row = node->childCount() - 1; row >= 0; --row)
-            pending.append(node->child(row));
-    }
-    return nullptr;
+    return findHostWhere([wanted](const DhcpdConfigDeclaration *host) {
+        const DhcpdConfigParam *hardware = host->findHardwareEthernet();
+        quint64 held = 0;
+        return hardware && ConfigText::parseMacAddress(hardware->word(2), &held) && held == wanted;
+    });
 }
 
 QString DhcpdConfigModel::filePathOf(const DhcpdConfigStatement *node) const

@@ -36,6 +36,11 @@ QString Host6InputDialog::prefix() const
     return form->prefix->text().trimmed();
 }
 
+void Host6InputDialog::setName(const QString &name)
+{
+    form->name->setText(name);
+}
+
 void Host6InputDialog::setDuid(const QString &duid)
 {
     form->duid->setText(duid);
@@ -44,4 +49,9 @@ void Host6InputDialog::setDuid(const QString &duid)
 void Host6InputDialog::setAddress(const QString &address)
 {
     form->address->setText(address);
+}
+
+void Host6InputDialog::setPrefix(const QString &prefix)
+{
+    form->prefix->setText(prefix);
 }

@@ -24,8 +24,10 @@ public:
     QString mac() const;
     QString address() const;
     QString prefix() const;
+    void setName(const QString &name);
     void setDuid(const QString &duid);
     void setAddress(const QString &address);
+    void setPrefix(const QString &prefix);
 
 private:
     std::unique_ptr<Ui::Host6InputDialog> form;

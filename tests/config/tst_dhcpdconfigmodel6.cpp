@@ -38,6 +38,8 @@ bool runOperation(DhcpdConfigModel &model, const QString &operation, const QStri
         return model.addPrefix6(a.value(0), a.value(1), a.value(2), at);
     if (operation == "host")
         return model.addHost6(a.value(0), a.value(1), a.value(2), a.value(3), a.value(4), at);
+    if (operation == "reserve")
+        return model.reserveHost6(a.value(0), a.value(1), a.value(2), a.value(3));
     if (operation == "duid")
         return model.addClientIdentifier(a.value(0), at);
     if (operation == "fixed-address6")
@@ -92,6 +94,8 @@ private slots:
     void readsAndWritesTheFileAsItIs();
     void operations_data();
     void operations();
+    void reservationOfKnownDuidNamesTheHost_data();
+    void reservationOfKnownDuidNamesTheHost();
     void skeletonIsAccepted();
     void createsReadableFileOnce();
 };
@@ -246,6 +250,19 @@ void TestDhcpdConfigModel6::operations_data()
     row("shared network with subnet6", "shared-network", "top", {"lab", "2001:db8:0:6::/64"}, true,
         "    subnet6 2001:db8:0:6::/64 {");
 
+    // A lease's client: a host of its DUID under the top node.
+    row("reserve address", "reserve", "top", {"pc-13b", "00:03:00:01:02:00:5e:10:00:0b", "2001:db8:0:1::13b", ""}, true,
+        "    host-identifier option dhcp6.client-id 00:03:00:01:02:00:5e:10:00:0b;");
+    row("reserve delegated prefix", "reserve", "top",
+        {"router-1", "00:03:00:01:02:00:5e:10:00:0c", "", "2001:db8:1ff::/56"}, true,
+        "    fixed-prefix6 2001:db8:1ff::/56;");
+    // The server takes two hosts of one DUID; the client is known already.
+    row("reserve DUID of printer", "reserve", "top",
+        {"printer-2", "00:01:00:01:2A:2B:2C:2D:00:11:22:33:44:55", "2001:db8:0:1::11", ""}, false, "");
+    row("reserve DUID of printer as a run", "reserve", "top",
+        {"printer-2", "000100012a2b2c2d001122334455", "2001:db8:0:1::11", ""}, false, "");
+    row("reserve DUID not hex", "reserve", "top", {"pc", "00:03:zz", "2001:db8:0:1::13b", ""}, false, "");
+
     row("edit subnet6", "edit", "subnet", {"2001:db8::/48"}, true, "subnet6 2001:db8::/48 {");
     row("edit subnet6 host bits", "edit", "subnet", {"2001:db8:0:1::/48"}, false, "");
     row("edit subnet6 leaving range outside", "edit", "subnet", {"2001:db8:0:7::/64"}, false, "");
@@ -302,6 +319,43 @@ void TestDhcpdConfigModel6::operations()
     const bool block = words.first().startsWith("subnet6");
     QVERIFY(block ? model.addArbitraryDeclaration(words, at) : model.addArbitraryParam(words, at));
     QVERIFY2(!verdictOnTree(model, &bytes).isEmpty(), bytes.constData());
+}
+
+void TestDhcpdConfigModel6::reservationOfKnownDuidNamesTheHost_data()
+{
+    QTest::addColumn<bool>("included");
+    QTest::addColumn<QString>("duid");
+    QTest::newRow("host of dhcpd6.conf") << false << "00:01:00:01:2a:2b:2c:2d:00:11:22:33:44:55";
+    QTest::newRow("host of an included file, DUID in capitals") << true << "00:03:00:01:02:00:5E:10:00:0D";
+}
+
+// The refusal names the host that knows the client and the file it is in;
+// nothing changes.
+void TestDhcpdConfigModel6::reservationOfKnownDuidNamesTheHost()
+{
+    QFETCH(bool, included);
+    QFETCH(QString, duid);
+    QTemporaryDir dir;
+    const QString hosts = dir.filePath("dhcpd6.hosts");
+    const QString main = dir.filePath("dhcpd6.conf");
+    QVERIFY(TestFiles::writeAll(hosts,
+                                "host lab-13d {\n  host-identifier option dhcp6.client-id "
+                                "0:3:0:1:2:0:5e:10:0:d;\n}\n"));
+    QVERIFY(TestFiles::writeAll(main, TestFiles::readAll(Fixture) + "include \"" + hosts.toUtf8() + "\";\n"));
+    DhcpdConfigModel model({"Topology", "Value"});
+    model.read(main);
+    QSignalSpy errors(&model, &DhcpdConfigModel::error);
+    QVERIFY(!model.reserveHost6("client", duid, "2001:db8:0:1::77", ""));
+    QCOMPARE(errors.count(), 1);
+    const QString expected = included
+        ? QString("Error adding host. Host 'lab-13d' in %1 already has the DUID 00:03:00:01:02:00:5e:10:00:0d")
+              .arg(hosts)
+        : QString("Error adding host. Host 'printer' in %1 already has the DUID "
+                  "00:01:00:01:2a:2b:2c:2d:00:11:22:33:44:55")
+              .arg(main);
+    QCOMPARE(errors.first().first().toString(), expected);
+    QCOMPARE(model.refusedValue(), std::optional<QString>(duid));
+    QVERIFY(!model.isModified());
 }
 
 void TestDhcpdConfigModel6::skeletonIsAccepted()

@@ -1,0 +1,275 @@
+#include "configtestsupport.h"
+#include "modalhelper.h"
+#include "testfiles.h"
+#include "windowfixture.h"
+
+#include "app/fmain.h"
+#include "app/topology6page.h"
+#include "config/configdocument.h"
+#include "config/dhcpdconfigmodel.h"
+#include "dialogs/host6inputdialog.h"
+#include "leases/dhcpdleasesmodel.h"
+#include "paths/paths.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QSortFilterProxyModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTreeView>
+
+// The window's DHCPv6 paths beside the IPv4 ones, on real files: a lease of
+// dhcpd6.leases reserved in dhcpd6.conf.
+class TestFMainDhcpv6 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void reserveIpv6Lease_data();
+    void reserveIpv6Lease();
+    void reserveOfKnownDuidRefused();
+    void hostileLeaseWritesNoStatement();
+
+private:
+    // The Leases tab shown, and the row of `address` in its table made current.
+    QModelIndex leaseRow(FMain *window, const QString &address);
+    static Topology6Page *page6(FMain *window);
+    static QTabWidget *tabs(FMain *window);
+
+    WindowFixture fixture;
+};
+
+namespace {
+
+// The dhcpd6.conf the server of the lease fixtures ran with.
+QByteArray serverConfig6()
+{
+    return TestFiles::readAll(TestFiles::dataPath(QStringLiteral("leases/dhcpd6.conf")));
+}
+
+// The fixture's leases with their ends moved into the future, so that they are active.
+QByteArray activeLeases6()
+{
+    QByteArray text = TestFiles::readAll(TestFiles::dataPath(QStringLiteral("leases/dhcpd6.leases.rewritten")));
+    text.replace("ends 6 2026/12/19 ", "ends 5 2036/12/19 ");
+    return text;
+}
+
+// Answers the next Host6InputDialog: hands it to `look`, then accepts it.
+void acceptHost6(const std::function<void(Host6InputDialog *)> &look)
+{
+    ModalHelper::onNextModal([look](QWidget *modal) {
+        auto *dialog = qobject_cast<Host6InputDialog *>(modal);
+        QVERIFY(dialog);
+        look(dialog);
+        dialog->accept();
+    });
+}
+
+QString field(QDialog *dialog, const char *name)
+{
+    return dialog->findChild<QLineEdit *>(QLatin1String(name))->text();
+}
+
+} // namespace
+
+void TestFMainDhcpv6::initTestCase()
+{
+    QVERIFY2(fixture.setUp(), "needs its own mount namespace and the stand-in systemctl");
+    QVERIFY(fixture.setServerInstalled(true));
+}
+
+void TestFMainDhcpv6::init()
+{
+    QVERIFY(fixture.resetFiles());
+    QVERIFY(TestFiles::writeAll(Dhcp::Config6File, serverConfig6()));
+    QVERIFY(TestFiles::writeAll(Dhcp::Leases6File, activeLeases6()));
+}
+
+void TestFMainDhcpv6::cleanup()
+{
+    QVERIFY2(ModalHelper::finish(), "an expected dialog did not open");
+}
+
+QTabWidget *TestFMainDhcpv6::tabs(FMain *window)
+{
+    return window->findChild<QTabWidget *>(QStringLiteral("mainTabWidget"));
+}
+
+Topology6Page *TestFMainDhcpv6::page6(FMain *window)
+{
+    return window->findChild<Topology6Page *>(QStringLiteral("topology6Tab"));
+}
+
+QModelIndex TestFMainDhcpv6::leaseRow(FMain *window, const QString &address)
+{
+    tabs(window)->setCurrentIndex(1);
+    auto *table = window->findChild<QTableView *>(QStringLiteral("dhcpdLeaseTable"));
+    const QAbstractItemModel *rows = table->model();
+    const QModelIndexList found =
+        rows->match(rows->index(0, DhcpdLeasesModel::AddressColumn), Qt::DisplayRole, address, 1, Qt::MatchExactly);
+    table->setCurrentIndex(found.value(0));
+    return found.value(0);
+}
+
+void TestFMainDhcpv6::reserveIpv6Lease_data()
+{
+    QTest::addColumn<QString>("leased");
+    QTest::addColumn<QString>("duid");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("address of an ia-na") << "2001:db8:1::13b"
+                                         << "00:03:00:01:02:00:5e:10:00:0b"
+                                         << "2001:db8:1::13b"
+                                         << ""
+                                         << "  fixed-address6 2001:db8:1::13b;";
+    QTest::newRow("prefix of an ia-pd") << "2001:db8:1ff::/56"
+                                        << "00:03:00:01:02:00:5e:10:00:0c"
+                                        << ""
+                                        << "2001:db8:1ff::/56"
+                                        << "  fixed-prefix6 2001:db8:1ff::/56;";
+}
+
+// The reservation of an IPv6 lease: the host dialog of dhcpd6.conf with the
+// client's DUID and its address or prefix, a host under the top node that
+// Undo takes back, and a saved file the DHCPv6 server accepts.
+void TestFMainDhcpv6::reserveIpv6Lease()
+{
+    QFETCH(QString, leased);
+    QFETCH(QString, duid);
+    QFETCH(QString, address);
+    QFETCH(QString, prefix);
+    QFETCH(QString, written);
+    const QByteArray config4 = TestFiles::readAll(Dhcp::ConfigFile);
+    const std::unique_ptr<FMain> window = fixture.makeWindow();
+    const QModelIndex row = leaseRow(window.get(), leased);
+    QVERIFY(row.isValid());
+    QString title, shownDuid, shownAddress, shownPrefix, question;
+    acceptHost6([&](Host6InputDialog *dialog) {
+        title = dialog->windowTitle();
+        shownDuid = dialog->duid();
+        shownAddress = dialog->address();
+        shownPrefix = dialog->prefix();
+        QVERIFY(dialog->name().isEmpty());
+        dialog->findChild<QLineEdit *>(QStringLiteral("name"))->setText(QStringLiteral("client-1"));
+        ModalHelper::answerMessageBox(QMessageBox::Yes, &question);
+    });
+    emit window->findChild<QTableView *>(QStringLiteral("dhcpdLeaseTable"))->doubleClicked(row);
+    QCOMPARE(title, QStringLiteral("Reserve an IP address"));
+    QCOMPARE(shownDuid, duid);
+    QCOMPARE(shownAddress, address);
+    QCOMPARE(shownPrefix, prefix);
+    QCOMPARE(question, QStringLiteral("The IP address is reserved.\nGo to topology?"));
+
+    Topology6Page *page = page6(window.get());
+    QCOMPARE(tabs(window.get())->currentWidget(), page);
+    DhcpdConfigModel *model = page->document()->model();
+    const QModelIndex host = WindowFixture::find(model, QStringLiteral("Host"), QStringLiteral("client-1"));
+    QVERIFY(host.isValid());
+    QCOMPARE(host.parent(), model->index(0, 0));
+    QCOMPARE(page->findChild<QTreeView *>()->currentIndex().siblingAtColumn(0), host);
+    QVERIFY(!WindowFixture::model(window.get())->isModified());
+
+    QAction *undo = WindowFixture::action(window.get(), "aUndo");
+    QTRY_VERIFY(undo->isEnabled());
+    undo->trigger();
+    QTRY_VERIFY(!WindowFixture::find(model, QStringLiteral("Host"), QStringLiteral("client-1")).isValid());
+    WindowFixture::action(window.get(), "aRedo")->trigger();
+    QTRY_VERIFY(WindowFixture::find(model, QStringLiteral("Host"), QStringLiteral("client-1")).isValid());
+
+    ModalHelper::answerMessageBox(QMessageBox::Save);
+    QVERIFY(window->save());
+    const QByteArray saved = TestFiles::readAll(Dhcp::Config6File);
+    const QStringList lines = QString::fromUtf8(saved).split('\n');
+    QVERIFY2(saved.startsWith(serverConfig6()), saved.constData());
+    QVERIFY2(lines.contains("host client-1 {"), saved.constData());
+    QVERIFY2(lines.contains("  host-identifier option dhcp6.client-id " + duid + ";"), saved.constData());
+    QVERIFY2(lines.contains(written), saved.constData());
+    QCOMPARE(ConfigTest::dhcpd6Verdict(Dhcp::Config6File), QString());
+    QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), config4);
+}
+
+// A client a host of any file of dhcpd6.conf's set knows by its DUID is
+// refused naming that host and file; the dialog comes back and nothing changes.
+void TestFMainDhcpv6::reserveOfKnownDuidRefused()
+{
+    const QString hosts = QStringLiteral("/etc/dhcp/dhcpd6.hosts");
+    const auto removeHosts = qScopeGuard([&] { QFile::remove(hosts); });
+    QVERIFY(TestFiles::writeAll(hosts,
+                                "host desk-13b {\n  host-identifier option dhcp6.client-id "
+                                "00:03:00:01:02:00:5E:10:00:0B;\n}\n"));
+    QVERIFY(TestFiles::writeAll(Dhcp::Config6File, serverConfig6() + "include \"/etc/dhcp/dhcpd6.hosts\";\n"));
+    const std::unique_ptr<FMain> window = fixture.makeWindow();
+    const QModelIndex row = leaseRow(window.get(), QStringLiteral("2001:db8:1::13b"));
+    QVERIFY(row.isValid());
+    QString refusal, againDuid;
+    acceptHost6([&](Host6InputDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("name"))->setText(QStringLiteral("client-13b"));
+        ModalHelper::answerMessageBox(QMessageBox::Ok, [&](QMessageBox *box) {
+            refusal = box->text();
+            ModalHelper::onNextModal([&](QWidget *again) {
+                againDuid = field(qobject_cast<QDialog *>(again), "duid");
+                qobject_cast<QDialog *>(again)->reject();
+            });
+        });
+    });
+    WindowFixture::action(window.get(), "aAddReserveIP")->trigger();
+    QCOMPARE(refusal,
+             QStringLiteral("Error adding host. Host 'desk-13b' in /etc/dhcp/dhcpd6.hosts already has the "
+                            "DUID 00:03:00:01:02:00:5e:10:00:0b"));
+    QCOMPARE(againDuid, QStringLiteral("00:03:00:01:02:00:5e:10:00:0b"));
+    DhcpdConfigModel *model = page6(window.get())->document()->model();
+    QVERIFY(!WindowFixture::find(model, QStringLiteral("Host"), QStringLiteral("client-13b")).isValid());
+    QVERIFY(!model->isModified());
+    QCOMPARE(tabs(window.get())->currentIndex(), 1);
+}
+
+// A lease whose client sent a name and a DUID of quotes, semicolons, braces
+// and a line feed: the proposed host holds a name the file can hold and the
+// DUID as hex bytes; what is saved is that one host, which the server takes.
+void TestFMainDhcpv6::hostileLeaseWritesNoStatement()
+{
+    const QByteArray hostile = "ia-na \"\\015\\000\\020^\\000\\003\\000\\001\\\"};{\\012#\\000\\015\" {\n"
+                               "  cltt 6 2026/12/19 06:20:01;\n"
+                               "  iaaddr 2001:db8:1::13d {\n"
+                               "    binding state active;\n"
+                               "    preferred-life 375;\n"
+                               "    max-life 600;\n"
+                               "    ends 5 2036/12/19 06:30:01;\n"
+                               "    client-hostname \"pc\\\"; } host evil { fixed-address6 2001:db8:1::66; } #\";\n"
+                               "  }\n"
+                               "}\n";
+    QVERIFY(TestFiles::appendAll(Dhcp::Leases6File, hostile));
+    const std::unique_ptr<FMain> window = fixture.makeWindow();
+    const QModelIndex row = leaseRow(window.get(), QStringLiteral("2001:db8:1::13d"));
+    QVERIFY(row.isValid());
+    QString name, duid;
+    acceptHost6([&](Host6InputDialog *dialog) {
+        name = dialog->name();
+        duid = dialog->duid();
+        ModalHelper::answerMessageBox(QMessageBox::No);
+    });
+    WindowFixture::action(window.get(), "aAddReserveIP")->trigger();
+    QCOMPARE(duid, QStringLiteral("00:03:00:01:22:7d:3b:7b:0a:23:00:0d"));
+    QVERIFY2(!name.isEmpty() && !name.contains(QRegularExpression("[^A-Za-z0-9.-]")), qPrintable(name));
+
+    tabs(window.get())->setCurrentWidget(page6(window.get()));
+    ModalHelper::answerMessageBox(QMessageBox::Save);
+    QVERIFY(window->save());
+    const QByteArray saved = TestFiles::readAll(Dhcp::Config6File);
+    QCOMPARE(QString::fromUtf8(saved.mid(serverConfig6().size())),
+             "host " + name + " {\n  host-identifier option dhcp6.client-id " + duid
+                 + ";\n  fixed-address6 2001:db8:1::13d;\n}\n");
+    QVERIFY(saved.startsWith(serverConfig6()));
+    QCOMPARE(ConfigTest::dhcpd6Verdict(Dhcp::Config6File), QString());
+}
+
+QTEST_MAIN(TestFMainDhcpv6)
+#include "tst_fmaindhcpv6.moc"
