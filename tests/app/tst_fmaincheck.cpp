@@ -582,7 +582,8 @@ void TestFMainCheck::blockedSaveKeepsTheWindowAnswering()
     took.start();
     const LoopGap gap;
     QVERIFY(!window->save());
-    QVERIFY2(gap.worst() <= 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(gap.worst())));
+    QVERIFY2(gap.worst() <= LoopGap::Bound,
+             qPrintable(QStringLiteral("the window stood still for %1 ms").arg(gap.worst())));
     QVERIFY2(took.elapsed() < 10000, qPrintable(QString::number(took.elapsed())));
     if (cancel) {
         QCOMPARE(progressText, QStringLiteral("The DHCP server is checking the configuration..."));
@@ -612,7 +613,8 @@ void TestFMainCheck::blockedStartKeepsTheWindowAnswering()
     WindowFixture::action(window.get(), "actionStartStopServer")->trigger();
     QTRY_COMPARE(statusMessage(window.get()), QStringLiteral("The DHCP server is checking the configuration..."));
     QTRY_VERIFY_WITH_TIMEOUT(!seen.text.isEmpty(), 10000);
-    QVERIFY2(gap.worst() <= 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(gap.worst())));
+    QVERIFY2(gap.worst() <= LoopGap::Bound,
+             qPrintable(QStringLiteral("the window stood still for %1 ms").arg(gap.worst())));
     QCOMPARE(seen.text,
              QStringLiteral("The DHCP server did not finish checking /etc/dhcp/dhcpd.conf (/usr/sbin/dhcpd "
                             "did not finish within 1 seconds), so the server was neither stopped nor "

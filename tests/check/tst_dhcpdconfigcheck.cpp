@@ -389,7 +389,8 @@ void TestDhcpdConfigCheck::fifoIncludeTimesOutWhileTheLoopRuns()
     check.checkTree(tree.get(), Dhcp::ConfigFile, {{Dhcp::ConfigFile, config}}, {});
     QVERIFY(spy.wait(10000));
     const qint64 elapsed = took.elapsed();
-    QVERIFY2(gap.worst() <= 100, qPrintable(QStringLiteral("the loop stood still for %1 ms").arg(gap.worst())));
+    QVERIFY2(gap.worst() <= LoopGap::Bound,
+             qPrintable(QStringLiteral("the loop stood still for %1 ms").arg(gap.worst())));
     const DhcpdCheckReport report = waitForReport(&check, &spy);
     QVERIFY(report.isUnfinished());
     QVERIFY(!report.isCancelled());

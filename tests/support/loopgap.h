@@ -9,6 +9,11 @@
 class LoopGap : public QObject
 {
 public:
+    // A window waiting for a check would stand still for the check's whole
+    // limit (600 ms and more in these tests); a busy two-core machine alone
+    // can keep a process off the processor for over 100 ms.
+    static constexpr qint64 Bound = 300;
+
     LoopGap()
     {
         ticks.setInterval(5);
