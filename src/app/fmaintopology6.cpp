@@ -45,7 +45,6 @@ void FMain::showSaveState()
 {
     const bool ipv6 = ipv6TabShown();
     form->aSave->setEnabled(ipv6 ? topology6->isModified() : configModel->isModified());
-    form->aRestoreBackup->setEnabled(!ipv6);
     // The window's own add commands build the IPv4 tree; the tab has its menu.
     if (ipv6) {
         form->aAddHost->setEnabled(false);

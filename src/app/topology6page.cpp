@@ -306,6 +306,13 @@ QModelIndex Topology6Page::reserve(const QString &duid, const QString &address, 
     return model->index(model->rowCount(top) - 1, 0, top);
 }
 
+void Topology6Page::showRestored()
+{
+    form->tree->expandAll();
+    form->tree->setCurrentIndex(doc->model()->index(0, 0));
+    emit stateChanged();
+}
+
 void Topology6Page::showStatement(const QModelIndex &index)
 {
     if (!index.isValid())

@@ -40,6 +40,8 @@ public:
     // `prefix` under the top node, proposing `hostName`; the new host, or an
     // invalid index when none was added.
     QModelIndex reserve(const QString &duid, const QString &address, const QString &prefix, const QString &hostName);
+    // The tree was given an earlier version whole.
+    void showRestored();
     // Selects the statement at `index` in the tree.
     void showStatement(const QModelIndex &index);
 

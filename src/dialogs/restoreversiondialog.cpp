@@ -31,6 +31,11 @@ QString RestoreVersionDialog::chosenFile() const
     return form->fileChooser->currentText();
 }
 
+int RestoreVersionDialog::chosenIndex() const
+{
+    return form->fileChooser->currentIndex();
+}
+
 void RestoreVersionDialog::showFile(int index)
 {
     const File file = files.value(index);

@@ -35,6 +35,8 @@ public:
     QByteArray chosenText() const { return chosen; }
     // The file the chosen version is one of.
     QString chosenFile() const;
+    // Where that file is in the list the dialog was given.
+    int chosenIndex() const;
     QString diffText() const;
 
 private:

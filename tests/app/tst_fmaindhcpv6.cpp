@@ -8,11 +8,15 @@
 #include "config/configdocument.h"
 #include "config/dhcpdconfigmodel.h"
 #include "dialogs/host6inputdialog.h"
+#include "dialogs/restoreversiondialog.h"
+#include "files/filebackups.h"
 #include "leases/dhcpdleasesmodel.h"
 #include "paths/paths.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
@@ -35,6 +39,9 @@ private slots:
     void reserveIpv6Lease();
     void reserveOfKnownDuidRefused();
     void hostileLeaseWritesNoStatement();
+    void restoreDhcpd6Conf();
+    void restoredVersionIsJudgedBeforeSaving_data();
+    void restoredVersionIsJudgedBeforeSaving();
 
 private:
     // The Leases tab shown, and the row of `address` in its table made current.
@@ -69,6 +76,34 @@ void acceptHost6(const std::function<void(Host6InputDialog *)> &look)
         QVERIFY(dialog);
         look(dialog);
         dialog->accept();
+    });
+}
+
+// What the restore dialog offers: its files, and for `file` the number of
+// versions and the difference the newest makes. Restores that version when
+// `restore`, else cancels.
+struct RestoreOffer
+{
+    QStringList files;
+    int versions = -1;
+    QString diff;
+};
+
+void answerRestore(RestoreOffer *offer, const QString &file, bool restore)
+{
+    ModalHelper::onNextModal([=](QWidget *modal) {
+        auto *dialog = qobject_cast<RestoreVersionDialog *>(modal);
+        QVERIFY(dialog);
+        auto *chooser = dialog->findChild<QComboBox *>(QStringLiteral("fileChooser"));
+        for (int i = 0; i < chooser->count(); ++i)
+            offer->files << chooser->itemText(i);
+        chooser->setCurrentIndex(int(offer->files.indexOf(file)));
+        offer->versions = dialog->findChild<QListWidget *>(QStringLiteral("versionList"))->count();
+        offer->diff = dialog->diffText();
+        if (restore)
+            dialog->accept();
+        else
+            dialog->reject();
     });
 }
 
@@ -268,6 +303,97 @@ void TestFMainDhcpv6::hostileLeaseWritesNoStatement()
              "host " + name + " {\n  host-identifier option dhcp6.client-id " + duid
                  + ";\n  fixed-address6 2001:db8:1::13d;\n}\n");
     QVERIFY(saved.startsWith(serverConfig6()));
+    QCOMPARE(ConfigTest::dhcpd6Verdict(Dhcp::Config6File), QString());
+}
+
+// A save of dhcpd6.conf keeps the version it replaces; the restore dialog
+// then offers dhcpd6.conf beside dhcpd.conf, and the chosen version becomes
+// an unsaved change of the IPv6 tree alone, which Undo takes back.
+void TestFMainDhcpv6::restoreDhcpd6Conf()
+{
+    const QByteArray config4 = TestFiles::readAll(Dhcp::ConfigFile);
+    const std::unique_ptr<FMain> window = fixture.makeWindow();
+    Topology6Page *page = page6(window.get());
+    tabs(window.get())->setCurrentWidget(page);
+    QAction *restore = WindowFixture::action(window.get(), "aRestoreBackup");
+    QVERIFY(restore->isEnabled());
+    RestoreOffer before;
+    answerRestore(&before, Dhcp::ConfigFile, false);
+    restore->trigger();
+    QCOMPARE(before.files, QStringList{Dhcp::ConfigFile});
+
+    DhcpdConfigModel *model = page->document()->model();
+    QVERIFY(model->addHost6("client-a", "00:03:00:01:02:00:5e:10:00:0a", "", "2001:db8:1::a", "", model->index(0, 0)));
+    ModalHelper::answerMessageBox(QMessageBox::Save);
+    QVERIFY(window->save());
+    const QByteArray edited = TestFiles::readAll(Dhcp::Config6File);
+    QVERIFY(edited.contains("host client-a {"));
+    const QVector<FileBackups::Entry> kept = FileBackups(Dhcp::BackupDir, QStringLiteral("dhcpd6.conf")).entries();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(TestFiles::readAll(kept.first().path), serverConfig6());
+
+    // Asked from the IPv4 tab, the dialog offers it too and shows the IPv6 tab.
+    tabs(window.get())->setCurrentIndex(0);
+    RestoreOffer offer;
+    answerRestore(&offer, Dhcp::Config6File, true);
+    restore->trigger();
+    QCOMPARE(offer.files, (QStringList{Dhcp::ConfigFile, Dhcp::Config6File}));
+    QCOMPARE(offer.versions, 1);
+    QVERIFY2(offer.diff.startsWith("--- configuration shown\n+++ dhcpd6.conf."), qPrintable(offer.diff));
+    QVERIFY2(offer.diff.contains("\n-host client-a {"), qPrintable(offer.diff));
+    QCOMPARE(tabs(window.get())->currentWidget(), page);
+    QVERIFY(!WindowFixture::find(model, QStringLiteral("Host"), QStringLiteral("client-a")).isValid());
+    QVERIFY(model->isModified());
+    QVERIFY(!WindowFixture::model(window.get())->isModified());
+    QCOMPARE(TestFiles::readAll(Dhcp::Config6File), edited);
+
+    QAction *undo = WindowFixture::action(window.get(), "aUndo");
+    QTRY_VERIFY(undo->isEnabled());
+    undo->trigger();
+    QTRY_VERIFY(WindowFixture::find(model, QStringLiteral("Host"), QStringLiteral("client-a")).isValid());
+    WindowFixture::action(window.get(), "aRedo")->trigger();
+    QTRY_VERIFY(!WindowFixture::find(model, QStringLiteral("Host"), QStringLiteral("client-a")).isValid());
+    ModalHelper::answerMessageBox(QMessageBox::Save);
+    QVERIFY(window->save());
+    QCOMPARE(TestFiles::readAll(Dhcp::Config6File), serverConfig6());
+    QCOMPARE(TestFiles::readAll(Dhcp::ConfigFile), config4);
+}
+
+void TestFMainDhcpv6::restoredVersionIsJudgedBeforeSaving_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("accepted") << QByteArray("subnet6 2001:db8:1::/64 {\n  range6 2001:db8:1::10 2001:db8:1::20;\n}\n")
+                              << false;
+    QTest::newRow("refused by the DHCPv6 server")
+        << QByteArray("subnet6 2001:db8:1::/64 {\n  range6 2001:db8:2::10 2001:db8:2::20;\n}\n") << true;
+}
+
+// A restored version is saved as any tree of the tab: after dhcpd -6 -t,
+// and one it refuses only when the user saves it all the same.
+void TestFMainDhcpv6::restoredVersionIsJudgedBeforeSaving()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(bool, refused);
+    QString reason;
+    QVERIFY2(FileBackups(Dhcp::BackupDir, QStringLiteral("dhcpd6.conf")).keep(version, &reason), qPrintable(reason));
+    const std::unique_ptr<FMain> window = fixture.makeWindow();
+    RestoreOffer offer;
+    answerRestore(&offer, Dhcp::Config6File, true);
+    WindowFixture::action(window.get(), "aRestoreBackup")->trigger();
+    QCOMPARE(offer.versions, 1);
+    QCOMPARE(tabs(window.get())->currentWidget(), page6(window.get()));
+    QString warning;
+    ModalHelper::answerMessageBox(QMessageBox::Save);
+    if (refused)
+        ModalHelper::answerMessageBox(QMessageBox::Cancel, &warning);
+    QCOMPARE(window->save(), !refused);
+    if (refused) {
+        QVERIFY2(warning.contains("range6 start address is outside the subnet"), qPrintable(warning));
+        QCOMPARE(TestFiles::readAll(Dhcp::Config6File), serverConfig6());
+        return;
+    }
+    QCOMPARE(TestFiles::readAll(Dhcp::Config6File), version);
     QCOMPARE(ConfigTest::dhcpd6Verdict(Dhcp::Config6File), QString());
 }
 
