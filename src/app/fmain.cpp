@@ -67,10 +67,21 @@ FMain::FMain(QWidget *parent)
             [this](const QModelIndex &topLeft) { lastAnnounced = topLeft.siblingAtColumn(0); });
     // A reload, undo or redo gives a new tree and drops the old one: where
     // the user was is taken while the old one still stands.
-    connect(configModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &parent) {
-        if (!parent.isValid() && form->topologyTree->model() == configModel)
-            rememberPlace();
-    });
+    connect(configModel, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &parent, int first, int last) {
+                if (form->topologyTree->model() != configModel)
+                    return;
+                if (!parent.isValid()) {
+                    rememberPlace();
+                    return;
+                }
+                // As after Remove: a statement taken out (a redo) leaves its parent current.
+                QModelIndex current = form->topologyTree->currentIndex().siblingAtColumn(0);
+                while (current.isValid() && current.parent() != parent)
+                    current = current.parent();
+                if (current.isValid() && current.row() >= first && current.row() <= last)
+                    form->topologyTree->setCurrentIndex(parent);
+            });
 
     configModel->read(Dhcp::ConfigFile);
     form->aSave->setEnabled(configModel->isModified());

@@ -17,6 +17,7 @@ void FMain::setUpUndo(const QByteArray &startText)
     connect(form->aRedo, &QAction::triggered, this, [this] { currentUndo()->redo(); });
     connect(undoController, &ConfigUndo::availabilityChanged, this, &FMain::updateUndoActions);
     connect(undoController, &ConfigUndo::restored, this, &FMain::loadTopologyView);
+    connect(undoController, &ConfigUndo::steppedInPlace, this, &FMain::expandInserted);
     updateUndoActions();
 }
 

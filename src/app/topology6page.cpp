@@ -82,6 +82,7 @@ void Topology6Page::showTree()
     form->tree->setCurrentIndex(doc->model()->index(0, 0));
     form->pages->setCurrentWidget(form->treePage);
     connect(doc->undo(), &ConfigUndo::restored, form->tree, &QTreeView::expandAll);
+    connect(doc->undo(), &ConfigUndo::steppedInPlace, form->tree, &QTreeView::expandAll);
     connect(doc->undo(), &ConfigUndo::availabilityChanged, this, &Topology6Page::stateChanged);
     emit stateChanged();
 }

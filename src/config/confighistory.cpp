@@ -92,3 +92,10 @@ qint64 ConfigHistory::stepBytes() const
         bytes += step.bytes.size();
     return bytes;
 }
+
+bool ConfigHistory::reaches(quint64 other) const
+{
+    const auto leadsThere = [other](const Step &step) { return step.state == other; };
+    return other == state || std::any_of(undoSteps.begin(), undoSteps.end(), leadsThere)
+        || std::any_of(redoSteps.begin(), redoSteps.end(), leadsThere);
+}

@@ -31,6 +31,12 @@ public:
     QByteArray redo();
 
     const QByteArray &text() const { return current; }
+    // Each state has a number of its own, kept when undo or redo come back to it.
+    quint64 currentState() const { return state; }
+    // The state redo() would reach; 0 when there is none.
+    quint64 redoState() const { return redoSteps.isEmpty() ? 0 : redoSteps.last().state; }
+    // Whether undo or redo can still reach `state` (or it is the current one).
+    bool reaches(quint64 state) const;
     bool isSaved() const { return state == savedState; }
     // Undo (or redo) steps between the current state and the saved one; the
     // steps held when the saved state is no longer among them.

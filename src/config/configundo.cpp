@@ -49,6 +49,7 @@ bool ConfigUndo::canRedo() const
 // it is taken once the edit has returned to the event loop, not inside it.
 void ConfigUndo::scheduleSnapshot()
 {
+    ++editsPending;
     if (!snapshotPending) {
         snapshotPending = true;
         QMetaObject::invokeMethod(this, &ConfigUndo::flush, Qt::QueuedConnection);
@@ -77,11 +78,15 @@ void ConfigUndo::flush()
     if (!snapshotPending)
         return;
     snapshotPending = false;
-    record(model->lastChangeText());
+    std::unique_ptr<DhcpdConfigModel::Removal> removal = model->takeRemoval();
+    if (std::exchange(editsPending, 0) != 1)
+        removal.reset();
+    record(model->lastChangeText(), std::move(removal));
 }
 
-void ConfigUndo::record(const QString &label)
+void ConfigUndo::record(const QString &label, std::unique_ptr<DhcpdConfigModel::Removal> removal)
 {
+    const quint64 before = history->currentState();
     QByteArray text;
     if (!model->snapshot(&text)) {
         broken = true;
@@ -92,6 +97,16 @@ void ConfigUndo::record(const QString &label)
     } else {
         history->record(text, label);
     }
+    // A change that left the text as it was is no step, yet the tree is
+    // another: no removal fits it any more.
+    if (history->currentState() == before || !history->canUndo()) {
+        removals.clear();
+    } else {
+        for (auto held = removals.begin(); held != removals.end();)
+            held = history->reaches(held->first) ? std::next(held) : removals.erase(held);
+        if (removal)
+            removals[history->currentState()] = std::move(removal);
+    }
     emit availabilityChanged();
 }
 
@@ -99,6 +114,7 @@ void ConfigUndo::record(const QString &label)
 void ConfigUndo::recordLoad()
 {
     flush();
+    removals.clear();
     record(tr("reload"));
     history->markSaved();
 }
@@ -123,9 +139,10 @@ void ConfigUndo::recordSave(const ConfigFileSet &written)
 {
     flush();
     const QByteArray text = written.toSnapshot();
-    if (std::exchange(broken, false))
+    if (std::exchange(broken, false)) {
+        removals.clear();
         history->reset(text, true);
-    else
+    } else
         history->record(text);
     history->markSaved();
     emit availabilityChanged();
@@ -134,25 +151,51 @@ void ConfigUndo::recordSave(const ConfigFileSet &written)
 void ConfigUndo::recordRestore()
 {
     flush();
+    removals.clear();
     record(tr("restore of an earlier version"));
 }
 
 void ConfigUndo::undo()
 {
     flush();
-    if (history->canUndo())
-        show(history->undo());
+    if (!history->canUndo())
+        return;
+    const quint64 from = history->currentState();
+    history->undo();
+    if (!stepInPlace(from, true))
+        show(history->text());
 }
 
 void ConfigUndo::redo()
 {
     flush();
-    if (history->canRedo())
-        show(history->redo());
+    if (!history->canRedo())
+        return;
+    const quint64 to = history->redoState();
+    history->redo();
+    if (!stepInPlace(to, false))
+        show(history->text());
+}
+
+// The history has moved already: the tree follows it.
+bool ConfigUndo::stepInPlace(quint64 state, bool back)
+{
+    const auto removal = removals.find(state);
+    if (removal == removals.end())
+        return false;
+    const bool modifiedAfter = !history->isSaved();
+    if (back ? !model->putBack(removal->second.get(), modifiedAfter)
+             : !model->takeOutAgain(removal->second.get(), modifiedAfter))
+        return false;
+    Q_ASSERT(rendersAs(ConfigFileSet::fromSnapshot(history->text())));
+    emit steppedInPlace();
+    emit availabilityChanged();
+    return true;
 }
 
 void ConfigUndo::show(const QByteArray &text)
 {
+    removals.clear();
     model->restoreSnapshot(text, !history->isSaved());
     emit restored();
     emit availabilityChanged();

@@ -1,18 +1,23 @@
 #pragma once
 
+#include "config/dhcpdconfigmodel.h"
+
 #include <QObject>
 
+#include <map>
 #include <memory>
 
 class ConfigFileSet;
 class ConfigHistory;
-class DhcpdConfigModel;
 
 // Undo and redo of every change of a configuration model, reloads and
 // restored versions included. Each state is the set of files a save would write,
 // snapshotted after every edited() of the model. A tree that cannot be
 // written (too large, a stray quote) has no text to go back to: the history
 // starts again after it.
+// A step that removed one statement is undone by putting that statement back
+// (and redone by taking it out again) while the tree is the one it was taken
+// from: rows inserted or removed instead of a new tree read from the text.
 class ConfigUndo : public QObject
 {
     Q_OBJECT
@@ -57,17 +62,28 @@ public slots:
 signals:
     // canUndo() or canRedo() may have changed.
     void availabilityChanged();
-    // The model was given back an earlier (or later) state.
+    // The model was given back an earlier (or later) state as a new tree.
     void restored();
+    // The model was stepped back (or forward) by a statement put back or
+    // taken out again; the rest of the tree is as it was.
+    void steppedInPlace();
 
 private:
     void scheduleSnapshot();
-    void record(const QString &label);
+    void record(const QString &label, std::unique_ptr<DhcpdConfigModel::Removal> removal = nullptr);
     void show(const QByteArray &text);
+    // Undo or redo of the removal leading to (for redo) or from (for undo)
+    // the state `state`, in place; false when it is not one.
+    bool stepInPlace(quint64 state, bool back);
     bool rendersAs(const ConfigFileSet &files) const;
 
     DhcpdConfigModel *model;
     std::unique_ptr<ConfigHistory> history;
     bool broken = false;
     bool snapshotPending = false;
+    // edited() signals since the last snapshot: a removal is undone in place
+    // only when it was the whole step.
+    int editsPending = 0;
+    // By the state each removal led to.
+    std::map<quint64, std::unique_ptr<DhcpdConfigModel::Removal>> removals;
 };

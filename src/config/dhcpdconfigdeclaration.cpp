@@ -81,17 +81,36 @@ void DhcpdConfigDeclaration::renumber(int from)
 
 void DhcpdConfigDeclaration::removeChild(DhcpdConfigStatement *child)
 {
+    Place place;
+    if (takeChild(child, &place))
+        delete child;
+}
+
+bool DhcpdConfigDeclaration::takeChild(DhcpdConfigStatement *child, Place *place)
+{
     if (!child)
-        return;
+        return false;
     const int row = child->isParam() ? rowOf(child, 0, paramCount) : rowOf(child, paramCount, rows.size());
     if (row < 0)
-        return;
+        return false;
     rows.removeAt(row);
     if (row < paramCount)
         --paramCount;
     renumber(row);
+    place->row = row;
+    place->written = extra && extra->ordered ? extra->order.lastIndexOf(child) : -1;
     forgetInOrder({child});
-    delete child;
+    return true;
+}
+
+void DhcpdConfigDeclaration::putBack(DhcpdConfigStatement *child, const Place &place)
+{
+    rows.insert(place.row, child);
+    if (child->isParam())
+        ++paramCount;
+    renumber(place.row);
+    if (place.written >= 0 && extra && extra->ordered)
+        extra->order.insert(place.written, child);
 }
 
 bool DhcpdConfigDeclaration::removeChildren(int row, int count)

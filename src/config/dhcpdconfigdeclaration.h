@@ -28,6 +28,17 @@ public:
 
     void removeChild(DhcpdConfigStatement *child) override;
     bool removeChildren(int row, int count) override;
+    // Where a child stood: its row and its place in the written order (-1
+    // when that is the order of the rows).
+    struct Place
+    {
+        int row = -1;
+        int written = -1;
+    };
+    // Takes `child` out without deleting it; false when it is not a child.
+    bool takeChild(DhcpdConfigStatement *child, Place *place);
+    // Puts a child takeChild() took out back where it stood.
+    void putBack(DhcpdConfigStatement *child, const Place &place);
     DhcpdConfigStatement *child(int row) const override;
     int childCount() const override;
     int row() const override;

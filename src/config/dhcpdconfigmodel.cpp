@@ -211,6 +211,7 @@ void DhcpdConfigModel::parseWith(const QByteArray &bytes, const DhcpdConfigInclu
             emit error(tr("Some included files are not shown; their include statements stay as they are.")
                        + QLatin1Char('\n') + problems.join(QLatin1Char('\n')));
     }
+    lastRemoval.reset();
     const int row = root->childCount();
     beginInsertRows(QModelIndex(), row, row);
     root->addDeclaration(top);
@@ -445,6 +446,7 @@ bool DhcpdConfigModel::write()
 
 void DhcpdConfigModel::markModified()
 {
+    lastRemoval.reset();
     setModified(true);
     emit edited();
 }

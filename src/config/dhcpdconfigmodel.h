@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ConfigFileSet;
@@ -119,6 +120,34 @@ public:
     bool addStaticRoute(const QStringList &routes, bool ms, const QModelIndex &index);
     bool addBind9(const QStringList &bind9, const QModelIndex &index);
     void removeStatement(const QModelIndex &index);
+    // A statement removeStatement() took out and where it stood, so that
+    // undo can put it back (and redo take it out again) as rows inserted and
+    // removed instead of reading the whole tree again. It holds the
+    // statement while that is out of the tree.
+    class Removal
+    {
+    public:
+        Removal() = default;
+        Removal(const Removal &) = delete;
+        Removal &operator=(const Removal &) = delete;
+        ~Removal();
+
+    private:
+        friend class DhcpdConfigModel;
+        DhcpdConfigDeclaration *owner = nullptr;
+        DhcpdConfigStatement *node = nullptr;
+        DhcpdConfigDeclaration::Place place;
+        bool out = true;
+    };
+    // The removal that was the last change of the tree, for the caller to
+    // keep; null when the last change was another or the tree was replaced.
+    std::unique_ptr<Removal> takeRemoval();
+    // Puts the statement back (or takes it out again), announced as rows,
+    // with the given modified flag; edited() is not emitted. False, with
+    // the tree unchanged, when the statement does not stand (or is not
+    // missing) where the removal says.
+    bool putBack(Removal *removal, bool modifiedAfter);
+    bool takeOutAgain(Removal *removal, bool modifiedAfter);
     // The host at `index` takes the name, MAC address and fixed address the
     // host dialog gives; an empty MAC address removes the host's. Each value
     // that differs is a change of its own, so a refused one does not stop the
@@ -279,6 +308,7 @@ private:
     QString backupDirectory;
     QString lastChange;
     std::optional<QString> refused;
+    std::unique_ptr<Removal> lastRemoval;
 };
 
 // First and last address the range dialog suggests for "address/netmask".

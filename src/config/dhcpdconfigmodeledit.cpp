@@ -471,13 +471,57 @@ void DhcpdConfigModel::removeStatement(const QModelIndex &index)
 {
     DhcpdConfigStatement *node = statement(index);
     describeChange(Change::Remove, node);
+    auto removal = std::make_unique<Removal>();
     if (DhcpdConfigDeclaration *owner = node->parent()) {
         const int row = node->row();
         beginRemoveRows(index.parent(), row, row);
-        owner->removeChild(node);
+        if (owner->takeChild(node, &removal->place)) {
+            removal->owner = owner;
+            removal->node = node;
+        }
         endRemoveRows();
     }
     markModified();
+    if (removal->node)
+        lastRemoval = std::move(removal);
+}
+
+DhcpdConfigModel::Removal::~Removal()
+{
+    if (out)
+        delete node;
+}
+
+std::unique_ptr<DhcpdConfigModel::Removal> DhcpdConfigModel::takeRemoval()
+{
+    return std::move(lastRemoval);
+}
+
+bool DhcpdConfigModel::putBack(Removal *removal, bool modifiedAfter)
+{
+    const int row = removal->place.row;
+    if (!removal->out || row < 0 || row > removal->owner->childCount())
+        return false;
+    beginInsertRows(index(removal->owner), row, row);
+    removal->owner->putBack(removal->node, removal->place);
+    removal->out = false;
+    endInsertRows();
+    lastRemoval.reset();
+    setModified(modifiedAfter);
+    return true;
+}
+
+bool DhcpdConfigModel::takeOutAgain(Removal *removal, bool modifiedAfter)
+{
+    const int row = removal->place.row;
+    if (removal->out || removal->owner->child(row) != removal->node)
+        return false;
+    beginRemoveRows(index(removal->owner), row, row);
+    removal->out = removal->owner->takeChild(removal->node, &removal->place);
+    endRemoveRows();
+    lastRemoval.reset();
+    setModified(modifiedAfter);
+    return true;
 }
 
 bool DhcpdConfigModel::editHost(const QModelIndex &index, const QString &name, const QString &mac, const QString &ip)

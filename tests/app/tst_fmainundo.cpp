@@ -37,6 +37,7 @@ private slots:
 
     void editMenu();
     void undoRemovedSubnetWithHosts();
+    void undoneRemovalIsShownExpanded();
     void undoReload();
     void editAfterUndoDropsRedo();
     void editTimeOnLargeFile();
@@ -202,6 +203,32 @@ void TestFMainUndo::undoRemovedSubnetWithHosts()
     WindowFixture::action(window.get(), "aUndo")->trigger();
     QVERIFY(find(window.get(), QStringLiteral("Host"), QStringLiteral("printer")).isValid());
     QVERIFY(WindowFixture::model(window.get())->isModified());
+}
+
+// The subnet undo puts back is shown as it was, every block expanded; redo
+// takes it out again and leaves its parent current, as Remove does.
+void TestFMainUndo::undoneRemovalIsShownExpanded()
+{
+    auto window = fixture.makeWindow();
+    QTreeView *tree = WindowFixture::tree(window.get());
+    const QModelIndex subnet = find(window.get(), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0"));
+    const QPersistentModelIndex parent = subnet.parent();
+    removeAt(window.get(), subnet);
+    QCOMPARE(tree->currentIndex(), QModelIndex(parent));
+    WindowFixture::action(window.get(), "aUndo")->trigger();
+    const QModelIndex back = find(window.get(), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0"));
+    QVERIFY(back.isValid());
+    QVERIFY(tree->isExpanded(back));
+    const QModelIndex printer = find(window.get(), QStringLiteral("Host"), QStringLiteral("printer"));
+    QVERIFY(printer.isValid());
+    QCOMPARE(printer.parent(), back);
+    QVERIFY(tree->isExpanded(printer));
+    QVERIFY(tree->visualRect(printer.model()->index(0, 0, printer)).isValid());
+
+    tree->setCurrentIndex(printer);
+    WindowFixture::action(window.get(), "aRedo")->trigger();
+    QVERIFY(!find(window.get(), QStringLiteral("Host"), QStringLiteral("printer")).isValid());
+    QCOMPARE(tree->currentIndex(), QModelIndex(parent));
 }
 
 // Reload throws away edits; Undo brings them back.

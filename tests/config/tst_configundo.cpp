@@ -1,7 +1,10 @@
+#include "config/configfileset.h"
 #include "config/configundo.h"
 #include "config/dhcpdconfigmodel.h"
+#include "config/dhcpdconfigstatement.h"
 #include "testfiles.h"
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 // Undo and redo over a model's edits, reloads and restored versions: each
@@ -21,6 +24,10 @@ private slots:
     void stepsAreNamed_data();
     void stepsAreNamed();
     void namesFollowUndoAndRedo();
+    void removalUndoneInPlace_data();
+    void removalUndoneInPlace();
+    void removalWithAnotherEditUndoneFromText();
+    void removalAfterTextUndoUndoneFromText();
 
 private:
     static QByteArray text(const DhcpdConfigModel &model)
@@ -29,6 +36,26 @@ private:
         return model.render(&bytes, nullptr) ? bytes : QByteArray("(unwritable)");
     }
     bool addParam(const QString &keyword) { return model->addArbitraryParam({keyword, "1"}, model->index(0, 0)); }
+    // Every file of the set as a save would write it.
+    static ConfigFileSet files(const DhcpdConfigModel &model)
+    {
+        ConfigFileSet set;
+        return model.renderFiles(&set, nullptr) ? set : ConfigFileSet();
+    }
+    // The first host named `name`, anywhere in the tree.
+    static QModelIndex host(const DhcpdConfigModel &model, const QString &name, const QModelIndex &parent = {})
+    {
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            const QModelIndex index = model.index(row, 0, parent);
+            if (model.statement(index)->isHost() && model.statement(index)->name() == name)
+                return index;
+            const QModelIndex below = host(model, name, index);
+            if (below.isValid())
+                return below;
+        }
+        return QModelIndex();
+    }
+    void readWithInclude();
 
     QTemporaryDir dir;
     QString path;
@@ -267,6 +294,136 @@ void TestConfigUndo::namesFollowUndoAndRedo()
     undo->undo();
     QCOMPARE(undo->redoText(), QStringLiteral("reload"));
     QCOMPARE(undo->undoText(), QStringLiteral("add two '1'"));
+}
+
+// A main file with hosts in a subnet, in a group (params written after the
+// declarations, so the written order is not the rows') and in an included file.
+void TestConfigUndo::readWithInclude()
+{
+    const QString included = dir.filePath("hosts.conf");
+    QVERIFY(TestFiles::writeAll(included,
+                                "# included\nhost inc-a { hardware ethernet 00:00:00:00:00:0a; }\n"
+                                "host inc-b {\n  fixed-address 10.0.0.11;\n}\n"));
+    QVERIFY(
+        TestFiles::writeAll(path,
+                            "ddns-update-style none;\n"
+                            "subnet 10.0.0.0 netmask 255.255.255.0 {\n"
+                            "  range 10.0.0.100 10.0.0.200;\n"
+                            "  # the printer\n"
+                            "  host printer { fixed-address 10.0.0.5; } # on the shelf\n"
+                            "  host scanner {\n    fixed-address 10.0.0.6;\n  }\n"
+                            "}\n"
+                            "group {\n  host g-one { fixed-address 10.0.0.7; }\n  option domain-name \"g.example\";\n"
+                            "  host g-two { fixed-address 10.0.0.8; }\n  default-lease-time 600;\n}\n"
+                            "include \""
+                                + included.toUtf8() + "\";\n"));
+    undo.reset();
+    model = std::make_unique<DhcpdConfigModel>(QStringList{"Topology", "Value"});
+    model->read(path);
+    QVERIFY(model->holdsIncludedFiles());
+    undo = std::make_unique<ConfigUndo>(model.get());
+}
+
+// Undoing a removal puts the very statement back as an inserted row (no new
+// tree), and each file reads byte for byte as before; redo takes it out again.
+void TestConfigUndo::removalUndoneInPlace_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("host in a subnet, a comment above and after") << "printer";
+    QTest::newRow("last host in a subnet") << "scanner";
+    QTest::newRow("host in a group, params after it") << "g-one";
+    QTest::newRow("last host in a group") << "g-two";
+    QTest::newRow("host in an included file") << "inc-a";
+    QTest::newRow("last host in an included file") << "inc-b";
+}
+
+void TestConfigUndo::removalUndoneInPlace()
+{
+    QFETCH(QString, name);
+    readWithInclude();
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const ConfigFileSet before = files(*model);
+    QCOMPARE(before.files().size(), 2);
+    QCOMPARE(before.value(path), TestFiles::readAll(path));
+    QCOMPARE(before.value(dir.filePath("hosts.conf")), TestFiles::readAll(dir.filePath("hosts.conf")));
+    QSignalSpy restored(undo.get(), &ConfigUndo::restored);
+    QSignalSpy inPlace(undo.get(), &ConfigUndo::steppedInPlace);
+
+    const QModelIndex removed = host(*model, name);
+    QVERIFY(removed.isValid());
+    const DhcpdConfigStatement *statement = model->statement(removed);
+    const QPersistentModelIndex parent = removed.parent();
+    const int row = removed.row();
+    model->removeStatement(removed);
+    QCoreApplication::processEvents();
+    const ConfigFileSet after = files(*model);
+    QVERIFY(!host(*model, name).isValid());
+    QVERIFY(after != before);
+
+    for (int turn = 0; turn < 2; ++turn) {
+        undo->undo();
+        QCOMPARE(files(*model), before);
+        QCOMPARE(model->statement(model->index(row, 0, parent)), statement);
+        QVERIFY(!model->isModified());
+        QCOMPARE(undo->redoText(), QStringLiteral("remove host '%1'").arg(name));
+        undo->redo();
+        QCOMPARE(files(*model), after);
+        QVERIFY(!host(*model, name).isValid());
+        QVERIFY(model->isModified());
+    }
+    undo->undo();
+    QCOMPARE(files(*model), before);
+    QCOMPARE(restored.count(), 0);
+    QCOMPARE(inPlace.count(), 5);
+    // What a save writes is what the history holds.
+    ConfigFileSet current;
+    QVERIFY(undo->currentFiles(&current));
+    QCOMPARE(current, before);
+}
+
+// A removal that was not the whole step (another edit in the same turn) is
+// undone from the text, as every other step.
+void TestConfigUndo::removalWithAnotherEditUndoneFromText()
+{
+    readWithInclude();
+    const ConfigFileSet before = files(*model);
+    QSignalSpy restored(undo.get(), &ConfigUndo::restored);
+    QVERIFY(addParam("one"));
+    model->removeStatement(host(*model, "printer"));
+    undo->undo();
+    QCOMPARE(files(*model), before);
+    QCOMPARE(restored.count(), 1);
+    undo->redo();
+    QVERIFY(!host(*model, "printer").isValid());
+    QVERIFY(files(*model).value(path).contains("one 1;"));
+}
+
+// Once a step has given the model a new tree, the removals before it are
+// undone from the text too: their statements are not in that tree.
+void TestConfigUndo::removalAfterTextUndoUndoneFromText()
+{
+    readWithInclude();
+    const ConfigFileSet before = files(*model);
+    QSignalSpy restored(undo.get(), &ConfigUndo::restored);
+    QSignalSpy inPlace(undo.get(), &ConfigUndo::steppedInPlace);
+    model->removeStatement(host(*model, "inc-a"));
+    undo->flush();
+    model->removeStatement(host(*model, "g-two"));
+    undo->flush();
+    const ConfigFileSet twoRemoved = files(*model);
+    QVERIFY(addParam("one"));
+    undo->flush();
+    undo->undo();
+    QCOMPARE(files(*model), twoRemoved);
+    undo->undo();
+    undo->undo();
+    QCOMPARE(files(*model), before);
+    QCOMPARE(restored.count(), 3);
+    QCOMPARE(inPlace.count(), 0);
+    QVERIFY(!model->isModified());
+    undo->redo();
+    undo->redo();
+    QCOMPARE(files(*model), twoRemoved);
 }
 
 QTEST_GUILESS_MAIN(TestConfigUndo)
