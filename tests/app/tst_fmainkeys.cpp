@@ -121,32 +121,65 @@ void TestFMainKeys::deleteRemovesCurrentNode_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("parent");
-    QTest::newRow("a subnet") << "Subnet"
-                              << "10.0.0.0 / 255.255.255.0"
-                              << "All network";
-    QTest::newRow("a host") << "Host"
-                            << "printer"
-                            << "Subnet";
-    QTest::newRow("a parameter") << "Default lease time"
-                                 << ""
-                                 << "All network";
+    QTest::addColumn<QString>("nextName"); // the row current afterwards
+    QTest::addColumn<QString>("nextValue");
+    QTest::newRow("first child: the next") << "Gateways"
+                                           << "10.0.0.1, 10.0.0.2"
+                                           << "Static route"
+                                           << "";
+    QTest::newRow("middle child: the next") << "Host"
+                                            << "printer"
+                                            << "Host"
+                                            << "nomac";
+    QTest::newRow("last child: the one above") << "Host"
+                                               << "nomac"
+                                               << "Host"
+                                               << "printer";
+    QTest::newRow("only child: the parent") << "Subnet"
+                                            << "10.1.0.0 / 255.255.0.0"
+                                            << "Shared network"
+                                            << "office";
+    QTest::newRow("only child of a host: the host") << "Fixed address"
+                                                    << "10.0.0.6"
+                                                    << "Host"
+                                                    << "nomac";
+    QTest::newRow("subnet with children: the next") << "Subnet"
+                                                    << "10.0.0.0 / 255.255.255.0"
+                                                    << "Shared network"
+                                                    << "office";
+    QTest::newRow("a parameter: the next") << "Default lease time"
+                                           << ""
+                                           << "Max lease time"
+                                           << "";
+    QTest::newRow("last at the top: the one above") << "Group"
+                                                    << ""
+                                                    << "subclass"
+                                                    << "";
 }
 
 void TestFMainKeys::deleteRemovesCurrentNode()
 {
     QFETCH(QString, name);
     QFETCH(QString, value);
-    QFETCH(QString, parent);
+    QFETCH(QString, nextName);
+    QFETCH(QString, nextValue);
     auto window = activeWindow();
     DhcpdConfigModel *model = WindowFixture::model(window.get());
     QTreeView *tree = WindowFixture::tree(window.get());
     QVERIFY(select(window.get(), name, value).isValid());
+    const QModelIndex next = WindowFixture::find(model, nextName, nextValue.isEmpty() ? QString() : nextValue);
+    QVERIFY(next.isValid());
+    const QPersistentModelIndex expected = next;
     QTest::keyClick(tree, Qt::Key_Delete);
     QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(!WindowFixture::find(model, name, value).isValid());
+    QVERIFY(!WindowFixture::find(model, name, value.isEmpty() ? QString() : value).isValid());
     QVERIFY(model->isModified());
-    QCOMPARE(tree->currentIndex().siblingAtColumn(0).data().toString(), parent);
+    QCOMPARE(tree->currentIndex().siblingAtColumn(0), QModelIndex(expected));
+    QVERIFY(tree->selectionModel()->isRowSelected(expected.row(), expected.parent()));
+    QCOMPARE(QApplication::focusWidget(), tree);
+    // The next Delete takes that row.
+    QTest::keyClick(tree, Qt::Key_Delete);
+    QVERIFY(!expected.isValid());
 
     // "All network" has no Remove: Delete there changes nothing.
     select(window.get(), QStringLiteral("All network"), QString());
