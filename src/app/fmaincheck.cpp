@@ -10,6 +10,7 @@
 #include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigrenderer.h"
 #include "config/dhcpdconfigstatement.h"
+#include "dialogs/frameddialog.h"
 #include "paths/paths.h"
 #include "service/defaultsfile.h"
 
@@ -88,6 +89,7 @@ QProgressDialog *FMain::announceCheck(DhcpdConfigCheck *check)
     const QString text = tr("The DHCP server is checking the configuration...");
     form->statusBar->showMessage(text);
     auto *progress = new QProgressDialog(this);
+    FramedDialog::frame(progress);
     progress->setObjectName(QStringLiteral("checkProgress"));
     progress->setWindowTitle(tr("Check configuration"));
     progress->setLabelText(text);

@@ -6,7 +6,7 @@
 #include <QRegularExpressionValidator>
 
 DomainInputDialog::DomainInputDialog(QWidget *parent)
-    : QDialog(parent)
+    : FramedDialog(parent)
     , form(new Ui::DomainInputDialog)
 {
     form->setupUi(this);

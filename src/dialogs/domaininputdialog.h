@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/frameddialog.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class DomainInputDialog;
 }
 
 // Asks for a domain name. The field holds the bare name; the configuration keeps it quoted.
-class DomainInputDialog : public QDialog
+class DomainInputDialog : public FramedDialog
 {
     Q_OBJECT
 

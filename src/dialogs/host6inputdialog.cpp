@@ -2,7 +2,7 @@
 #include "ui_host6inputdialog.h"
 
 Host6InputDialog::Host6InputDialog(QWidget *parent)
-    : QDialog(parent)
+    : FramedDialog(parent)
     , form(new Ui::Host6InputDialog)
 {
     form->setupUi(this);

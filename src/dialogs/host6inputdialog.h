@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/frameddialog.h"
+
 #include <QString>
 
 #include <memory>
@@ -11,7 +12,7 @@ class Host6InputDialog;
 
 // Asks for a host of dhcpd6.conf: its name, the client's DUID (hex bytes)
 // or MAC address, and the fixed address and prefix it gets, if any.
-class Host6InputDialog : public QDialog
+class Host6InputDialog : public FramedDialog
 {
     Q_OBJECT
 

@@ -7,7 +7,7 @@
 #include <QRegularExpressionValidator>
 
 HostInputDialog::HostInputDialog(QWidget *parent)
-    : QDialog(parent)
+    : FramedDialog(parent)
     , form(new Ui::HostInputDialog)
 {
     form->setupUi(this);

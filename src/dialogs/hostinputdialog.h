@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/frameddialog.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class HostInputDialog;
 }
 
 // Asks for a host's name, MAC address and fixed address.
-class HostInputDialog : public QDialog
+class HostInputDialog : public FramedDialog
 {
     Q_OBJECT
 

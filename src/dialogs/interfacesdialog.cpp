@@ -7,7 +7,7 @@
 #include <QLabel>
 
 InterfacesDialog::InterfacesDialog(const QMap<QString, bool> &interfaces, QWidget *parent)
-    : QDialog(parent)
+    : FramedDialog(parent)
     , form(new Ui::InterfacesDialog)
 {
     form->setupUi(this);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/frameddialog.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -15,7 +16,7 @@ class InterfacesDialog;
 }
 
 // Lets the user tick the interfaces the DHCP server listens on.
-class InterfacesDialog : public QDialog
+class InterfacesDialog : public FramedDialog
 {
     Q_OBJECT
 

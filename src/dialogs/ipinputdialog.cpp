@@ -4,7 +4,7 @@
 #include "dialogs/inputfields.h"
 
 IpInputDialog::IpInputDialog(QWidget *parent)
-    : QDialog(parent)
+    : FramedDialog(parent)
     , form(new Ui::IpInputDialog)
 {
     form->setupUi(this);

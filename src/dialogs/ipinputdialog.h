@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/frameddialog.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class IpInputDialog;
 }
 
 // Asks for one IPv4 address; keystrokes outside a dotted quad of digit groups are refused.
-class IpInputDialog : public QDialog
+class IpInputDialog : public FramedDialog
 {
     Q_OBJECT
 

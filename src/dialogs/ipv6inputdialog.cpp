@@ -2,7 +2,7 @@
 #include "ui_ipv6inputdialog.h"
 
 Ipv6InputDialog::Ipv6InputDialog(QWidget *parent)
-    : QDialog(parent)
+    : FramedDialog(parent)
     , form(new Ui::Ipv6InputDialog)
 {
     form->setupUi(this);

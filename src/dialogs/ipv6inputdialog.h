@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/frameddialog.h"
+
 #include <QString>
 
 #include <memory>
@@ -11,7 +12,7 @@ class Ipv6InputDialog;
 
 // Asks for one value of dhcpd6.conf: a prefix, an address or a list of them,
 // a DUID, names. The model judges what is typed.
-class Ipv6InputDialog : public QDialog
+class Ipv6InputDialog : public FramedDialog
 {
     Q_OBJECT
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 KeaExportDialog::KeaExportDialog(const QString &suggestedOutput, const QString &leasesFile, QWidget *parent)
-    : QDialog(parent)
+    : FramedDialog(parent)
     , form(new Ui::KeaExportDialog)
 {
     form->setupUi(this);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/frameddialog.h"
+
 #include <QString>
 
 #include <memory>
@@ -16,7 +17,7 @@ class KeaExportDialog;
 // when named, its leases, kea-dhcp-ddns's and kea-ctrl-agent's files) and,
 // for a failover pair, the partner's dhcpd.conf with the partner's files.
 // An empty field is a file not written.
-class KeaExportDialog : public QDialog
+class KeaExportDialog : public FramedDialog
 {
     Q_OBJECT
 

@@ -4,7 +4,7 @@
 #include "dialogs/inputfields.h"
 
 MacInputDialog::MacInputDialog(QWidget *parent)
-    : QDialog(parent)
+    : FramedDialog(parent)
     , form(new Ui::MacInputDialog)
 {
     form->setupUi(this);

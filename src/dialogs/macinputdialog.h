@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/frameddialog.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class MacInputDialog;
 }
 
 // Asks for a MAC address through a mask of six hexadecimal pairs.
-class MacInputDialog : public QDialog
+class MacInputDialog : public FramedDialog
 {
     Q_OBJECT
 

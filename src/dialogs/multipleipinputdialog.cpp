@@ -9,7 +9,7 @@
 #include <QMessageBox>
 
 MultipleIpInputDialog::MultipleIpInputDialog(QWidget *parent)
-    : QDialog(parent)
+    : FramedDialog(parent)
     , form(new Ui::MultipleIpInputDialog)
 {
     form->setupUi(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/frameddialog.h"
 
 #include <memory>
 
@@ -12,7 +12,7 @@ class MultipleIpInputDialog;
 
 // Collects a list of addresses, one entry at a time, in canonical form and
 // in the order clients are to try them; no address twice.
-class MultipleIpInputDialog : public QDialog
+class MultipleIpInputDialog : public FramedDialog
 {
     Q_OBJECT
 

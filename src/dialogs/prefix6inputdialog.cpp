@@ -2,7 +2,7 @@
 #include "ui_prefix6inputdialog.h"
 
 Prefix6InputDialog::Prefix6InputDialog(QWidget *parent)
-    : QDialog(parent)
+    : FramedDialog(parent)
     , form(new Ui::Prefix6InputDialog)
 {
     form->setupUi(this);

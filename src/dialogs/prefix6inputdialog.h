@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/frameddialog.h"
+
 #include <QString>
 
 #include <memory>
@@ -11,7 +12,7 @@ class Prefix6InputDialog;
 
 // Asks for the prefixes delegated to routers: the first and the last one,
 // and their length.
-class Prefix6InputDialog : public QDialog
+class Prefix6InputDialog : public FramedDialog
 {
     Q_OBJECT
 

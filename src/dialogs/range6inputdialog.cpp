@@ -4,7 +4,7 @@
 #include <QComboBox>
 
 Range6InputDialog::Range6InputDialog(QWidget *parent)
-    : QDialog(parent)
+    : FramedDialog(parent)
     , form(new Ui::Range6InputDialog)
 {
     form->setupUi(this);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/frameddialog.h"
+
 #include <QString>
 
 #include <memory>
@@ -11,7 +12,7 @@ class Range6InputDialog;
 
 // Asks for a range6: addresses from a first to a last one, or every
 // address of a prefix, for temporary addresses or not.
-class Range6InputDialog : public QDialog
+class Range6InputDialog : public FramedDialog
 {
     Q_OBJECT
 

@@ -4,7 +4,7 @@
 #include "dialogs/inputfields.h"
 
 RangeInputDialog::RangeInputDialog(QWidget *parent)
-    : QDialog(parent)
+    : FramedDialog(parent)
     , form(new Ui::RangeInputDialog)
 {
     form->setupUi(this);

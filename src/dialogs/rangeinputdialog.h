@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/frameddialog.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class RangeInputDialog;
 }
 
 // Asks for the first and last address of an address range.
-class RangeInputDialog : public QDialog
+class RangeInputDialog : public FramedDialog
 {
     Q_OBJECT
 

@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 RestoreVersionDialog::RestoreVersionDialog(const QVector<File> &files, QWidget *parent)
-    : QDialog(parent)
+    : FramedDialog(parent)
     , form(new Ui::RestoreVersionDialog)
     , files(files)
 {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "dialogs/frameddialog.h"
 #include "files/filebackups.h"
 
 #include <QByteArray>
-#include <QDialog>
 #include <QVector>
 
 #include <memory>
@@ -15,7 +15,7 @@ class RestoreVersionDialog;
 // Lists the kept earlier versions of each file of the configuration
 // (dhcpd.conf and the files it includes), newest first, and shows how the
 // chosen one differs from that file as the window shows it.
-class RestoreVersionDialog : public QDialog
+class RestoreVersionDialog : public FramedDialog
 {
     Q_OBJECT
 

@@ -7,7 +7,7 @@
 #include <QRegularExpressionValidator>
 
 SharedNetworkInputDialog::SharedNetworkInputDialog(QWidget *parent)
-    : QDialog(parent)
+    : FramedDialog(parent)
     , form(new Ui::SharedNetworkInputDialog)
 {
     form->setupUi(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/frameddialog.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class SharedNetworkInputDialog;
 }
 
 // Asks for the name of a shared network.
-class SharedNetworkInputDialog : public QDialog
+class SharedNetworkInputDialog : public FramedDialog
 {
     Q_OBJECT
 

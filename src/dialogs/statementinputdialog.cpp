@@ -2,7 +2,7 @@
 #include "ui_statementinputdialog.h"
 
 StatementInputDialog::StatementInputDialog(QWidget *parent)
-    : QDialog(parent)
+    : FramedDialog(parent)
     , form(new Ui::StatementInputDialog)
 {
     form->setupUi(this);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/frameddialog.h"
+
 #include <QStringList>
 
 #include <memory>
@@ -10,7 +11,7 @@ class StatementInputDialog;
 }
 
 // Asks for the free text of an arbitrary parameter or declaration.
-class StatementInputDialog : public QDialog
+class StatementInputDialog : public FramedDialog
 {
     Q_OBJECT
 

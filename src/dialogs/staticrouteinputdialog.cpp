@@ -14,7 +14,7 @@
 #include <QStyle>
 
 StaticRouteInputDialog::StaticRouteInputDialog(QWidget *parent)
-    : QDialog(parent)
+    : FramedDialog(parent)
     , form(new Ui::StaticRouteInputDialog)
     , routeModel(new RouteModel(this))
 {

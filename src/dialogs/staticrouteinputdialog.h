@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/frameddialog.h"
+
 #include <QStringList>
 
 #include <memory>
@@ -14,7 +15,7 @@ class StaticRouteInputDialog;
 // Edits the classless static routes of one scope as a table of netmask, network and
 // gateway; Yes is refused while a cell is empty or holds anything but one address, or a
 // netmask is not contiguous.
-class StaticRouteInputDialog : public QDialog
+class StaticRouteInputDialog : public FramedDialog
 {
     Q_OBJECT
 

@@ -9,7 +9,7 @@
 #include <QRegularExpressionValidator>
 
 SubnetInputDialog::SubnetInputDialog(QWidget *parent)
-    : QDialog(parent)
+    : FramedDialog(parent)
     , form(new Ui::SubnetInputDialog)
 {
     form->setupUi(this);

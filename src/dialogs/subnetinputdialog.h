@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/frameddialog.h"
 
 #include <memory>
 
@@ -10,7 +10,7 @@ class SubnetInputDialog;
 
 // Asks for a subnet's address and netmask. An address typed with "/prefix" fills and locks
 // the netmask.
-class SubnetInputDialog : public QDialog
+class SubnetInputDialog : public FramedDialog
 {
     Q_OBJECT
 

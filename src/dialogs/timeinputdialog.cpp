@@ -11,7 +11,7 @@ constexpr int SecondsPerMonth = 30 * SecondsPerDay;
 } // namespace
 
 TimeInputDialog::TimeInputDialog(QWidget *parent)
-    : QDialog(parent)
+    : FramedDialog(parent)
     , form(new Ui::TimeInputDialog)
 {
     form->setupUi(this);

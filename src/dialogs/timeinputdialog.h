@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/frameddialog.h"
+
 #include <QString>
 
 #include <memory>
@@ -10,7 +11,7 @@ class TimeInputDialog;
 }
 
 // Asks for a time span in months (of 30 days), days, hours, minutes and seconds.
-class TimeInputDialog : public QDialog
+class TimeInputDialog : public FramedDialog
 {
     Q_OBJECT
 

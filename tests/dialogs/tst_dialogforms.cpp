@@ -1,12 +1,19 @@
 #include "modalhelper.h"
+#include "testfiles.h"
 
 #include "dialogs/domaininputdialog.h"
+#include "dialogs/host6inputdialog.h"
 #include "dialogs/hostinputdialog.h"
+#include "dialogs/interfacesdialog.h"
 #include "dialogs/ipinputdialog.h"
+#include "dialogs/ipv6inputdialog.h"
 #include "dialogs/keaexportdialog.h"
 #include "dialogs/macinputdialog.h"
 #include "dialogs/multipleipinputdialog.h"
+#include "dialogs/prefix6inputdialog.h"
+#include "dialogs/range6inputdialog.h"
 #include "dialogs/rangeinputdialog.h"
+#include "dialogs/restoreversiondialog.h"
 #include "dialogs/sharednetworkinputdialog.h"
 #include "dialogs/statementinputdialog.h"
 #include "dialogs/staticrouteinputdialog.h"
@@ -15,15 +22,20 @@
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QDir>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QTranslator>
 
 #include <memory>
 
@@ -40,6 +52,10 @@ private slots:
     void save();
     void cancel_data();
     void cancel();
+    void everyFormListed();
+    void frame_data();
+    void frame();
+    void minimumFollowsTitleAndLayout();
 };
 
 namespace {
@@ -49,7 +65,70 @@ template<typename Dialog> std::unique_ptr<QDialog> make()
     return std::make_unique<Dialog>();
 }
 
-// Every dialog of the library, by its object name.
+std::unique_ptr<QDialog> makeInterfacesDialog()
+{
+    return std::make_unique<InterfacesDialog>(QMap<QString, bool>{{"eth0", true}, {"eth1", false}});
+}
+
+std::unique_ptr<QDialog> makeRestoreVersionDialog()
+{
+    return std::make_unique<RestoreVersionDialog>(
+        QVector<RestoreVersionDialog::File>{{"/etc/dhcp/dhcpd.conf", {}, "authoritative;\n"}});
+}
+
+// A title the window gives a dialog: the class that translates it and its text.
+struct Title
+{
+    const char *context;
+    const char *text;
+};
+
+struct DialogEntry
+{
+    QString name; // the object name
+    std::unique_ptr<QDialog> (*make)();
+    QVector<Title> titles; // the longest the window gives it; none: it keeps its own
+};
+
+// Every dialog of the library.
+const QVector<DialogEntry> AllDialogs{
+    {"IpInputDialog", &make<IpInputDialog>, {{"FMain", "Add fixed address"}, {"FMain", "Edit fixed address"}}},
+    {"DomainInputDialog", &make<DomainInputDialog>, {{"FMain", "Add domain name"}, {"FMain", "Edit domain name"}}},
+    {"MacInputDialog", &make<MacInputDialog>, {{"FMain", "Edit MAC address"}}},
+    {"SharedNetworkInputDialog",
+     &make<SharedNetworkInputDialog>,
+     {{"FMain", "Add shared network"}, {"FMain", "Edit shared network"}}},
+    {"TimeInputDialog",
+     &make<TimeInputDialog>,
+     {{"FMain", "Add default lease time"},
+      {"FMain", "Edit default lease time"},
+      {"Topology6Page", "Information refresh time"}}},
+    {"StatementInputDialog",
+     &make<StatementInputDialog>,
+     {{"FMain", "Add arbitrary declaration"}, {"FMain", "Edit arbitrary parameter"}}},
+    {"MultipleIpInputDialog",
+     &make<MultipleIpInputDialog>,
+     {{"FMain", "Add DNS servers"}, {"FMain", "Edit NTP servers"}}},
+    {"SubnetInputDialog",
+     &make<SubnetInputDialog>,
+     {{"FMain", "Add subnet to shared network %1"}, {"FMain", "Edit subnet"}}},
+    {"RangeInputDialog", &make<RangeInputDialog>, {{"FMain", "Add range"}, {"FMain", "Edit range"}}},
+    {"HostInputDialog", &make<HostInputDialog>, {{"FMain", "Reserve an IP address"}, {"FMain", "Edit host"}}},
+    {"StaticRouteInputDialog",
+     &make<StaticRouteInputDialog>,
+     {{"FMain", "Add static route"}, {"FMain", "Edit static route"}}},
+    {"KeaExportDialog", &make<KeaExportDialog>, {}},
+    {"InterfacesDialog", &makeInterfacesDialog, {}},
+    {"RestoreVersionDialog", &makeRestoreVersionDialog, {}},
+    {"Ipv6InputDialog",
+     &make<Ipv6InputDialog>,
+     {{"Topology6Page", "Domain search list"}, {"Topology6Page", "Add DUID"}}},
+    {"Range6InputDialog", &make<Range6InputDialog>, {}},
+    {"Prefix6InputDialog", &make<Prefix6InputDialog>, {}},
+    {"Host6InputDialog", &make<Host6InputDialog>, {}},
+};
+
+// The dialogs the tests of their form, clipping and buttons take.
 const QVector<QPair<QString, std::unique_ptr<QDialog> (*)()>> Dialogs{
     {"IpInputDialog", &make<IpInputDialog>},
     {"DomainInputDialog", &make<DomainInputDialog>},
@@ -67,11 +146,19 @@ const QVector<QPair<QString, std::unique_ptr<QDialog> (*)()>> Dialogs{
 
 std::unique_ptr<QDialog> makeDialog(const QString &name)
 {
-    for (const auto &dialog : Dialogs) {
-        if (dialog.first == name)
-            return dialog.second();
+    for (const auto &dialog : AllDialogs) {
+        if (dialog.name == name)
+            return dialog.make();
     }
     return nullptr;
+}
+
+// The text of a title bar, in its font; window managers often draw it bold.
+int titleTextWidth(const QString &title)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title);
 }
 
 // The longest value each fixed-format field must show whole.
@@ -341,6 +428,116 @@ void TestDialogForms::cancel()
     QCOMPARE(rejected.count(), 1);
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
     QVERIFY(!dialog->isVisible());
+}
+
+// Each form of the library is a dialog of the table above.
+void TestDialogForms::everyFormListed()
+{
+    const QDir forms(QStringLiteral(DIALOGS_SOURCE_DIR));
+    const QStringList files = forms.entryList({QStringLiteral("*.ui")}, QDir::Files);
+    QVERIFY(files.size() >= AllDialogs.size());
+    const QRegularExpression dialogWidget(QStringLiteral("<widget class=\"QDialog\" name=\"([A-Za-z0-9]+)\">"));
+    for (const QString &file : files) {
+        const QRegularExpressionMatch match =
+            dialogWidget.match(QString::fromUtf8(TestFiles::readAll(forms.filePath(file))));
+        QVERIFY2(match.hasMatch(), qPrintable(file));
+        const std::unique_ptr<QDialog> dialog = makeDialog(match.captured(1));
+        QVERIFY2(dialog, qPrintable(match.captured(1) + QStringLiteral(" is not in the table")));
+        QCOMPARE(dialog->objectName(), match.captured(1));
+    }
+}
+
+void TestDialogForms::frame_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("context"); // empty: the dialog's own title
+    QTest::addColumn<QString>("english");
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("de")}) {
+        for (const DialogEntry &dialog : AllDialogs) {
+            const QString row = dialog.name + QLatin1String(", ") + language;
+            if (dialog.titles.isEmpty()) {
+                QTest::newRow(qPrintable(row))
+                    << dialog.name << language << QByteArray() << dialog.make()->windowTitle();
+                continue;
+            }
+            for (const Title &title : dialog.titles) {
+                QTest::newRow(qPrintable(row + QLatin1String(", ") + QLatin1String(title.text)))
+                    << dialog.name << language << QByteArray(title.context) << QString::fromLatin1(title.text);
+            }
+        }
+    }
+}
+
+// Only a close button in the frame, and the whole title in the title bar, in
+// each language: a shared network's subnet named as the user named it.
+void TestDialogForms::frame()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, language);
+    QFETCH(QByteArray, context);
+    QFETCH(QString, english);
+
+    QTranslator german;
+    if (language == QLatin1String("de")) {
+        QVERIFY(german.load(QStringLiteral(QM_DIR "/orvo-admin-dhcp_de.qm")));
+        QVERIFY(QCoreApplication::installTranslator(&german));
+    }
+    const std::unique_ptr<QDialog> dialog = makeDialog(name);
+    if (!context.isEmpty()) {
+        QString title = QCoreApplication::translate(context.constData(), english.toLatin1().constData());
+        dialog->setWindowTitle(title.contains(QLatin1String("%1")) ? title.arg(QStringLiteral("office-building-2"))
+                                                                   : title);
+    }
+    const QString title = dialog->windowTitle();
+    QVERIFY(!title.isEmpty());
+    if (language == QLatin1String("de"))
+        QVERIFY2(title != english, qPrintable(title));
+
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    // Without it the platform adds the buttons it gives any dialog.
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+
+    // The title's text, a close button and the frame beside it.
+    const int needed =
+        titleTextWidth(title) + 2 * QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont)).height();
+    QVERIFY(ModalHelper::showDialog(dialog.get()));
+    QVERIFY2(
+        dialog->minimumWidth() >= needed,
+        qPrintable(
+            QStringLiteral("%1: minimum %2, the title needs %3").arg(title).arg(dialog->minimumWidth()).arg(needed)));
+    QTRY_VERIFY2(dialog->width() >= needed, qPrintable(QString::number(dialog->width())));
+    QCOMPARE(dialog->windowFlags(), flags);
+}
+
+// A longer title widens the dialog as it shows; a shorter one leaves it the
+// room its contents need, in both directions.
+void TestDialogForms::minimumFollowsTitleAndLayout()
+{
+    for (const DialogEntry &entry : AllDialogs) {
+        const std::unique_ptr<QDialog> dialog = entry.make();
+        QVERIFY(ModalHelper::showDialog(dialog.get()));
+        const QSize contents = dialog->layout()->totalMinimumSize();
+        QVERIFY2(dialog->minimumWidth() >= contents.width(), qPrintable(entry.name));
+        QVERIFY2(dialog->minimumHeight() >= contents.height(), qPrintable(entry.name));
+
+        const QString longTitle = QStringLiteral("Add subnet to shared network %1").arg(QString(20, QLatin1Char('w')));
+        dialog->setWindowTitle(longTitle);
+        QVERIFY2(dialog->minimumWidth() > titleTextWidth(longTitle), qPrintable(entry.name));
+        QTRY_VERIFY2(dialog->width() > titleTextWidth(longTitle), qPrintable(entry.name));
+        // A shared network's name may be longer than the screen is wide.
+        dialog->setWindowTitle(longTitle + QString(200, QLatin1Char('w')));
+        QCOMPARE(dialog->minimumWidth(), dialog->screen()->availableGeometry().width());
+        dialog->setWindowTitle(QStringLiteral("A"));
+        QCOMPARE(dialog->minimumSize(), dialog->layout()->totalMinimumSize());
+        QVERIFY(dialog->minimumHeight() > 0);
+    }
 }
 
 QTEST_MAIN(TestDialogForms)
