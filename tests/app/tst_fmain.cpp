@@ -105,7 +105,7 @@ private slots:
     void typedSemicolonIsDropped();
     void firstColumnFollowsAddedRows();
     void unwritableStatementIsNamedAndSelected();
-    void removeSubnetSelectsParent();
+    void removeSubnetSelectsNextRow();
     void windowSizeIsRemembered();
     void helpMenuComesLast();
 
@@ -233,7 +233,8 @@ void TestFMain::saveFollowsModifiedFlag()
     QVERIFY(!save->isEnabled());
     QVERIFY(!configOnDisk().contains(QStringLiteral("authoritative")));
     QVERIFY(configOnDisk().contains(QStringLiteral("subnet 10.0.0.0 netmask 255.255.255.0 {")));
-    QCOMPARE(tree(window.get())->currentIndex().data().toString(), QStringLiteral("All network"));
+    // The row below the removed one stays current through the save.
+    QCOMPARE(tree(window.get())->currentIndex().data().toString(), QStringLiteral("Default lease time"));
 }
 
 void TestFMain::saveWordingAfterOutsideChange()
@@ -1202,7 +1203,7 @@ void TestFMain::advancedWarningNoStops()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-void TestFMain::removeSubnetSelectsParent()
+void TestFMain::removeSubnetSelectsNextRow()
 {
     auto window = makeWindow();
     makeCurrent(window.get(),
@@ -1211,7 +1212,7 @@ void TestFMain::removeSubnetSelectsParent()
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!find(model(window.get()), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0")).isValid());
     QVERIFY(!find(model(window.get()), QStringLiteral("Host"), QStringLiteral("printer")).isValid());
-    QCOMPARE(tree(window.get())->currentIndex().data().toString(), QStringLiteral("All network"));
+    QCOMPARE(tree(window.get())->currentIndex().data().toString(), QStringLiteral("Shared network"));
 }
 
 void TestFMain::windowSizeIsRemembered()
