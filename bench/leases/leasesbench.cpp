@@ -11,7 +11,10 @@
 //   bench_leases --reload-only FILE
 //                           reload FILE once and exit (measured under /usr/bin/time -v)
 //   bench_leases --ipv6     a dhcpd6.leases of 100,000 leases against the dhcpd.leases above,
-//                           whole processes read cold in turns: the cost per byte of each
+//                           whole processes read cold in turns (the page cache dropped before
+//                           each, as root): the cost per byte of each
+//   bench_leases --generate6 FILE6 FILE
+//                           only write those two files (for a profiler on --reload-only)
 
 #include "config/dhcpdconfigmodel.h"
 #include "leases/dhcpdleasesmodel.h"
@@ -272,9 +275,17 @@ double programSeconds(const QString &program, const QStringList &arguments, int 
     return best;
 }
 
-// Drops `path` from the page cache, so that the next read comes from the disk.
-bool dropFromCache(const QString &path)
+// Drops `path` from the page cache, so that the next read comes from the disk;
+// with `everything`, the whole page cache (the program and its libraries
+// too, as after a reboot) where root may.
+bool dropFromCache(const QString &path, bool everything = false)
 {
+    if (everything) {
+        sync();
+        QFile caches(QStringLiteral("/proc/sys/vm/drop_caches"));
+        if (caches.open(QIODevice::WriteOnly) && caches.write("3\n") == 2 && caches.flush())
+            return true;
+    }
     const int fd = open(QFile::encodeName(path).constData(), O_RDONLY);
     if (fd < 0)
         return false;
@@ -301,12 +312,13 @@ Spread spreadOf(std::vector<double> values)
 // Whole processes as a user runs them, each on the lease file read cold, in
 // turns so that the load of the machine falls on all alike: the seconds of
 // every command, and the ratio of the first to each other one, run by run.
-std::vector<std::vector<double>> coldTurns(const QString &leases, const QVector<QStringList> &commands, int turns)
+std::vector<std::vector<double>> coldTurns(const QString &leases, const QVector<QStringList> &commands, int turns,
+                                           bool everything = false)
 {
     std::vector<std::vector<double>> seconds(size_t(commands.size()));
     for (int turn = 0; turn < turns; ++turn) {
         for (int i = 0; i < commands.size(); ++i) {
-            if (!dropFromCache(leases))
+            if (!dropFromCache(leases, everything))
                 return {};
             QProcess process;
             process.setStandardOutputFile(QProcess::nullDevice());
@@ -407,9 +419,10 @@ int main(int argc, char *argv[])
         const QString path = arguments.at(2);
         return writeLeases(path, shape, blocks, leased) && writeConfig(path + QStringLiteral(".conf"), leased) ? 0 : 2;
     }
-    if (arguments.size() == 2 && arguments.at(1) == QLatin1String("--ipv6")) {
-        const QString leases = dir.filePath(QStringLiteral("dhcpd.leases"));
-        const QString leases6 = dir.filePath(QStringLiteral("dhcpd6.leases"));
+    const bool generate6 = arguments.size() == 4 && arguments.at(1) == QLatin1String("--generate6");
+    if (generate6 || (arguments.size() == 2 && arguments.at(1) == QLatin1String("--ipv6"))) {
+        const QString leases = generate6 ? arguments.at(3) : dir.filePath(QStringLiteral("dhcpd.leases"));
+        const QString leases6 = generate6 ? arguments.at(2) : dir.filePath(QStringLiteral("dhcpd6.leases"));
         // The IPv4 file as large as the IPv6 one, over as many addresses.
         bool written = writeLeases(leases, shape, blocks, leased) && writeLeases6(leases6, blocks, leased);
         const int blocks4 = int(qint64(blocks) * QFileInfo(leases6).size() / qMax<qint64>(1, QFileInfo(leases).size()));
@@ -418,15 +431,17 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "cannot write the generated files\n");
             return 2;
         }
+        if (generate6)
+            return 0;
         const qint64 size = QFileInfo(leases).size();
         const qint64 size6 = QFileInfo(leases6).size();
         const QString self = app.applicationFilePath();
         // In turns, each file dropped from the cache before its own run.
         std::vector<double> four;
         std::vector<double> six;
-        for (int turn = 0; turn < 9; ++turn) {
-            const auto a = coldTurns(leases, {{self, "--reload-only", leases}}, 1);
-            const auto b = coldTurns(leases6, {{self, "--reload-only", leases6}}, 1);
+        for (int turn = 0; turn < 15; ++turn) {
+            const auto a = coldTurns(leases, {{self, "--reload-only", leases}}, 1, true);
+            const auto b = coldTurns(leases6, {{self, "--reload-only", leases6}}, 1, true);
             if (a.empty() || b.empty()) {
                 std::fprintf(stderr, "not measured (the cache not dropped, or a read failed)\n");
                 return 2;

@@ -66,21 +66,75 @@ std::vector<std::string_view> splitAtHeaders(const char *data, qint64 size, unsi
     return pieces;
 }
 
-// Two lists ascending by key; on equal keys the later list's lease is kept.
-std::vector<ParsedLease> mergeParsed(const std::vector<ParsedLease> &earlier, const std::vector<ParsedLease> &later)
+// Lists ascending by key, each given by its first and its end, in file
+// order; on equal keys the later list's lease is kept. One pass over all of
+// them: the leases are copied once.
+std::vector<ParsedLease> mergeParsed(std::vector<std::pair<const ParsedLease *, const ParsedLease *>> lists)
 {
+    size_t total = 0;
+    for (const auto &list : lists)
+        total += size_t(list.second - list.first);
     std::vector<ParsedLease> merged;
-    merged.reserve(earlier.size() + later.size());
-    auto old = earlier.cbegin();
-    for (const ParsedLease &lease : later) {
-        for (; old != earlier.cend() && old->address < lease.address; ++old)
-            merged.push_back(*old);
-        if (old != earlier.cend() && old->address == lease.address)
-            ++old;
-        merged.push_back(lease);
+    merged.reserve(total);
+    for (;;) {
+        const ParsedLease *least = nullptr;
+        for (const auto &list : lists) {
+            if (list.first != list.second && (!least || !(least->address < list.first->address)))
+                least = list.first;
+        }
+        if (!least)
+            return merged;
+        merged.push_back(*least);
+        const DhcpdLeasesParser::Key key = least->address;
+        for (auto &list : lists) {
+            if (list.first != list.second && list.first->address == key)
+                ++list.first;
+        }
     }
-    merged.insert(merged.end(), old, earlier.cend());
-    return merged;
+}
+
+// Where `count` stretches of the pieces' merged addresses start, each holding
+// about as many leases: quantiles of a sample of every piece. A piece holds
+// the addresses of its part of the file, which need not span the others'
+// (the server hands out a range in order, and appends).
+std::vector<DhcpdLeasesParser::Key> stretchStarts(const std::vector<std::vector<ParsedLease>> &pieces, size_t count)
+{
+    constexpr size_t SamplesPerPiece = 64;
+    std::vector<std::pair<DhcpdLeasesParser::Key, size_t>> samples; // a key and the leases it stands for
+    size_t total = 0;
+    for (const std::vector<ParsedLease> &piece : pieces) {
+        const size_t taken = std::min(SamplesPerPiece, piece.size());
+        for (size_t i = 0; i < taken; ++i)
+            samples.emplace_back(piece[piece.size() * i / taken].address,
+                                 piece.size() * (i + 1) / taken - piece.size() * i / taken);
+        total += piece.size();
+    }
+    std::sort(samples.begin(), samples.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<DhcpdLeasesParser::Key> starts;
+    size_t before = 0;
+    for (const auto &sample : samples) {
+        if (starts.size() + 1 == count)
+            break;
+        if (before >= total * (starts.size() + 1) / count && (starts.empty() || starts.back() < sample.first))
+            starts.push_back(sample.first);
+        before += sample.second;
+    }
+    return starts;
+}
+
+// "00:03:00:01:…", written straight into the text a row keeps.
+QString hexWithColons(const char *bytes, int size)
+{
+    static const char digits[] = "0123456789abcdef";
+    QString text(qMax(0, 3 * size - 1), Qt::Uninitialized);
+    QChar *at = text.data();
+    for (int i = 0; i < size; ++i) {
+        if (i > 0)
+            *at++ = QLatin1Char(':');
+        *at++ = QLatin1Char(digits[uchar(bytes[i]) >> 4]);
+        *at++ = QLatin1Char(digits[uchar(bytes[i]) & 0xf]);
+    }
+    return text;
 }
 
 // Room for the addresses the server appends after a whole read: growing the
@@ -657,31 +711,27 @@ QVector<DhcpdLeasesModel::Lease> DhcpdLeasesModel::mergedRows(const std::vector<
 {
     if (pieces.size() == 1)
         return leasesOf(pieces.front(), bigEndian);
-    // Where the stretches start, from the largest piece's addresses.
-    const std::vector<ParsedLease> &largest = *std::max_element(
-        pieces.cbegin(), pieces.cend(), [](const auto &a, const auto &b) { return a.size() < b.size(); });
-    const size_t stretches = largest.empty() ? 1 : pieces.size();
-    std::vector<DhcpdLeasesParser::Key> starts;
-    for (size_t i = 1; i < stretches; ++i)
-        starts.push_back(largest[largest.size() * i / stretches].address);
+    const std::vector<DhcpdLeasesParser::Key> starts = stretchStarts(pieces, pieces.size());
+    const size_t stretches = starts.size() + 1;
     std::vector<QVector<Lease>> parts(stretches);
     std::vector<std::thread> workers;
     for (size_t i = 0; i < stretches; ++i) {
         workers.emplace_back([&, i] {
-            std::vector<ParsedLease> merged;
+            std::vector<std::pair<const ParsedLease *, const ParsedLease *>> lists;
             for (const std::vector<ParsedLease> &piece : pieces) {
                 const auto from = [&](size_t stretch) {
                     if (stretch == 0)
-                        return piece.cbegin();
+                        return piece.data();
                     if (stretch == stretches)
-                        return piece.cend();
-                    return std::lower_bound(piece.cbegin(), piece.cend(), starts[stretch - 1],
+                        return piece.data() + piece.size();
+                    return std::lower_bound(piece.data(), piece.data() + piece.size(), starts[stretch - 1],
                                             [](const ParsedLease &lease, const DhcpdLeasesParser::Key &key) {
                                                 return lease.address < key;
                                             });
                 };
-                merged = mergeParsed(merged, std::vector<ParsedLease>(from(i), from(i + 1)));
+                lists.emplace_back(from(i), from(i + 1));
             }
+            const std::vector<ParsedLease> merged = mergeParsed(std::move(lists));
             parts[i] = leasesOf(merged.data(), merged.data() + merged.size(), 0, bigEndian);
         });
     }
@@ -707,14 +757,14 @@ void DhcpdLeasesModel::takeIa(std::string_view ia, bool bigEndian, Lease *lease)
     if (!DhcpdLeasesParser::splitIa(ia, bigEndian, &iaid, &bytes))
         return;
     lease->iaid = iaid;
-    const QByteArray duid = QByteArray::fromRawData(bytes.data(), int(bytes.size()));
-    lease->duid = QString::fromLatin1(duid.toHex(':'));
-    const auto byte = [&duid](int i) { return int(uchar(duid.at(i))); };
-    const int type = duid.size() >= 4 ? byte(0) << 8 | byte(1) : 0;
-    const int hardware = duid.size() >= 4 ? byte(2) << 8 | byte(3) : 0;
+    const int size = int(bytes.size());
+    lease->duid = hexWithColons(bytes.data(), size);
+    const auto byte = [&bytes](int i) { return int(uchar(bytes[size_t(i)])); };
+    const int type = size >= 4 ? byte(0) << 8 | byte(1) : 0;
+    const int hardware = size >= 4 ? byte(2) << 8 | byte(3) : 0;
     const int macAt = type == 1 ? 8 : (type == 3 ? 4 : -1);
-    if (macAt > 0 && hardware == 1 && duid.size() == macAt + 6)
-        lease->mac = QString::fromLatin1(duid.mid(macAt).toHex(':'));
+    if (macAt > 0 && hardware == 1 && size == macAt + 6)
+        lease->mac = hexWithColons(bytes.data() + macAt, 6);
 }
 
 void DhcpdLeasesModel::takePeers(const std::vector<DhcpdLeasesParser::PeerState> &states)

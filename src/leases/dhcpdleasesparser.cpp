@@ -134,6 +134,71 @@ bool leaseHeader(Text line, quint32 *address)
         && readAddress(rest.substr(0, blank), address);
 }
 
+// -1 for a byte that is no hex digit.
+struct HexDigits
+{
+    signed char value[256];
+    constexpr HexDigits()
+        : value()
+    {
+        for (int c = 0; c < 256; ++c)
+            value[c] = c >= '0' && c <= '9'
+                ? c - '0'
+                : (c >= 'a' && c <= 'f' ? c - 'a' + 10 : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1));
+    }
+};
+constexpr HexDigits Hex;
+
+int hexDigit(char c)
+{
+    return Hex.value[uchar(c)];
+}
+
+// An address of hex groups alone, with at most one "::", read as inet_pton
+// reads it; false for anything else (a dotted IPv4 tail among them), which
+// inet_pton is left to judge. The server writes every address so, and a
+// dhcpd6.leases holds one in a few lines.
+bool readHexGroups(Text text, quint64 halves[2])
+{
+    quint16 groups[8];
+    int count = 0;
+    int gap = -1;
+    size_t i = 0;
+    if (startsWith(text, "::")) {
+        gap = 0;
+        i = 2;
+    }
+    while (i < text.size()) {
+        unsigned value = 0;
+        size_t digits = 0;
+        for (int digit; digits < 5 && i < text.size() && (digit = hexDigit(text[i])) >= 0; ++digits, ++i)
+            value = value << 4 | unsigned(digit);
+        if (digits == 0 || digits > 4 || count == 8)
+            return false;
+        groups[count++] = quint16(value);
+        if (i == text.size())
+            break;
+        if (text[i] != ':' || ++i == text.size())
+            return false;
+        if (text[i] == ':') {
+            if (gap >= 0)
+                return false;
+            gap = count;
+            ++i;
+        }
+    }
+    if (gap < 0 ? count != 8 : count > 7)
+        return false;
+    halves[0] = halves[1] = 0;
+    const int zeros = 8 - count;
+    for (int group = 0, at = 0; group < count; ++group, ++at) {
+        if (group == gap)
+            at += zeros;
+        halves[at / 4] |= quint64(groups[group]) << (16 * (3 - at % 4));
+    }
+    return true;
+}
+
 // "2001:db8:1::13b" as the server writes it (inet_ntop's form); `length` is
 // the prefix length after a "/", or 128 when `prefix` is false and none is there.
 bool readIpv6(Text text, bool prefix, DhcpdLeasesParser::Key *key)
@@ -149,6 +214,11 @@ bool readIpv6(Text text, bool prefix, DhcpdLeasesParser::Key *key)
     } else if (slash != Text::npos) {
         return false;
     }
+    quint64 halves[2] = {0, 0};
+    if (readHexGroups(text, halves)) {
+        *key = {true, quint8(length), halves[0], halves[1]};
+        return true;
+    }
     char buffer[INET6_ADDRSTRLEN];
     if (text.empty() || text.size() >= sizeof buffer)
         return false;
@@ -157,7 +227,6 @@ bool readIpv6(Text text, bool prefix, DhcpdLeasesParser::Key *key)
     unsigned char bytes[16];
     if (inet_pton(AF_INET6, buffer, bytes) != 1)
         return false;
-    quint64 halves[2] = {0, 0};
     for (int i = 0; i < 16; ++i)
         halves[i / 8] = halves[i / 8] << 8 | bytes[i];
     *key = {true, quint8(length), halves[0], halves[1]};
@@ -212,6 +281,15 @@ DhcpdLeasesParser::DhcpdLeasesParser()
 
 void DhcpdLeasesParser::feed(const char *data, size_t size)
 {
+    // Room for the blocks and texts of the first piece fed, which for a piece
+    // of a whole read is the piece: nothing is copied as they grow. The
+    // shortest blocks the server writes take about 150 bytes, and a block
+    // keeps less than a third of its bytes; pages left unused are never
+    // touched.
+    if (blocks.capacity() == 0) {
+        blocks.reserve(size / 150);
+        kept.reserve(size / 3);
+    }
     const char *pos = data;
     const char *const end = data + size;
     while (pos < end) {
@@ -244,37 +322,60 @@ void DhcpdLeasesParser::finish()
 std::vector<DhcpdLeasesParser::Lease> DhcpdLeasesParser::leases() const
 {
     const auto text = [this](Piece piece) { return Text(kept.data() + piece.offset, piece.size); };
+    // The keys are sorted, not the blocks: a fifth of the bytes to move.
+    std::vector<std::pair<Key, size_t>> order;
+    order.reserve(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i)
+        order.emplace_back(blocks[i].key, i);
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     std::vector<Lease> result;
     result.reserve(blocks.size());
-    for (const Block &block : blocks)
+    for (const auto &sorted : order) {
+        const Block &block = blocks[sorted.second];
         result.push_back({block.key.ipv6 ? 0 : block.key.ipv4(), block.key, block.kind, text(block.mac),
                           text(block.hostName), text(block.state), block.starts, block.ends, text(block.uid),
                           text(block.ia), block.cltt, block.preferredLife, block.maxLife});
-    std::sort(result.begin(), result.end(), [](const Lease &a, const Lease &b) { return a.address < b.address; });
+    }
     return result;
 }
 
 bool DhcpdLeasesParser::splitIa(Text ia, bool bigEndian, quint32 *iaid, std::string *duid)
 {
-    const std::string bytes = quotedBytes(ia);
-    if (bytes.size() < 4)
+    // An IA's key is a few dozen bytes: read on the stack, the DUID of the
+    // common kinds then fits the string itself.
+    char buffer[256];
+    std::string large;
+    char *bytes = buffer;
+    if (ia.size() > sizeof buffer) {
+        large.resize(ia.size());
+        bytes = &large[0];
+    }
+    const size_t size = unescape(ia, bytes);
+    if (size < 4)
         return false;
-    const auto byte = [&bytes](size_t i) { return quint32(uchar(bytes[i])); };
+    const auto byte = [bytes](size_t i) { return quint32(uchar(bytes[i])); };
     *iaid = bigEndian ? byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3)
                       : byte(3) << 24 | byte(2) << 16 | byte(1) << 8 | byte(0);
-    duid->assign(bytes, 4, std::string::npos);
+    duid->assign(bytes + 4, size - 4);
     return true;
 }
 
 std::string DhcpdLeasesParser::quotedBytes(Text text)
 {
+    std::string bytes(text.size(), '\0');
+    bytes.resize(unescape(text, &bytes[0]));
+    return bytes;
+}
+
+// Writes the bytes of `text` (at most its size) to `bytes`; their count.
+size_t DhcpdLeasesParser::unescape(Text text, char *bytes)
+{
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
         text = text.substr(1, text.size() - 2);
-    std::string bytes;
-    bytes.reserve(text.size());
+    size_t size = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\\' || i + 1 == text.size()) {
-            bytes += text[i];
+            bytes[size++] = text[i];
             continue;
         }
         ++i;
@@ -283,17 +384,27 @@ std::string DhcpdLeasesParser::quotedBytes(Text text)
         for (; digits < 3 && i + digits < text.size() && text[i + digits] >= '0' && text[i + digits] <= '7'; ++digits)
             value = value * 8 + (text[i + digits] - '0');
         if (digits == 0) {
-            bytes += text[i];
+            bytes[size++] = text[i];
             continue;
         }
-        bytes += char(value & 0xff);
+        bytes[size++] = char(value & 0xff);
         i += digits - 1;
     }
-    return bytes;
+    return size;
 }
 
 void DhcpdLeasesParser::parseLine(Text line)
 {
+    // Headers are never indented; most lines are a block's statements.
+    if (!line.empty() && line.front() == ' ') {
+        if (inIa)
+            parseIaLine(line);
+        else if (inPeer)
+            parsePeerLine(line);
+        else if (inLease)
+            parseStatement(line);
+        return;
+    }
     // A header starts afresh whatever came before it, so a file can be read
     // from any header on (in pieces at once, or from where it grew).
     if (startsWith(line, "failover peer ")) {
@@ -306,6 +417,7 @@ void DhcpdLeasesParser::parseLine(Text line)
         inLease = leaseHeader(line, &address);
         current = Block();
         current.key = Key::ofIpv4(int(address));
+        prefetchBucket(current.key);
     } else if (startsWith(line, "ia-na ") || startsWith(line, "ia-ta ") || startsWith(line, "ia-pd ")) {
         Text key;
         inPeer = inLease = false;
@@ -399,6 +511,8 @@ void DhcpdLeasesParser::parseIaLine(Text line)
         return;
     current = currentIa;
     inLease = readIpv6(arguments.substr(0, blank), prefix, &current.key) && prefix == (currentIa.kind == IaPd);
+    if (inLease)
+        prefetchBucket(current.key);
 }
 
 // A statement of a lease block: two blanks, the keyword, its arguments.
@@ -454,12 +568,12 @@ void DhcpdLeasesParser::parseStatement(Text line)
 // The server appends a block per change of a lease: a later block of an address replaces the earlier one.
 void DhcpdLeasesParser::endBlock()
 {
-    std::pair<Key, int> &bucket = bucketOf(current.key);
-    if (bucket.second >= 0) {
-        blocks[size_t(bucket.second)] = current;
+    Bucket &bucket = bucketOf(current.key);
+    if (bucket.index >= 0) {
+        blocks[size_t(bucket.index)] = current;
         return;
     }
-    bucket = {current.key, int(blocks.size())};
+    bucket.index = int(blocks.size());
     blocks.push_back(current);
     if (2 * blocks.size() > buckets.size())
         growBuckets();
@@ -469,6 +583,22 @@ void DhcpdLeasesParser::endBlock()
 // "epoch 1797597746; # …" or "never;".
 qint64 DhcpdLeasesParser::leaseTime(Text arguments)
 {
+    // The form the server writes, read by place: two of each block's lines.
+    const auto digits = [arguments](size_t at) {
+        const char high = arguments[at];
+        const char low = arguments[at + 1];
+        return high >= '0' && high <= '9' && low >= '0' && low <= '9' ? (high - '0') * 10 + (low - '0') : -1;
+    };
+    if (arguments.size() == 22 && arguments[0] >= '0' && arguments[0] <= '6' && arguments[1] == ' '
+        && arguments[12] == ' ' && arguments[15] == ':' && arguments[18] == ':' && arguments[21] == ';') {
+        const int hours = digits(13);
+        const int minutes = digits(16);
+        const int secs = digits(19);
+        if (hours >= 0 && hours <= 23 && minutes >= 0 && minutes <= 59 && secs >= 0 && secs <= 59) {
+            const qint64 day = dayNumber(arguments.substr(2, 10));
+            return day == NoTime ? NoTime : day * 86400 + hours * 3600 + minutes * 60 + secs;
+        }
+    }
     Text fields[3];
     splitFields(arguments, fields, 3);
     const Text kind = withoutSemicolon(fields[0]);
@@ -509,12 +639,32 @@ DhcpdLeasesParser::Piece DhcpdLeasesParser::keep(Text text)
     return piece;
 }
 
-std::pair<DhcpdLeasesParser::Key, int> &DhcpdLeasesParser::bucketOf(const Key &key)
+quint32 DhcpdLeasesParser::hashOf(const Key &key)
 {
-    size_t slot = (key.ipv6 ? key.hash() : quint32(key.low) * 0x9e3779b1u) >> (32 - bucketBits);
-    while (buckets[slot].second >= 0 && buckets[slot].first != key)
-        slot = (slot + 1) & (buckets.size() - 1);
-    return buckets[slot];
+    return key.ipv6 ? key.hash() : quint32(key.low) * 0x9e3779b1u;
+}
+
+// The table is far larger than the caches: its bucket for a block is asked
+// for from memory when the block opens, to be there when it ends.
+void DhcpdLeasesParser::prefetchBucket(const Key &key) const
+{
+    __builtin_prefetch(&buckets[hashOf(key) >> (32 - bucketBits)]);
+}
+
+// An empty bucket it returns holds the key's hash already.
+DhcpdLeasesParser::Bucket &DhcpdLeasesParser::bucketOf(const Key &key)
+{
+    const quint32 hash = hashOf(key);
+    size_t slot = hash >> (32 - bucketBits);
+    for (;; slot = (slot + 1) & (buckets.size() - 1)) {
+        Bucket &bucket = buckets[slot];
+        if (bucket.index < 0) {
+            bucket.hash = hash;
+            return bucket;
+        }
+        if (bucket.hash == hash && blocks[size_t(bucket.index)].key == key)
+            return bucket;
+    }
 }
 
 // Rebuilds the table with room for four times the blocks there are.
@@ -522,7 +672,7 @@ void DhcpdLeasesParser::growBuckets()
 {
     while ((size_t(1) << bucketBits) < 4 * blocks.size())
         ++bucketBits;
-    buckets.assign(size_t(1) << bucketBits, {Key(), -1});
+    buckets.assign(size_t(1) << bucketBits, Bucket());
     for (size_t i = 0; i < blocks.size(); ++i)
-        bucketOf(blocks[i].key) = {blocks[i].key, int(i)};
+        bucketOf(blocks[i].key).index = int(i);
 }

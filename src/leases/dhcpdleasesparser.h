@@ -143,6 +143,7 @@ private:
 
     static constexpr size_t MaxPeers = 256;
 
+    static size_t unescape(std::string_view text, char *bytes);
     void parseLine(std::string_view line);
     void parseStatement(std::string_view line);
     void parsePeerLine(std::string_view line);
@@ -151,12 +152,22 @@ private:
     qint64 leaseTime(std::string_view arguments);
     qint64 dayNumber(std::string_view date);
     Piece keep(std::string_view text);
-    std::pair<Key, int> &bucketOf(const Key &key);
+    // The key's hash and its block's index in `blocks` (-1: none yet). Only
+    // the hash is kept in the table, so that a table of every address stays
+    // small enough for the caches; the key is compared in its block.
+    struct Bucket
+    {
+        quint32 hash = 0;
+        int index = -1;
+    };
+    static quint32 hashOf(const Key &key);
+    void prefetchBucket(const Key &key) const;
+    Bucket &bucketOf(const Key &key);
     void growBuckets();
 
     std::vector<Block> blocks; // one per address, in the order of first appearance
-    // Key and index in `blocks`, by open addressing; at most half full.
-    std::vector<std::pair<Key, int>> buckets;
+    // By open addressing; at most half full.
+    std::vector<Bucket> buckets;
     int bucketBits = 9;
     std::string kept; // the bytes of every Piece
     std::string unfinished; // a line cut by the end of a piece

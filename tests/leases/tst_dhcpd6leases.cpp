@@ -135,6 +135,8 @@ private slots:
     void rewrittenFileReadWhole();
     void severalThreadsKeepTheByteOrder();
     void sortedByAddressAfterIpv4();
+    void addressForms_data();
+    void addressForms();
 
 private:
     QString writeFile(const QByteArray &content);
@@ -422,6 +424,40 @@ void TestDhcpd6Leases::sortedByAddressAfterIpv4()
     model->sort(DhcpdLeasesModel::ProtocolColumn, Qt::DescendingOrder);
     QCOMPARE(model->index(0, DhcpdLeasesModel::ProtocolColumn).data().toString(), QStringLiteral("IPv6"));
     QCOMPARE(model->index(6, DhcpdLeasesModel::ProtocolColumn).data().toString(), QStringLiteral("IPv4"));
+}
+
+void TestDhcpd6Leases::addressForms_data()
+{
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("shown"); // empty: the block is no lease
+    QTest::newRow("as the server writes it") << QByteArray("2001:db8:1::13b") << "2001:db8:1::13b";
+    QTest::newRow("upper case, every group") << QByteArray("2001:DB8:1:0:0:0:0:13B") << "2001:db8:1::13b";
+    QTest::newRow("leading zeros") << QByteArray("2001:0db8:0001::013b") << "2001:db8:1::13b";
+    QTest::newRow("unspecified") << QByteArray("::") << "::";
+    QTest::newRow("zeros first") << QByteArray("::1") << "::1";
+    QTest::newRow("zeros last") << QByteArray("2001:db8::") << "2001:db8::";
+    QTest::newRow("one zero group as a gap") << QByteArray("1:2:3:4:5:6:7::") << "1:2:3:4:5:6:7:0";
+    QTest::newRow("a dotted IPv4 tail") << QByteArray("::ffff:192.0.2.1") << "::ffff:192.0.2.1";
+    QTest::newRow("two gaps") << QByteArray("2001:db8::1::2") << QString();
+    QTest::newRow("nine groups") << QByteArray("1:2:3:4:5:6:7:8:9") << QString();
+    QTest::newRow("eight groups and a gap") << QByteArray("1:2:3:4:5:6:7:8::") << QString();
+    QTest::newRow("five digits") << QByteArray("2001:db8:12345::1") << QString();
+    QTest::newRow("a colon at the end") << QByteArray("2001:db8:1:") << QString();
+    QTest::newRow("a colon at the start") << QByteArray(":2001:db8::1") << QString();
+    QTest::newRow("three colons") << QByteArray("2001:::1") << QString();
+    QTest::newRow("no hex digit") << QByteArray("2001:db8::g") << QString();
+    QTest::newRow("seven groups") << QByteArray("1:2:3:4:5:6:7") << QString();
+}
+
+// An address is read as inet_pton reads it, whatever its form.
+void TestDhcpd6Leases::addressForms()
+{
+    QFETCH(QByteArray, written);
+    QFETCH(QString, shown);
+    model->reload(writeFile(naBlock("\\001\\000\\000\\000", written)));
+    QCOMPARE(model->rowCount(), shown.isEmpty() ? 0 : 1);
+    if (!shown.isEmpty())
+        QCOMPARE(model->index(0, DhcpdLeasesModel::AddressColumn).data().toString(), shown);
 }
 
 QTEST_GUILESS_MAIN(TestDhcpd6Leases)
