@@ -75,12 +75,18 @@ FMain::FMain(QWidget *parent)
                     rememberPlace();
                     return;
                 }
-                // As after Remove: a statement taken out (a redo) leaves its parent current.
+                // A statement taken out (by Remove or a redo) leaves current, as
+                // in any list, the row below it, or above when it was last, or its
+                // parent when it was alone.
                 QModelIndex current = form->topologyTree->currentIndex().siblingAtColumn(0);
                 while (current.isValid() && current.parent() != parent)
                     current = current.parent();
-                if (current.isValid() && current.row() >= first && current.row() <= last)
-                    form->topologyTree->setCurrentIndex(parent);
+                if (!current.isValid() || current.row() < first || current.row() > last)
+                    return;
+                const int rows = configModel->rowCount(parent);
+                form->topologyTree->setCurrentIndex(last + 1 < rows ? configModel->index(last + 1, 0, parent)
+                                                        : first > 0 ? configModel->index(first - 1, 0, parent)
+                                                                    : parent);
             });
 
     configModel->read(Dhcp::ConfigFile);

@@ -29,16 +29,6 @@ namespace {
 // Long enough to be read once the dialog has closed.
 const int StatusMessageTime = 20000;
 
-// The row that is current once `index` is gone, as in any list: the one
-// below, the one above when it was the last, its parent when it was alone.
-QPersistentModelIndex rowAfterRemoval(const QModelIndex &index)
-{
-    const int row = index.row();
-    if (row + 1 < index.model()->rowCount(index.parent()))
-        return index.siblingAtRow(row + 1);
-    return row > 0 ? index.siblingAtRow(row - 1) : index.parent();
-}
-
 } // namespace
 
 void FMain::createMenus()
@@ -171,9 +161,7 @@ void FMain::connectActions()
         // Delete reaches the action on any row; "All network" has no Remove.
         if (!isUsable(current) || configModel->statement(current)->isTopNode())
             return;
-        const QPersistentModelIndex next = rowAfterRemoval(current);
         configModel->removeStatement(current);
-        form->topologyTree->setCurrentIndex(next);
     });
     connect(form->aAddDHCPDynamicUpdate, &QAction::triggered, this,
             [this] { handleAddBind9Settings(form->topologyTree->currentIndex()); });

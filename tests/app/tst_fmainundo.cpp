@@ -206,15 +206,15 @@ void TestFMainUndo::undoRemovedSubnetWithHosts()
 }
 
 // The subnet undo puts back is shown as it was, every block expanded; redo
-// takes it out again and leaves its parent current, as Remove does.
+// takes it out again and leaves the row below current, as Remove does.
 void TestFMainUndo::undoneRemovalIsShownExpanded()
 {
     auto window = fixture.makeWindow();
     QTreeView *tree = WindowFixture::tree(window.get());
     const QModelIndex subnet = find(window.get(), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0"));
-    const QPersistentModelIndex parent = subnet.parent();
+    const QPersistentModelIndex below = subnet.siblingAtRow(subnet.row() + 1);
     removeAt(window.get(), subnet);
-    QCOMPARE(tree->currentIndex(), QModelIndex(parent));
+    QCOMPARE(tree->currentIndex(), QModelIndex(below));
     WindowFixture::action(window.get(), "aUndo")->trigger();
     const QModelIndex back = find(window.get(), QStringLiteral("Subnet"), QStringLiteral("10.0.0.0 / 255.255.255.0"));
     QVERIFY(back.isValid());
@@ -228,7 +228,7 @@ void TestFMainUndo::undoneRemovalIsShownExpanded()
     tree->setCurrentIndex(printer);
     WindowFixture::action(window.get(), "aRedo")->trigger();
     QVERIFY(!find(window.get(), QStringLiteral("Host"), QStringLiteral("printer")).isValid());
-    QCOMPARE(tree->currentIndex(), QModelIndex(parent));
+    QCOMPARE(tree->currentIndex(), QModelIndex(below));
 }
 
 // Reload throws away edits; Undo brings them back.
