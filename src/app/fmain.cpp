@@ -93,8 +93,17 @@ FMain::FMain(QWidget *parent)
     form->aSave->setEnabled(configModel->isModified());
     const QByteArray startText = rememberConfigOnDisk();
     form->topologyTree->setModel(configModel);
-    expandTopology();
+    // Expanding 20,000 hosts takes longer than the rest of the start: the
+    // first frame gets the rows it shows, the rest follows right after it.
+    expandFirstScreen();
     form->topologyTree->header()->resizeSections(QHeaderView::ResizeToContents);
+    restOfTree = new QTimer(this);
+    restOfTree->setObjectName(QStringLiteral("restOfTree"));
+    restOfTree->setSingleShot(true);
+    connect(restOfTree, &QTimer::timeout, this, [this] {
+        expandTopology();
+        form->topologyTree->header()->resizeSections(QHeaderView::ResizeToContents);
+    });
     connect(form->topologyTree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &FMain::handleTreeItemChanged);
     form->topologyTree->setCurrentIndex(configModel->index(0, 0));
@@ -144,6 +153,8 @@ void FMain::paintEvent(QPaintEvent *event)
     QMainWindow::paintEvent(event);
     if (std::exchange(firstFramePainted, true))
         return;
+    if (restOfTree)
+        restOfTree->start(0);
     readLeasesInBackground();
     callQueuedOnce(poolsRebuildPending, &FMain::rebuildPools);
 }
@@ -161,11 +172,41 @@ void FMain::callQueuedOnce(bool &pending, void (FMain::*call)())
 // expandToDepth() lays the rows out again for every expanded row.
 void FMain::expandTopology()
 {
+    if (restOfTree) {
+        restOfTree->stop();
+        restOfTree->deleteLater();
+        restOfTree = nullptr;
+    }
     if (nestsDeeperThan(configModel->statement(QModelIndex()), ExpandedLevels))
         form->topologyTree->expandToDepth(ExpandedLevels);
     else
         form->topologyTree->expandAll();
     insertedNodes.clear();
+}
+
+// The first rows from the top, expanded as expandTopology() expands them;
+// the view lays nothing out yet, so each expand() only takes note.
+void FMain::expandFirstScreen()
+{
+    struct Level
+    {
+        QModelIndex parent;
+        int next;
+    };
+    QVector<Level> levels{{QModelIndex(), 0}};
+    for (int rows = 0; !levels.isEmpty() && rows < FirstScreenRows;) {
+        Level &level = levels.last();
+        if (level.next >= configModel->rowCount(level.parent)) {
+            levels.removeLast();
+            continue;
+        }
+        const QModelIndex row = configModel->index(level.next++, 0, level.parent);
+        ++rows;
+        if (levels.size() <= ExpandedLevels + 1 && configModel->hasChildren(row)) {
+            form->topologyTree->expand(row);
+            levels.append({row, 0});
+        }
+    }
 }
 
 // Whether a block below `root` deeper than `levels` holds statements.

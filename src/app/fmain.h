@@ -146,6 +146,7 @@ private:
     void showWhenSettled(const std::function<void()> &report);
 
     void expandTopology();
+    void expandFirstScreen();
     static bool nestsDeeperThan(const DhcpdConfigStatement *root, int levels);
     void expandInserted();
     void loadTopologyView();
@@ -298,6 +299,8 @@ private:
     bool poolsBuilt = false;
     bool firstFramePainted = false;
     QTimer poolsRecountTimer;
+    // Expands the rest of the tree once the first frame is on the screen.
+    QTimer *restOfTree = nullptr;
 
     // Objects without a parent, destroyed after the views (see ~FMain) and in
     // the reverse of this order: the proxy before the model it shows.
@@ -309,6 +312,8 @@ private:
     std::unique_ptr<LeaseFilterModel> leaseFilter;
 
     static constexpr int ExpandedLevels = 63;
+    // More rows than any screen shows at once.
+    static constexpr int FirstScreenRows = 256;
     static constexpr int PoolsRecountDelay = 200; // ms
     static constexpr int MeasuredLeaseRows = 64;
 };

@@ -268,8 +268,13 @@ QByteArray FMain::rememberConfigOnDisk()
 {
     const std::optional<QByteArray> bytes = fileBytes(Dhcp::ConfigFile);
     watchConfigFiles();
-    for (WatchedFile *file : configFiles)
-        file->remember();
+    // The main file's bytes were just read: no second read for its digest.
+    for (WatchedFile *file : configFiles) {
+        if (bytes && file->path() == Dhcp::ConfigFile)
+            file->remember(*bytes);
+        else
+            file->remember();
+    }
     dismissedDigest.clear();
     if (configChangeBar)
         configChangeBar->hide();

@@ -5,6 +5,8 @@
 #include "app/rootenvironment.h"
 #include "app/singleapplication.h"
 #include "app/translations.h"
+#include "files/fileio.h"
+#include "paths/paths.h"
 #include "version.h"
 
 #include <QIcon>
@@ -12,7 +14,18 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
 #include <unistd.h>
+
+// The window reads dhcpd.conf before its first frame: the disk fetches the
+// file while Qt starts up, not after.
+static void prefetchConfiguration()
+{
+    bool notRegular = false;
+    const FileIo::Descriptor fd = FileIo::openRegularFile(Dhcp::ConfigFile, &notRegular);
+    if (fd.isValid())
+        posix_fadvise(fd.get(), 0, 0, POSIX_FADV_WILLNEED);
+}
 
 int main(int argc, char *argv[])
 {
@@ -45,6 +58,8 @@ int main(int argc, char *argv[])
         return startedByPkexec ? KeaExportCommand::refuseUnderPkexec() : KeaExportCommand::run(commandLine);
     }
 
+    if (getuid() == 0)
+        prefetchConfiguration();
     SingleApplication app(qtArgc, qtArgv);
     if (app.isRunning()) {
         app.sendMessage(QStringLiteral("raise"), 5000);

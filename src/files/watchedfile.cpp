@@ -78,10 +78,21 @@ void WatchedFile::remember()
 {
     rewatch();
     known = digest();
+    knownBytes.clear();
 }
 
 void WatchedFile::remember(const QByteArray &bytes)
 {
     rewatch();
-    known = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    known.clear();
+    knownBytes = bytes;
+}
+
+const QByteArray &WatchedFile::knownDigest() const
+{
+    if (known.isEmpty()) {
+        known = QCryptographicHash::hash(knownBytes, QCryptographicHash::Sha256);
+        knownBytes.clear();
+    }
+    return known;
 }

@@ -21,12 +21,13 @@ public:
     const QString &path() const { return filePath; }
     // The file as it is now is the version the program knows.
     void remember();
-    // The program wrote `bytes` there: they are the known version, whatever
-    // the file holds by now.
+    // The program read or wrote `bytes` there: they are the known version,
+    // whatever the file holds by now. Their digest is made when first asked
+    // for, so that a start does not wait for it.
     void remember(const QByteArray &bytes);
     // The content now differs from the known version; a file that is gone or
     // cannot be read differs too.
-    bool isChanged() const { return digest() != known; }
+    bool isChanged() const { return digest() != knownDigest(); }
     // Of the content now (a fixed text for a file that cannot be read).
     QByteArray digest() const;
 
@@ -38,10 +39,12 @@ signals:
 
 private:
     void rewatch();
+    const QByteArray &knownDigest() const;
 
     QString filePath;
     QFileSystemWatcher fileWatcher;
     QFileSystemWatcher directoryWatcher;
     quint64 inode = 0;
-    QByteArray known;
+    mutable QByteArray known;
+    mutable QByteArray knownBytes;
 };

@@ -57,6 +57,7 @@ private slots:
 
     void startState();
     void everyBlockExpandedAtStart();
+    void firstFrameShowsTopRowsExpanded();
     void saveFollowsModifiedFlag();
     void saveWordingAfterOutsideChange();
     void saveWordingAfterOutsideRename();
@@ -214,6 +215,57 @@ void TestFMain::everyBlockExpandedAtStart()
         }
     }
     QVERIFY(blocks > 3);
+}
+
+// The rows of a tree with every block expanded, from the top.
+static QStringList expandedRowsFromTop(const QAbstractItemModel *model, int count)
+{
+    QStringList rows;
+    QVector<QModelIndex> pending{QModelIndex()};
+    while (!pending.isEmpty() && rows.size() < count) {
+        const QModelIndex at = pending.takeLast();
+        if (at.isValid())
+            rows << at.data().toString() + QLatin1Char(' ') + at.siblingAtColumn(1).data().toString();
+        for (int row = model->rowCount(at) - 1; row >= 0; --row)
+            pending.append(model->index(row, 0, at));
+    }
+    return rows;
+}
+
+// A large tree is expanded below its first screen only after the first
+// frame; what that frame shows is what the expanded tree shows.
+void TestFMain::firstFrameShowsTopRowsExpanded()
+{
+    QByteArray config;
+    for (int subnet = 0; subnet < 3; ++subnet) {
+        config += "subnet 10." + QByteArray::number(subnet) + ".0.0 netmask 255.255.0.0 {\n";
+        for (int host = 0; host < 200; ++host)
+            config += "  host h" + QByteArray::number(subnet) + '-' + QByteArray::number(host)
+                + " { hardware ethernet 02:00:00:00:" + QByteArray::number(subnet) + ':'
+                + QByteArray::number(host % 100) + "; }\n";
+        config += "}\n";
+    }
+    QVERIFY(TestFiles::writeAll(Dhcp::ConfigFile, config));
+    FMain unpainted;
+    const QTreeView *view = tree(&unpainted);
+    const QStringList top = expandedRowsFromTop(view->model(), 120);
+    QCOMPARE(top.size(), 120);
+    QStringList shown;
+    for (QModelIndex at = view->model()->index(0, 0); at.isValid() && shown.size() < top.size();
+         at = view->indexBelow(at))
+        shown << at.data().toString() + QLatin1Char(' ') + at.siblingAtColumn(1).data().toString();
+    QCOMPARE(shown, top);
+
+    auto window = fixture.makeWindow();
+    const QAbstractItemModel *model = tree(window.get())->model();
+    const QModelIndex lastSubnet = model->index(model->rowCount() - 1, 0);
+    QVERIFY(tree(window.get())->isExpanded(lastSubnet));
+    QVERIFY(tree(window.get())->isExpanded(model->index(model->rowCount(lastSubnet) - 1, 0, lastSubnet)));
+    const QStringList all = expandedRowsFromTop(model, 1 << 20);
+    int rows = 0;
+    for (QModelIndex at = model->index(0, 0); at.isValid(); at = tree(window.get())->indexBelow(at))
+        ++rows;
+    QCOMPARE(rows, all.size());
 }
 
 void TestFMain::saveFollowsModifiedFlag()

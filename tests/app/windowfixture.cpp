@@ -85,8 +85,10 @@ std::unique_ptr<FMain> WindowFixture::makeWindow() const
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         qWarning("window not exposed");
-    // The window asks the package database and reads the lease file without
-    // waiting; tests see both done.
+    // The window asks the package database, expands the tree below its first
+    // screen and reads the lease file without waiting; tests see all done.
+    if (!QTest::qWaitFor([&] { return !window->findChild<QObject *>(QStringLiteral("restOfTree")); }, 10000))
+        qWarning("the tree was not expanded");
     if (!QTest::qWaitFor([&] { return !window->findChild<QObject *>(QStringLiteral("packageQuery")); }, 10000))
         qWarning("the package query did not answer");
     const auto *table = window->findChild<QTableView *>(QStringLiteral("dhcpdLeaseTable"));
