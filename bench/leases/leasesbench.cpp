@@ -6,8 +6,9 @@
 //
 //   bench_leases            run everything and print the figures (as root, for dropping
 //                           the file from the page cache before each whole-process run)
-//   bench_leases --generate FILE
-//                           only write the lease file (and FILE.conf for dhcpd-pools)
+//   bench_leases --generate FILE [BLOCKS [RANGE_SIZE]]
+//                           only write the lease file (and FILE.conf for dhcpd-pools); by
+//                           default 300,000 blocks and ranges of 100 addresses
 //   bench_leases --reload-only FILE
 //                           reload FILE once and exit (measured under /usr/bin/time -v)
 //   bench_leases --ipv6     a dhcpd6.leases of 100,000 leases against the dhcpd.leases above,
@@ -49,7 +50,7 @@ struct Subnet
 
 // Two networks below 128.0.0.0 and two above, so both halves of the signed order are filled.
 const Subnet Subnets[] = {{0x0a140000, 17}, {0x64400000, 17}, {0xac100000, 17}, {0xc0a80000, 17}};
-// Each subnet's hosts in ranges of this many addresses.
+// Each subnet's hosts in ranges of this many addresses, unless told otherwise.
 const int RangeSize = 100;
 const qint64 FirstStart = 1797597718; // 2026/12/18 12:41:58 UTC, as in the template file
 
@@ -170,8 +171,8 @@ bool writeLeases(const QString &path, const Template &shape, int blockCount, int
 }
 
 // dhcpd-pools needs the subnets and ranges the leases belong to: each
-// subnet's hosts cut into ranges of RangeSize addresses.
-bool writeConfig(const QString &path, int addressCount)
+// subnet's hosts cut into ranges of `rangeSize` addresses.
+bool writeConfig(const QString &path, int addressCount, int rangeSize = RangeSize)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -182,9 +183,9 @@ bool writeConfig(const QString &path, int addressCount)
         const Subnet &subnet = Subnets[s];
         const quint32 mask = ~quint32(0) << (32 - subnet.prefix);
         out << "subnet " << dotted(subnet.network) << " netmask " << dotted(mask) << " {\n";
-        for (int first = 0; first < perSubnet; first += RangeSize) {
+        for (int first = 0; first < perSubnet; first += rangeSize) {
             const quint32 start = subnet.network + 10 + quint32(first);
-            out << "  range " << dotted(start) << ' ' << dotted(start + quint32(qMin(RangeSize, perSubnet - first)) - 1)
+            out << "  range " << dotted(start) << ' ' << dotted(start + quint32(qMin(rangeSize, perSubnet - first)) - 1)
                 << ";\n";
         }
         out << "}\n";
@@ -415,9 +416,15 @@ int main(int argc, char *argv[])
     }
     const int blocks = 300000;
     const int leased = 100000;
-    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--generate")) {
+    if (arguments.size() >= 3 && arguments.size() <= 5 && arguments.at(1) == QLatin1String("--generate")) {
         const QString path = arguments.at(2);
-        return writeLeases(path, shape, blocks, leased) && writeConfig(path + QStringLiteral(".conf"), leased) ? 0 : 2;
+        const int count = arguments.size() > 3 ? arguments.at(3).toInt() : blocks;
+        const int rangeSize = arguments.size() > 4 ? arguments.at(4).toInt() : RangeSize;
+        if (count <= 0 || rangeSize <= 0)
+            return 2;
+        return writeLeases(path, shape, count, leased) && writeConfig(path + QStringLiteral(".conf"), leased, rangeSize)
+            ? 0
+            : 2;
     }
     const bool generate6 = arguments.size() == 4 && arguments.at(1) == QLatin1String("--generate6");
     if (generate6 || (arguments.size() == 2 && arguments.at(1) == QLatin1String("--ipv6"))) {

@@ -1,13 +1,15 @@
-// How the Leases tab behaves on a large lease file: the time until the tab is
-// usable after switching to it, and the longest pause of the event loop while
-// a writer appends a lease every 10 ms for 30 s (as a busy server does). The
-// configuration cuts the lease file's subnets into 1,000 ranges, so the Pools
-// tab has counts to make again.
+// How the Leases tab behaves on a large lease file (105 MB, 348,000 blocks
+// over 100,000 addresses): the time until the tab is usable after switching
+// to it, and the longest pause of the event loop while a writer appends a
+// lease every 10 ms for 30 s (as a busy server does). The configuration cuts
+// the lease file's four subnets into 136 ranges that hold every lease and
+// every appended one, so the Pools tab has counts to make again.
 //
 //   bench_leasestab [seconds [tab]]   (as root; runs itself in a private mount namespace)
 //                                     tab 2 keeps the Pools tab shown while the writer runs
 //   bench_leasestab search            typing in the search field instead: each key until the
 //                                     table is repainted, beside one plain pass over every cell
+#include "testfiles.h"
 #include "windowbench.h"
 
 #include "app/fmain.h"
@@ -15,6 +17,7 @@
 #include "paths/paths.h"
 
 #include <QApplication>
+#include <QConcatenateTablesProxyModel>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -92,12 +95,14 @@ static int measureSearch(QApplication &app, QTableView *table, QLineEdit *search
     return 0;
 }
 
-// The lease file and, as dhcpd.conf, the generator's configuration with its ranges.
+// The lease file and, as dhcpd.conf, the generator's configuration with its
+// ranges: 25,000 addresses a subnet in ranges of 736 is 34 ranges each.
 static bool generateFiles()
 {
     QProcess generator;
     generator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    generator.start(QStringLiteral(LEASES_GENERATOR), {QStringLiteral("--generate"), Dhcp::LeasesFile});
+    generator.start(QStringLiteral(LEASES_GENERATOR),
+                    {QStringLiteral("--generate"), Dhcp::LeasesFile, QStringLiteral("348000"), QStringLiteral("736")});
     const QString config = Dhcp::LeasesFile + QStringLiteral(".conf");
     return generator.waitForFinished(300000) && generator.exitCode() == 0 && !QFile::exists(Dhcp::ConfigFile)
         && QFile::rename(config, Dhcp::ConfigFile);
@@ -110,7 +115,7 @@ static pid_t startWriter(const QString &path, int seconds)
 {
     QByteArrayList blocks;
     for (int n = 1; n <= seconds * 100; ++n)
-        blocks << "lease 10.20." + QByteArray::number(n / 250 % 64) + '.' + QByteArray::number(n % 250 + 1)
+        blocks << "lease 10.20." + QByteArray::number(n / 240 % 64) + '.' + QByteArray::number(n % 240 + 10)
                 + " {\n  starts 5 2026/12/18 13:00:00;\n  ends 5 2026/12/18 13:10:00;\n  binding state active;\n"
                   "  hardware ethernet 02:00:5e:10:01:01;\n}\n";
     const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND);
@@ -149,14 +154,17 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot prepare the lease file in a private mount namespace\n");
         return 1;
     }
-    std::printf("lease file: %.1f MB\n", QFileInfo(Dhcp::LeasesFile).size() / 1e6);
+    std::printf("lease file: %.1f MB; dhcpd.conf: %d ranges\n", QFileInfo(Dhcp::LeasesFile).size() / 1e6,
+                int(TestFiles::readAll(Dhcp::ConfigFile).count("  range ")));
 
     FMain window;
     window.show();
     auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("mainTabWidget"));
     auto *table = window.findChild<QTableView *>(QStringLiteral("dhcpdLeaseTable"));
     auto *filter = qobject_cast<QSortFilterProxyModel *>(table->model());
-    auto *leases = qobject_cast<DhcpdLeasesModel *>(filter->sourceModel());
+    // The table shows the IPv4 and the IPv6 leases one below the other; the IPv4 ones come first.
+    auto *leases = qobject_cast<DhcpdLeasesModel *>(
+        qobject_cast<QConcatenateTablesProxyModel *>(filter->sourceModel())->sourceModels().value(0));
 
     // The window reads the lease file on other threads once it is painted.
     QElapsedTimer clock;
@@ -230,12 +238,14 @@ int main(int argc, char *argv[])
     const double written = writing.nsecsElapsed() / 1e9;
 
     std::printf("%s tab shown, ", qPrintable(tabs->tabText(shownTab)));
-    std::printf("writer appending a lease every 10 ms (%d blocks in %.1f s, %s): ", seconds * 100, written,
+    std::printf("writer appending a lease every 10 ms (%d blocks in %.1f s, %.0f a second, %s): ", seconds * 100,
+                written, seconds * 100 / written,
                 WIFEXITED(writerStatus) && WEXITSTATUS(writerStatus) == 0 ? "all written" : "FAILED");
     std::printf("%d reads (%d of the whole file), %d timer ticks "
                 "of 5 ms, longest gap between two ticks %lld ms (target <= 30)   %s; most CPU time of the "
                 "window's thread between two ticks %.1f ms\n",
                 int(reads.count()), int(resets.count()), ticks, longestGap, longestGap <= 30 ? "met" : "MISSED",
                 longestBusy);
+    std::printf("load %s\n", TestFiles::readAll(QStringLiteral("/proc/loadavg")).left(14).constData());
     return 0;
 }
