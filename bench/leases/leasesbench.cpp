@@ -11,6 +11,9 @@
 //                           default 300,000 blocks and ranges of 100 addresses
 //   bench_leases --reload-only FILE
 //                           reload FILE once and exit (measured under /usr/bin/time -v)
+//   bench_leases --cold [TURNS]
+//                           only the whole processes on a 105 MiB file (348,000 blocks), in
+//                           turns, the whole page cache dropped before each (as after a boot)
 //   bench_leases --ipv6     a dhcpd6.leases of 100,000 leases against the dhcpd.leases above,
 //                           whole processes read cold in turns (the page cache dropped before
 //                           each, as root): the cost per byte of each
@@ -396,6 +399,36 @@ bool writeLeases6(const QString &path, int blocks, int leased)
     return file.write(text) == text.size();
 }
 
+// Our reader, dhcpd-pools and cat as whole processes in turns, each on the
+// lease file read cold; the ratios are taken turn by turn. Whether both targets are met.
+bool wholeProcesses(const QString &self, const QString &leases, const QString &config, int count, bool everything)
+{
+    const std::vector<std::vector<double>> turns = coldTurns(
+        leases, {{self, "--reload-only", leases}, {"dhcpd-pools", "-c", config, "-l", leases}, {"cat", leases}}, count,
+        everything);
+    if (turns.empty()) {
+        std::printf("whole processes, cold             not measured (dhcpd-pools missing or the cache not dropped)\n");
+        return false;
+    }
+    const Spread ours = spreadOf(turns[0]);
+    const Spread theirs = spreadOf(turns[1]);
+    const Spread plain = spreadOf(turns[2]);
+    const Spread toPools = ratioOf(turns[0], turns[1]);
+    const Spread toCat = ratioOf(turns[0], turns[2]);
+    const bool ok = toPools.median <= 0.5 && toCat.median <= 4;
+    QFile load(QStringLiteral("/proc/loadavg"));
+    const QByteArray loadText = load.open(QIODevice::ReadOnly) ? load.readAll().left(14) : QByteArray("?");
+    std::printf("whole processes, %s, %d turns, median (min-max), load %s:\n"
+                "  bench_leases --reload-only   %.3f s (%.3f-%.3f)\n"
+                "  dhcpd-pools                  %.3f s (%.3f-%.3f)   ours/its %.2f (%.2f-%.2f), target <= 0.5\n"
+                "  cat                          %.3f s (%.3f-%.3f)   ours/its %.2f (%.2f-%.2f), target <= 4   %s\n",
+                everything ? "the whole page cache dropped before each" : "the lease file cold", count,
+                loadText.constData(), ours.median, ours.low, ours.high, theirs.median, theirs.low, theirs.high,
+                toPools.median, toPools.low, toPools.high, plain.median, plain.low, plain.high, toCat.median, toCat.low,
+                toCat.high, ok ? "met" : "MISSED");
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -425,6 +458,18 @@ int main(int argc, char *argv[])
         return writeLeases(path, shape, count, leased) && writeConfig(path + QStringLiteral(".conf"), leased, rangeSize)
             ? 0
             : 2;
+    }
+    if (arguments.size() >= 2 && arguments.size() <= 3 && arguments.at(1) == QLatin1String("--cold")) {
+        const QString leases = dir.filePath(QStringLiteral("dhcpd.leases"));
+        const QString config = dir.filePath(QStringLiteral("dhcpd.conf"));
+        const int turns = arguments.size() > 2 ? arguments.at(2).toInt() : 9;
+        if (turns <= 0 || !writeLeases(leases, shape, 348000, leased) || !writeConfig(config, leased, 736)) {
+            std::fprintf(stderr, "cannot write the generated files\n");
+            return 2;
+        }
+        std::printf("lease file: 348000 blocks over %d addresses, %.1f MB\n", leased,
+                    megabytes(QFileInfo(leases).size()));
+        return wholeProcesses(app.applicationFilePath(), leases, config, turns, true) ? 0 : 1;
     }
     const bool generate6 = arguments.size() == 4 && arguments.at(1) == QLatin1String("--generate6");
     if (generate6 || (arguments.size() == 2 && arguments.at(1) == QLatin1String("--ipv6"))) {
@@ -555,33 +600,8 @@ int main(int argc, char *argv[])
                     pools, ours / pools, pools / ours, ok ? "met" : "MISSED");
     }
 
-    {
-        // What a user waits for: whole processes, the file read cold each time.
-        const QString self = app.applicationFilePath();
-        const std::vector<std::vector<double>> turns = coldTurns(
-            leases, {{self, "--reload-only", leases}, {"dhcpd-pools", "-c", config, "-l", leases}, {"cat", leases}}, 7);
-        if (turns.empty()) {
-            std::printf(
-                "whole processes, cold             not measured (dhcpd-pools missing or the cache not dropped)\n");
-            met = false;
-        } else {
-            const Spread ours = spreadOf(turns[0]);
-            const Spread theirs = spreadOf(turns[1]);
-            const Spread plain = spreadOf(turns[2]);
-            const Spread toPools = ratioOf(turns[0], turns[1]);
-            const Spread toCat = ratioOf(turns[0], turns[2]);
-            const bool ok = toPools.median <= 0.5 && toCat.median <= 4;
-            met = met && ok;
-            std::printf(
-                "whole processes, the lease file cold, 7 turns, median (min-max):\n"
-                "  bench_leases --reload-only   %.3f s (%.3f-%.3f)\n"
-                "  dhcpd-pools                  %.3f s (%.3f-%.3f)   ours/its %.2f (%.2f-%.2f), target <= 0.5\n"
-                "  cat                          %.3f s (%.3f-%.3f)   ours/its %.2f (%.2f-%.2f), target <= 4   %s\n",
-                ours.median, ours.low, ours.high, theirs.median, theirs.low, theirs.high, toPools.median, toPools.low,
-                toPools.high, plain.median, plain.low, plain.high, toCat.median, toCat.low, toCat.high,
-                ok ? "met" : "MISSED");
-        }
-    }
+    // What a user waits for: whole processes, the file read cold each time.
+    met = wholeProcesses(app.applicationFilePath(), leases, config, 7, false) && met;
 
     const QString script = QStringLiteral("import sys\nfrom isc_dhcp_leases import IscDhcpLeases\n"
                                           "IscDhcpLeases(sys.argv[1]).get()\n");
