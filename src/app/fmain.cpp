@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <QSortFilterProxyModel>
 
+#include <algorithm>
 #include <utility>
 
 static const char *const SizeKey = "MainWindow/Size";
@@ -231,10 +232,12 @@ void FMain::expandInserted()
 {
     QTreeView *tree = form->topologyTree;
     const QList<QPersistentModelIndex> nodes = std::exchange(insertedNodes, {});
-    // New rows may carry a longer label than the first column was sized for.
-    if (!nodes.isEmpty())
-        QMetaObject::invokeMethod(
-            tree, [tree] { tree->resizeColumnToContents(0); }, Qt::QueuedConnection);
+    // New rows may carry a longer label than the first column was sized for;
+    // measuring them alone spares shaping the text of a thousand rows around.
+    int widest = 0;
+    int measured = 0;
+    const int measureAtMost = tree->header()->resizeContentsPrecision();
+    const int decoration = tree->rootIsDecorated() ? 1 : 0;
     for (const QPersistentModelIndex &node : nodes) {
         if (!node.isValid())
             continue;
@@ -244,6 +247,10 @@ void FMain::expandInserted()
         QVector<QPair<QModelIndex, int>> pending{{node, level}};
         while (!pending.isEmpty()) {
             const QPair<QModelIndex, int> item = pending.takeLast();
+            if (measureAtMost < 0 || measured++ < measureAtMost)
+                widest = std::max(widest,
+                                  tree->sizeHintForIndex(item.first).width()
+                                      + tree->indentation() * (item.second + decoration));
             if (item.second > ExpandedLevels || !configModel->hasChildren(item.first))
                 continue;
             tree->expand(item.first);
@@ -251,6 +258,8 @@ void FMain::expandInserted()
                 pending.append({configModel->index(row, 0, item.first), item.second + 1});
         }
     }
+    if (widest > tree->columnWidth(0))
+        tree->setColumnWidth(0, widest);
 }
 
 void FMain::loadTopologyView()
