@@ -2,6 +2,7 @@
 
 #include "config/configundo.h"
 #include "config/dhcpdconfigmodel.h"
+#include "files/watchedfile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -22,7 +23,7 @@ QByteArray digestOf(const QString &path, QByteArray *bytes = nullptr)
         return QByteArrayLiteral("unreadable");
     if (bytes)
         *bytes = read;
-    return QCryptographicHash::hash(read, QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(read, WatchedFile::DigestAlgorithm);
 }
 
 } // namespace

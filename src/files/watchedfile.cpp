@@ -63,7 +63,7 @@ QByteArray WatchedFile::digestOf(const QString &path)
     QFile file;
     if (!fd.isValid() || !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return QByteArrayLiteral("unreadable");
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(DigestAlgorithm);
     if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
         return QByteArrayLiteral("unreadable");
     return hash.result();
@@ -91,7 +91,7 @@ void WatchedFile::remember(const QByteArray &bytes)
 const QByteArray &WatchedFile::knownDigest() const
 {
     if (known.isEmpty()) {
-        known = QCryptographicHash::hash(knownBytes, QCryptographicHash::Sha256);
+        known = QCryptographicHash::hash(knownBytes, DigestAlgorithm);
         knownBytes.clear();
     }
     return known;

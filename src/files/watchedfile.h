@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
@@ -32,6 +33,10 @@ public:
     QByteArray digest() const;
 
     static QByteArray digestOf(const QString &path);
+    // It tells a changed file from the known version, no more: nobody who can
+    // write the file has to be kept from forging one, and in Qt 5 SHA-1 takes
+    // a sixth of SHA-256's time (5 against 31 ms on 1.8 MB), several times a save.
+    static constexpr QCryptographicHash::Algorithm DigestAlgorithm = QCryptographicHash::Sha1;
 
 signals:
     // The file or its directory was touched; the watch follows the path again.
