@@ -1464,6 +1464,10 @@ Nichts wurde gespeichert.</translation>
         <translation>Der DHCPv6-Server lehnt %1 ab, daher wurde der Server weder gestoppt noch gestartet.
 %2</translation>
     </message>
+    <message>
+        <source>Add to the topology</source>
+        <translation>Zur Topologie hinzufügen</translation>
+    </message>
 </context>
 <context>
     <name>FileBackups</name>

@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSortFilterProxyModel>
@@ -137,8 +138,23 @@ FMain::FMain(QWidget *parent)
     setUpPoolsTab();
     setUpTopology6();
 
-    resize(QSettings().value(QLatin1String(SizeKey), size()).toSize());
+    resize(QSettings().value(QLatin1String(SizeKey), defaultSize()).toSize());
     form->topologyTree->setFocus();
+}
+
+// The form's size, as wide as the tool bars need to show every command in
+// the language the window speaks. Where the screen is too narrow for them in
+// one row, the Add commands take a row of their own.
+QSize FMain::defaultSize()
+{
+    const int available = screen()->availableGeometry().width();
+    const int oneRow = form->toolBar->sizeHint().width() + form->addToolBar->sizeHint().width();
+    int needed = oneRow;
+    if (oneRow > available) {
+        insertToolBarBreak(form->addToolBar);
+        needed = qMax(form->toolBar->sizeHint().width(), form->addToolBar->sizeHint().width());
+    }
+    return {qMin(qMax(width(), needed), available), height()};
 }
 
 FMain::~FMain()

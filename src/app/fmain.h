@@ -111,6 +111,7 @@ private slots:
     void selectPrevLease();
 
 private:
+    QSize defaultSize();
     // Construction steps that belong to the service, lease and topology commands.
     void setUpServerManager();
     void setUpLeaseTable();
