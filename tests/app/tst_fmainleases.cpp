@@ -378,6 +378,10 @@ void TestFMainLeases::reserveOfClientKnownInIncludedFileRefused()
 void TestFMainLeases::contextMenuOnlyOnARow()
 {
     Tab tab = openLeasesTab();
+    // Room below the last row, whatever the tool bars take.
+    const QSize size = tab.window->size();
+    tab.window->resize(size.width(), size.height() + 200);
+    QTRY_COMPARE(tab.window->size(), QSize(size.width(), size.height() + 200));
     const QPoint empty(tab.table->viewport()->width() - 2, tab.table->viewport()->height() - 2);
     QVERIFY(!tab.table->indexAt(empty).isValid());
     QCOMPARE(ModalHelper::menuOpenedBy([&] { emit tab.table->customContextMenuRequested(empty); }), QStringList());
