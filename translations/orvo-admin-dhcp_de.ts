@@ -77,12 +77,12 @@ Only interface names of letters, digits and the characters . _ - : @ can be sele
 Nur Schnittstellennamen aus Buchstaben, Ziffern und den Zeichen . _ - : @ können ausgewählt werden.</translation>
     </message>
     <message>
-        <source>%1 is left as it is: line %2 may set INTERFACESv4 in a way that cannot be read here exactly.
+        <source>%1 is left as it is: line %2 may set %4 in a way that cannot be read here exactly.
 %3
-Change that line by hand, for example to INTERFACESv4=&quot;eth0 eth1&quot;.</source>
-        <translation>%1 bleibt unverändert: Zeile %2 setzt INTERFACESv4 womöglich auf eine Weise, die hier nicht genau gelesen werden kann.
+Change that line by hand, for example to %4=&quot;eth0 eth1&quot;.</source>
+        <translation>%1 bleibt unverändert: Zeile %2 setzt %4 womöglich auf eine Weise, die hier nicht genau gelesen werden kann.
 %3
-Ändern Sie diese Zeile von Hand, zum Beispiel zu INTERFACESv4=&quot;eth0 eth1&quot;.</translation>
+Ändern Sie diese Zeile von Hand, zum Beispiel zu %4=&quot;eth0 eth1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -1550,6 +1550,14 @@ Nichts wurde gespeichert.</translation>
     <message>
         <source>This name cannot be written to the server&apos;s defaults file</source>
         <translation>Dieser Name kann nicht in die Voreinstellungsdatei des Servers geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Available interfaces (IPv6)</source>
+        <translation>Verfügbare Schnittstellen (IPv6)</translation>
+    </message>
+    <message>
+        <source>The interfaces the DHCPv6 server listens on (INTERFACESv6)</source>
+        <translation>Die Schnittstellen, an denen der DHCPv6-Server lauscht (INTERFACESv6)</translation>
     </message>
 </context>
 <context>

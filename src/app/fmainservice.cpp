@@ -95,7 +95,7 @@ void FMain::startStopServer()
 void FMain::getInterfaces()
 {
     serverManager->readInterfaces();
-    InterfacesDialog dialog(serverManager->interfaces(), this);
+    InterfacesDialog dialog(serverManager->interfaces(), serverManager->interfaces6(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The question's wording, "rewrited" included, is the one users know; kept on purpose.
@@ -105,6 +105,8 @@ void FMain::getInterfaces()
     question.setInformativeText(
         tr("The interfaces are written to %1; a restart of the DHCP server applies them.").arg(Dhcp::DefaultsFile));
     question.setDefaultButton(QMessageBox::Save);
-    if (question.exec() == QMessageBox::Save)
-        serverManager->setInterfaces(dialog.interfaceSelection());
+    if (question.exec() != QMessageBox::Save)
+        return;
+    serverManager->setInterfaces(dialog.interfaceSelection());
+    serverManager->setInterfaces6(dialog.interfaceSelection6());
 }

@@ -25,3 +25,20 @@ QVector<InterfaceAddresses::Entry> InterfaceAddresses::current()
     freeifaddrs(list);
     return entries;
 }
+
+QStringList InterfaceAddresses::ipv6Names()
+{
+    QStringList names;
+    struct ifaddrs *list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return names;
+    for (const struct ifaddrs *item = list; item; item = item->ifa_next) {
+        if (!item->ifa_addr || item->ifa_addr->sa_family != AF_INET6 || (item->ifa_flags & IFF_LOOPBACK))
+            continue;
+        const QString name = QString::fromLatin1(item->ifa_name);
+        if (!names.contains(name))
+            names.append(name);
+    }
+    freeifaddrs(list);
+    return names;
+}

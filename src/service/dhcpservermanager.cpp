@@ -314,8 +314,33 @@ QMap<QString, bool> DhcpServerManager::interfaces() const
 
 void DhcpServerManager::setInterfaces(const QMap<QString, bool> &selection, const QString &fileName)
 {
-    if (selection.isEmpty() || selection == interfaceMap)
+    if (selection.isEmpty() || selection == interfaceMap
+        || !isWritable(selection, defaults, InterfacesAssignment::Ipv4Variable, fileName))
         return;
+    interfaceMap = selection;
+    emit interfacesChanged(fileName);
+}
+
+void DhcpServerManager::setInterfaces6(const QMap<QString, bool> &selection, const QString &fileName)
+{
+    if (selection.isEmpty() || selection == interface6Map
+        || !isWritable(selection, defaults6, InterfacesAssignment::Ipv6Variable, fileName))
+        return;
+    interface6Map = selection;
+    // The INTERFACESv4 line may have been written since the file was read:
+    // the line is rewritten in the file as it is now.
+    if (defaults6.read(fileName) && defaults6.rewrite(fileName, selectedNames(interface6Map), backupDirectory)) {
+        defaults.read(fileName);
+        return;
+    }
+    qWarning("%s: %s", qPrintable(fileName), qPrintable(defaults6.errorString()));
+    readInterfaces(fileName);
+    emit error(tr("Unable to open file '%1' for write").arg(fileName));
+}
+
+bool DhcpServerManager::isWritable(const QMap<QString, bool> &selection, const DefaultsFile &file,
+                                   const QString &variable, const QString &fileName)
+{
     // The file is sourced by a shell as root: a name must not be able to
     // leave its quotes, so only plain names are written.
     for (auto it = selection.cbegin(); it != selection.cend(); ++it) {
@@ -323,19 +348,18 @@ void DhcpServerManager::setInterfaces(const QMap<QString, bool> &selection, cons
             emit error(tr("The interface '%1' cannot be written to %2.\n"
                           "Only interface names of letters, digits and the characters . _ - : @ can be selected.")
                            .arg(InterfacesAssignment::printable(it.key()), fileName));
-            return;
+            return false;
         }
     }
     // A value not read exactly could, rewritten, turn into a command.
-    if (defaults.unreadableLine() > 0) {
-        emit error(tr("%1 is left as it is: line %2 may set INTERFACESv4 in a way that cannot be read here exactly.\n"
-                      "%3\nChange that line by hand, for example to INTERFACESv4=\"eth0 eth1\".")
-                       .arg(fileName, QString::number(defaults.unreadableLine()),
-                            InterfacesAssignment::printable(defaults.unreadableText().left(200))));
-        return;
+    if (file.unreadableLine() > 0) {
+        emit error(tr("%1 is left as it is: line %2 may set %4 in a way that cannot be read here exactly.\n"
+                      "%3\nChange that line by hand, for example to %4=\"eth0 eth1\".")
+                       .arg(fileName, QString::number(file.unreadableLine()),
+                            InterfacesAssignment::printable(file.unreadableText().left(200)), variable));
+        return false;
     }
-    interfaceMap = selection;
-    emit interfacesChanged(fileName);
+    return true;
 }
 
 void DhcpServerManager::readInterfaces(const QString &fileName)
@@ -349,6 +373,9 @@ void DhcpServerManager::enumerateInterfaces()
     interfaceMap.clear();
     for (const InterfaceAddresses::Entry &entry : InterfaceAddresses::current())
         interfaceMap.insert(entry.name, false);
+    interface6Map.clear();
+    for (const QString &name : InterfaceAddresses::ipv6Names())
+        interface6Map.insert(name, false);
 }
 
 void DhcpServerManager::readDHCPServerConfig(const QString &fileName)
@@ -359,12 +386,15 @@ void DhcpServerManager::readDHCPServerConfig(const QString &fileName)
     }
     for (const QString &name : defaults.listeningNames())
         interfaceMap.insert(name, true);
+    defaults6.read(fileName);
+    for (const QString &name : defaults6.listeningNames())
+        interface6Map.insert(name, true);
 }
 
-QStringList DhcpServerManager::selectedNames() const
+QStringList DhcpServerManager::selectedNames(const QMap<QString, bool> &selection)
 {
     QStringList selected;
-    for (auto it = interfaceMap.cbegin(); it != interfaceMap.cend(); ++it) {
+    for (auto it = selection.cbegin(); it != selection.cend(); ++it) {
         if (it.value() && InterfacesAssignment::isWritableName(it.key()))
             selected.append(it.key());
     }
@@ -373,7 +403,7 @@ QStringList DhcpServerManager::selectedNames() const
 
 void DhcpServerManager::writeDHCPServerConfig(const QString &fn)
 {
-    if (defaults.rewrite(fn, selectedNames(), backupDirectory))
+    if (defaults.rewrite(fn, selectedNames(interfaceMap), backupDirectory))
         return;
     qWarning("%s: %s", qPrintable(fn), qPrintable(defaults.errorString()));
 

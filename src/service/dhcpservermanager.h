@@ -15,7 +15,7 @@ class QTimer;
 
 // Watches, starts, stops and restarts the isc-dhcp-server service through
 // systemctl, and keeps the interfaces the server listens on (the INTERFACESv4
-// line of its defaults file).
+// and INTERFACESv6 lines of its defaults file).
 //
 // The service state is found asynchronously; the window never waits for
 // systemctl. What the state means:
@@ -63,6 +63,9 @@ public:
 
     QMap<QString, bool> interfaces() const;
     void setInterfaces(const QMap<QString, bool> &selection, const QString &fileName = Dhcp::DefaultsFile);
+    // The DHCPv6 server's interfaces, INTERFACESv6, by the same rules.
+    QMap<QString, bool> interfaces6() const { return interface6Map; }
+    void setInterfaces6(const QMap<QString, bool> &selection, const QString &fileName = Dhcp::DefaultsFile);
     void readInterfaces(const QString &fileName = Dhcp::DefaultsFile);
     // Where a write keeps the version it replaces (none when empty).
     void setBackupDirectory(const QString &directory) { backupDirectory = directory; }
@@ -116,7 +119,11 @@ private:
     ExternalCommand *startSystemCtl(const QString &verb, int timeout);
     void enumerateInterfaces();
     void readDHCPServerConfig(const QString &fileName);
-    QStringList selectedNames() const;
+    // Whether `selection` may be written to the file's assignment; false
+    // after an error saying why.
+    bool isWritable(const QMap<QString, bool> &selection, const DefaultsFile &file, const QString &variable,
+                    const QString &fileName);
+    static QStringList selectedNames(const QMap<QString, bool> &selection);
 
     ServerStates state = ServerBusy;
     Step step = Step::None;
@@ -132,6 +139,8 @@ private:
     int statusWait = 10000;
     DefaultsFile defaults;
     QMap<QString, bool> interfaceMap;
+    DefaultsFile defaults6{InterfacesAssignment::Ipv6Variable};
+    QMap<QString, bool> interface6Map;
     QString backupDirectory;
     StartCheck startCheckHook;
 

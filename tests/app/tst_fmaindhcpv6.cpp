@@ -8,15 +8,19 @@
 #include "config/configdocument.h"
 #include "config/dhcpdconfigmodel.h"
 #include "dialogs/host6inputdialog.h"
+#include "dialogs/interfacesdialog.h"
 #include "dialogs/restoreversiondialog.h"
 #include "files/filebackups.h"
 #include "leases/dhcpdleasesmodel.h"
 #include "paths/paths.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
@@ -40,6 +44,8 @@ private slots:
     void reserveOfKnownDuidRefused();
     void hostileLeaseWritesNoStatement();
     void restoreDhcpd6Conf();
+    void interfacesOfTheDhcpv6Server_data();
+    void interfacesOfTheDhcpv6Server();
     void restoredVersionIsJudgedBeforeSaving_data();
     void restoredVersionIsJudgedBeforeSaving();
 
@@ -105,6 +111,18 @@ void answerRestore(RestoreOffer *offer, const QString &file, bool restore)
         else
             dialog->reject();
     });
+}
+
+// What a shell that sources `path` finds in `variable`.
+QByteArray sourced(const QString &path, const QString &variable)
+{
+    QProcess shell;
+    shell.start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral(". \"$1\"; echo \"$%1\"").arg(variable), QStringLiteral("sh"), path});
+    if (!shell.waitForFinished(10000) || shell.exitCode() != 0)
+        return "<shell failed>";
+    return shell.readAllStandardOutput();
 }
 
 QString field(QDialog *dialog, const char *name)
@@ -395,6 +413,68 @@ void TestFMainDhcpv6::restoredVersionIsJudgedBeforeSaving()
     }
     QCOMPARE(TestFiles::readAll(Dhcp::Config6File), version);
     QCOMPARE(ConfigTest::dhcpd6Verdict(Dhcp::Config6File), QString());
+}
+
+void TestFMainDhcpv6::interfacesOfTheDhcpv6Server_data()
+{
+    QTest::addColumn<QStringList>("untick4");
+    QTest::addColumn<QStringList>("untick6");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("written");
+    const QByteArray head = "# Defaults for isc-dhcp-server\n";
+    QTest::newRow("one unticked") << QStringList() << QStringList{"lab7"} << int(QMessageBox::Save)
+                                  << QByteArray(head + "INTERFACESv4=\"lab4\"\nINTERFACESv6=\"lab6\"   # the lab\n");
+    QTest::newRow("both servers' lines in one save")
+        << QStringList{"lab4"} << QStringList{"lab6"} << int(QMessageBox::Save)
+        << QByteArray(head + "INTERFACESv4=\"\"\nINTERFACESv6=\"lab7\"   # the lab\n");
+    QTest::newRow("cancelled") << QStringList() << QStringList{"lab7"} << int(QMessageBox::Cancel) << QByteArray();
+}
+
+// The interfaces dialog shows INTERFACESv6 as a group of its own; the save
+// writes it by the rules of INTERFACESv4, comments and other lines kept.
+void TestFMainDhcpv6::interfacesOfTheDhcpv6Server()
+{
+    QFETCH(QStringList, untick4);
+    QFETCH(QStringList, untick6);
+    QFETCH(int, answer);
+    QFETCH(QByteArray, written);
+    const QByteArray before = "# Defaults for isc-dhcp-server\nINTERFACESv4=\"lab4\"\n"
+                              "INTERFACESv6=\"lab6 lab7\"   # the lab\n";
+    QVERIFY(TestFiles::writeAll(Dhcp::DefaultsFile, before));
+    const std::unique_ptr<FMain> window = fixture.makeWindow();
+    QStringList ticked4, ticked6;
+    const auto untick = [](QGroupBox *group, const QStringList &names, QStringList *ticked) {
+        for (QCheckBox *box : group->findChildren<QCheckBox *>()) {
+            if (box->isChecked())
+                *ticked << box->text();
+            if (names.contains(box->text()))
+                box->setChecked(false);
+        }
+    };
+    ModalHelper::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<InterfacesDialog *>(modal);
+        QVERIFY(dialog);
+        auto *group6 = dialog->findChild<QGroupBox *>(QStringLiteral("groupBox6"));
+        QVERIFY(group6 && group6->isVisible());
+        untick(dialog->findChild<QGroupBox *>(QStringLiteral("groupBox")), untick4, &ticked4);
+        untick(group6, untick6, &ticked6);
+        ModalHelper::answerMessageBox(QMessageBox::StandardButton(answer));
+        dialog->accept();
+    });
+    WindowFixture::action(window.get(), "actionInterfaces")->trigger();
+    QCOMPARE(ticked4, QStringList{"lab4"});
+    QCOMPARE(ticked6, (QStringList{"lab6", "lab7"}));
+    const QByteArray after = TestFiles::readAll(Dhcp::DefaultsFile);
+    if (written.isEmpty()) {
+        QCOMPARE(after, before);
+        return;
+    }
+    QCOMPARE(after, written);
+    QStringList expected{"lab6", "lab7"};
+    for (const QString &name : untick6)
+        expected.removeAll(name);
+    QCOMPARE(sourced(Dhcp::DefaultsFile, "INTERFACESv6"), expected.join(' ').toUtf8() + '\n');
+    QCOMPARE(sourced(Dhcp::DefaultsFile, "INTERFACESv4"), QByteArray(untick4.isEmpty() ? "lab4\n" : "\n"));
 }
 
 QTEST_MAIN(TestFMainDhcpv6)

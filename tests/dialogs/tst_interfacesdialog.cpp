@@ -15,6 +15,7 @@ class TestInterfacesDialog : public QObject
     Q_OBJECT
 
 private slots:
+    void layout_data();
     void layout();
     void boxes_data();
     void boxes();
@@ -23,6 +24,8 @@ private slots:
     void toggledSelection();
     void buttons_data();
     void buttons();
+    void ipv6Part_data();
+    void ipv6Part();
 };
 
 static QList<QCheckBox *> boxesOf(const QDialog &dialog)
@@ -30,27 +33,45 @@ static QList<QCheckBox *> boxesOf(const QDialog &dialog)
     return dialog.findChild<QGroupBox *>()->findChildren<QCheckBox *>();
 }
 
+void TestInterfacesDialog::layout_data()
+{
+    QTest::addColumn<bool>("withIpv6");
+    QTest::newRow("IPv4 only") << false;
+    QTest::newRow("IPv4 and IPv6") << true;
+}
+
 void TestInterfacesDialog::layout()
 {
+    QFETCH(bool, withIpv6);
     QWidget parent;
-    InterfacesDialog dialog(Selection{{"eth0", true}}, &parent);
-    QCOMPARE(dialog.parentWidget(), &parent);
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Select interfaces"));
+    const Selection ipv4{{"eth0", true}};
+    const Selection ipv6{{"eth1", false}};
+    const std::unique_ptr<InterfacesDialog> dialog(withIpv6 ? new InterfacesDialog(ipv4, ipv6, &parent)
+                                                            : new InterfacesDialog(ipv4, &parent));
+    QCOMPARE(dialog->parentWidget(), &parent);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Select interfaces"));
 
-    const auto groups = dialog.findChildren<QGroupBox *>();
-    QCOMPARE(groups.size(), 1);
+    // The IPv4 group first, the IPv6 one below it where there is one.
+    const auto groups = dialog->findChildren<QGroupBox *>();
+    QCOMPARE(groups.size(), 2);
     QCOMPARE(groups.first()->title(), QStringLiteral("Available interfaces"));
+    QCOMPARE(groups.last()->title(), QStringLiteral("Available interfaces (IPv6)"));
 
-    const auto buttonBoxes = dialog.findChildren<QDialogButtonBox *>();
+    const auto buttonBoxes = dialog->findChildren<QDialogButtonBox *>();
     QCOMPARE(buttonBoxes.size(), 1);
     QDialogButtonBox *buttons = buttonBoxes.first();
     QCOMPARE(buttons->standardButtons(), QDialogButtonBox::Save | QDialogButtonBox::Cancel);
     QCOMPARE(buttons->orientation(), Qt::Horizontal);
 
-    // The group box sits above the buttons.
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The group boxes sit above the buttons.
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QCOMPARE(groups.last()->isVisible(), withIpv6);
     QVERIFY(groups.first()->geometry().bottom() < buttons->geometry().top());
+    if (withIpv6) {
+        QVERIFY(groups.first()->geometry().bottom() < groups.last()->geometry().top());
+        QVERIFY(groups.last()->geometry().bottom() < buttons->geometry().top());
+    }
 }
 
 void TestInterfacesDialog::boxes_data()
@@ -167,6 +188,55 @@ void TestInterfacesDialog::buttons()
     QCOMPARE(responder.answered(), 1);
     // The selection is read after exec(), as the window does.
     QCOMPARE(dialog.interfaceSelection(), (Selection{{"eth0", true}}));
+}
+
+void TestInterfacesDialog::ipv6Part_data()
+{
+    QTest::addColumn<Selection>("interfaces6");
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<Selection>("expected6");
+
+    const Selection two{{"eth0", true}, {"wlan0", false}};
+    QTest::newRow("untouched") << two << QList<int>() << QStringList{"eth0", "wlan0"} << two;
+    QTest::newRow("tick one") << two << QList<int>{1} << QStringList{"eth0", "wlan0"}
+                              << Selection{{"eth0", true}, {"wlan0", true}};
+    QTest::newRow("untick one") << two << QList<int>{0} << QStringList{"eth0", "wlan0"}
+                                << Selection{{"eth0", false}, {"wlan0", false}};
+    QTest::newRow("hostile name shown, not obeyed")
+        << Selection{{"a\";id;\"\n", false}} << QList<int>() << QStringList{"a\";id;\"\\x0a"}
+        << Selection{{"a\";id;\"\n", false}};
+    QTest::newRow("none with IPv6") << Selection() << QList<int>() << QStringList() << Selection();
+}
+
+// The IPv6 group holds the DHCPv6 server's interfaces: its boxes change
+// only the IPv6 selection, the IPv4 one stays as given.
+void TestInterfacesDialog::ipv6Part()
+{
+    QFETCH(Selection, interfaces6);
+    QFETCH(QList<int>, clicks);
+    QFETCH(QStringList, texts);
+    QFETCH(Selection, expected6);
+
+    const Selection ipv4{{"eth0", false}, {"eth1", true}};
+    InterfacesDialog dialog(ipv4, interfaces6);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *group6 = dialog.findChild<QGroupBox *>(QStringLiteral("groupBox6"));
+    QVERIFY(group6);
+    const QList<QCheckBox *> boxes = group6->findChildren<QCheckBox *>();
+    QStringList shown;
+    for (QCheckBox *box : boxes)
+        shown << box->text();
+    QCOMPARE(shown, texts);
+    const QList<QLabel *> labels = group6->findChildren<QLabel *>();
+    QCOMPARE(labels.size(), interfaces6.isEmpty() ? 1 : 0);
+    if (interfaces6.isEmpty())
+        QCOMPARE(labels.first()->text(), QStringLiteral("Available interfaces are not found!"));
+    for (int index : clicks)
+        QTest::mouseClick(boxes.at(index), Qt::LeftButton, {}, QPoint(6, boxes.at(index)->height() / 2));
+    QCOMPARE(dialog.interfaceSelection6(), expected6);
+    QCOMPARE(dialog.interfaceSelection(), ipv4);
 }
 
 QTEST_MAIN(TestInterfacesDialog)

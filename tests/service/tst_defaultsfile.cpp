@@ -52,6 +52,8 @@ private slots:
     void ipv6RewriteKeepsIpv4Line();
     void startsDhcpv6_data();
     void startsDhcpv6();
+    void setInterfaces6_data();
+    void setInterfaces6();
 
 private:
     void watch(DhcpServerManager &manager);
@@ -728,6 +730,87 @@ void TestDefaultsFile::startsDhcpv6()
     const QString path = dir->filePath(QStringLiteral("isc-dhcp-server.start"));
     QVERIFY(TestFiles::writeAll(path, content));
     QCOMPARE(DefaultsFile::startsDhcpv6(path), starts);
+}
+
+void TestDefaultsFile::setInterfaces6_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<Selection>("selection");
+    QTest::addColumn<Selection>("selection6");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("error");
+
+    const QByteArray both = "# Defaults for isc-dhcp-server\n"
+                            "INTERFACESv4=\"eth0\"   # the office\n"
+                            "INTERFACESv6=\"\"\n"
+                            "OPTIONS=\"\"\n";
+    QTest::newRow("ticked") << both << Selection{{"eth0", true}} << Selection{{"eth1", true}, {"eth2", true}}
+                            << QByteArray("# Defaults for isc-dhcp-server\nINTERFACESv4=\"eth0\"   # the office\n"
+                                          "INTERFACESv6=\"eth1 eth2\"\nOPTIONS=\"\"\n")
+                            << QString();
+    QTest::newRow("both lines in one save")
+        << both << Selection{{"eth0", false}, {"br0", true}} << Selection{{"eth1", true}}
+        << QByteArray("# Defaults for isc-dhcp-server\nINTERFACESv4=\"br0\"   # the office\n"
+                      "INTERFACESv6=\"eth1\"\nOPTIONS=\"\"\n")
+        << QString();
+    QTest::newRow("trailing comment and export kept")
+        << QByteArray("INTERFACESv4=\"\"\nexport INTERFACESv6='eth1'  # lab\n") << Selection()
+        << Selection{{"eth1", false}, {"eth2", true}}
+        << QByteArray("INTERFACESv4=\"\"\nexport INTERFACESv6=\"eth2\"  # lab\n") << QString();
+    QTest::newRow("commented-out line stays, a live one is added")
+        << QByteArray("INTERFACESv4=\"eth0\"\n#INTERFACESv6=\"eth9\"\n") << Selection() << Selection{{"eth1", true}}
+        << QByteArray("INTERFACESv4=\"eth0\"\n#INTERFACESv6=\"eth9\"\nINTERFACESv6=\"eth1\"\n") << QString();
+    QTest::newRow("none ticked") << QByteArray("INTERFACESv6=\"eth1\"\n") << Selection() << Selection{{"eth1", false}}
+                                 << QByteArray("INTERFACESv6=\"\"\n") << QString();
+    QTest::newRow("unreadable line left alone")
+        << QByteArray("INTERFACESv4=\"eth0\"\nINTERFACESv6=\"$(cat /etc/ifaces6)\"\n") << Selection()
+        << Selection{{"eth1", true}} << QByteArray()
+        << QString("%1 is left as it is: line 2 may set INTERFACESv6 in a way that cannot be read here exactly.\n"
+                   "INTERFACESv6=\"$(cat /etc/ifaces6)\"\nChange that line by hand, for example to "
+                   "INTERFACESv6=\"eth0 eth1\".");
+    QTest::newRow("hostile name refused")
+        << both << Selection() << Selection{{"eth1\";reboot;\"", true}} << QByteArray()
+        << QString("The interface 'eth1\";reboot;\"' cannot be written to %1.\nOnly interface names of letters, "
+                   "digits and the characters . _ - : @ can be selected.");
+}
+
+// The DHCPv6 server's interfaces are written to INTERFACESv6 by the rules
+// of INTERFACESv4: what the shell then reads is the selection, every other
+// line stays as it was, and a line not read exactly is not touched.
+void TestDefaultsFile::setInterfaces6()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(Selection, selection);
+    QFETCH(Selection, selection6);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, error);
+
+    DhcpServerManager manager;
+    const QString path = readFrom(manager, content);
+    QVERIFY(!path.isEmpty());
+    events.clear();
+    if (!selection.isEmpty())
+        manager.setInterfaces(selection, path);
+    manager.setInterfaces6(selection6, path);
+    if (!error.isEmpty()) {
+        QCOMPARE(events, QStringList{"error: " + error.arg(path)});
+        QCOMPARE(TestFiles::readAll(path), content);
+        return;
+    }
+    QCOMPARE(TestFiles::readAll(path), written);
+    QByteArray value, errors;
+    QVERIFY(source(path, &value, &errors, InterfacesAssignment::Ipv6Variable));
+    QStringList ticked;
+    for (auto it = selection6.cbegin(); it != selection6.cend(); ++it) {
+        if (it.value())
+            ticked << it.key();
+    }
+    QCOMPARE(QString::fromLatin1(value), ticked.join(' '));
+    QVERIFY2(errors.isEmpty(), errors.constData());
+    // Read again, the file gives the selection back.
+    manager.readInterfaces(path);
+    for (const QString &name : ticked)
+        QVERIFY(manager.interfaces6().value(name));
 }
 
 QTEST_GUILESS_MAIN(TestDefaultsFile)

@@ -11,11 +11,13 @@
 using Selection = QMap<QString, bool>;
 
 // Runs in a network namespace of its own and builds the interfaces there:
-//   lan0    up, two IPv4 addresses
+//   lan0    up, two IPv4 addresses and an IPv6 one
 //   v6only  up, only an IPv6 address
 //   down0   down, one IPv4 address
 //   bare0   up, no address at all
 //   lo      loopback, up
+// No link makes an IPv6 link-local address of its own: what each holds is
+// what the test gave it.
 class TestEnumerateInterfaces : public QObject
 {
     Q_OBJECT
@@ -58,7 +60,7 @@ bool TestEnumerateInterfaces::addLink(const QString &name)
                                     QStringList{"type", "veth", "peer", "name", name + "p"}}) {
         probe.start(QStringLiteral("ip"), QStringList{"link", "add", name} + type);
         if (probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
-            return true;
+            return ip({"link", "set", "dev", name, "addrgenmode", "none"});
     }
     qWarning() << "cannot create a link named" << name;
     return false;
@@ -74,6 +76,7 @@ void TestEnumerateInterfaces::initTestCase()
     QVERIFY(addLink("lan0"));
     QVERIFY(ip({"addr", "add", "192.0.2.1/24", "dev", "lan0"}));
     QVERIFY(ip({"addr", "add", "198.51.100.1/24", "dev", "lan0"}));
+    QVERIFY(ip({"-6", "addr", "add", "2001:db8:1::1/64", "dev", "lan0", "nodad"}));
     QVERIFY(ip({"link", "set", "lan0", "up"}));
     QVERIFY(addLink("v6only"));
     QVERIFY(ip({"link", "set", "v6only", "up"}));
@@ -90,7 +93,9 @@ void TestEnumerateInterfaces::initTestCase()
     QVERIFY2(addresses.contains("v6only    inet6 2001:db8::1/64"), addresses.constData());
     QVERIFY2(!addresses.contains("v6only    inet "), addresses.constData());
     QVERIFY2(addresses.contains("down0    inet 203.0.113.1/24"), addresses.constData());
-    QVERIFY2(!addresses.contains("bare0    inet "), addresses.constData());
+    QVERIFY2(!addresses.contains("bare0    inet"), addresses.constData());
+    QVERIFY2(!addresses.contains("down0    inet6"), addresses.constData());
+    QVERIFY2(addresses.contains("lo    inet6 ::1/128"), addresses.constData());
     QByteArray down;
     QVERIFY(ip({"-o", "link", "show", "down0"}, &down));
     QVERIFY2(!down.contains(",UP"), down.constData());
@@ -106,28 +111,39 @@ void TestEnumerateInterfaces::offeredInterfaces_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<Selection>("expected");
+    QTest::addColumn<QByteArray>("line6");
+    QTest::addColumn<Selection>("expected6");
 
+    const Selection none6{{"lan0", false}, {"v6only", false}};
     QTest::newRow("nothing configured") << QByteArray("INTERFACESv4=\"\"")
-                                        << Selection{{"down0", false}, {"lan0", false}};
+                                        << Selection{{"down0", false}, {"lan0", false}}
+                                        << QByteArray("INTERFACESv6=\"\"") << none6;
     QTest::newRow("one configured") << QByteArray("INTERFACESv4=\"lan0\"")
-                                    << Selection{{"down0", false}, {"lan0", true}};
+                                    << Selection{{"down0", false}, {"lan0", true}}
+                                    << QByteArray("INTERFACESv6=\"v6only\"")
+                                    << Selection{{"lan0", false}, {"v6only", true}};
     QTest::newRow("loopback, IPv6-only and absent names kept")
         << QByteArray("INTERFACESv4=\"lo v6only bare0 ghost0 down0\"")
         << Selection{{"bare0", true}, {"down0", true}, {"ghost0", true},
-                     {"lan0", false}, {"lo", true},    {"v6only", true}};
+                     {"lan0", false}, {"lo", true},    {"v6only", true}}
+        << QByteArray("INTERFACESv6=\"lo down0 ghost0\"")
+        << Selection{{"down0", true}, {"ghost0", true}, {"lan0", false}, {"lo", true}, {"v6only", false}};
 }
 
 void TestEnumerateInterfaces::offeredInterfaces()
 {
     QFETCH(QByteArray, line);
     QFETCH(Selection, expected);
+    QFETCH(QByteArray, line6);
+    QFETCH(Selection, expected6);
 
     const QString path = dir.filePath(QStringLiteral("isc-dhcp-server"));
-    QVERIFY(TestFiles::writeAll(path, "# Defaults for isc-dhcp-server\n" + line + "\nINTERFACESv6=\"\"\n"));
+    QVERIFY(TestFiles::writeAll(path, "# Defaults for isc-dhcp-server\n" + line + "\n" + line6 + "\n"));
     DhcpServerManager manager;
     QSignalSpy errors(&manager, &DhcpServerManager::error);
     manager.readInterfaces(path);
     QCOMPARE(manager.interfaces(), expected);
+    QCOMPARE(manager.interfaces6(), expected6);
     QCOMPARE(errors.count(), 0);
 }
 
