@@ -84,6 +84,22 @@ Change that line by hand, for example to %4=&quot;eth0 eth1&quot;.</source>
 %3
 Ändern Sie diese Zeile von Hand, zum Beispiel zu %4=&quot;eth0 eth1&quot;.</translation>
     </message>
+    <message>
+        <source>DHCP-server is running (IPv6)</source>
+        <translation>DHCP-Server läuft (IPv6)</translation>
+    </message>
+    <message>
+        <source>DHCP-server is running (IPv4 and IPv6)</source>
+        <translation>DHCP-Server läuft (IPv4 und IPv6)</translation>
+    </message>
+    <message>
+        <source>DHCP-server is running (IPv4), the DHCPv6 server is not</source>
+        <translation>DHCP-Server läuft (IPv4), der DHCPv6-Server nicht</translation>
+    </message>
+    <message>
+        <source>DHCP-server is running (IPv6), the IPv4 server is not</source>
+        <translation>DHCP-Server läuft (IPv6), der IPv4-Server nicht</translation>
+    </message>
 </context>
 <context>
     <name>DhcpdCheckReport</name>

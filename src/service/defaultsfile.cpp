@@ -76,7 +76,19 @@ bool DefaultsFile::startsDhcpv6(const QString &path)
     // A line not read exactly may set either: the check is made, not skipped.
     if (ipv6.unreadableLine() || ipv4.unreadableLine())
         return true;
-    return !ipv6.listeningNames().isEmpty() || ipv4.listeningNames().isEmpty();
+    // The init script takes the older INTERFACES for INTERFACESv4 when that is empty.
+    return !ipv6.listeningNames().isEmpty()
+        || (ipv4.listeningNames().isEmpty() && listeningNames(path, QStringLiteral("INTERFACES")).isEmpty());
+}
+
+bool DefaultsFile::startsDhcpv4(const QString &path)
+{
+    DefaultsFile ipv4;
+    DefaultsFile ipv6(InterfacesAssignment::Ipv6Variable);
+    if (!ipv4.read(path) || !ipv6.read(path))
+        return false;
+    return ipv4.unreadableLine() || !ipv4.listeningNames().isEmpty()
+        || !listeningNames(path, QStringLiteral("INTERFACES")).isEmpty() || ipv6.listeningNames().isEmpty();
 }
 
 QString DefaultsFile::unreadableText() const

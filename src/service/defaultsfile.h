@@ -25,8 +25,12 @@ public:
     static QStringList listeningNames(const QString &path,
                                       const QString &variable = InterfacesAssignment::Ipv4Variable);
     // Whether the init script starts the DHCPv6 server with the file at
-    // `path`: when INTERFACESv6 names interfaces, or neither variable does.
+    // `path`: when INTERFACESv6 names interfaces, or neither variable does
+    // (INTERFACESv4 standing for the older INTERFACES as well).
     static bool startsDhcpv6(const QString &path);
+    // Whether it starts the IPv4 server: when INTERFACESv4 (or the older
+    // INTERFACES) names interfaces, or INTERFACESv6 does not.
+    static bool startsDhcpv4(const QString &path);
 
     // The line number (from 1) of a line that may set the variable in a way
     // not read here, so that the file is not rewritten; 0 when there is none.

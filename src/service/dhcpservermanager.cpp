@@ -35,7 +35,15 @@ QString DhcpServerManager::serverStateText() const
     case ServerBusy:
         return tr("Updating DHCP-server status...");
     case ServerRunning:
-        return tr("DHCP-server is running");
+        // Only the IPv4 server to start, or processes not told apart: as before.
+        if (!(expectedServers & Dhcpv6) || !seenServers)
+            return tr("DHCP-server is running");
+        if (expectedServers == Dhcpv6 && seenServers == Dhcpv6)
+            return tr("DHCP-server is running (IPv6)");
+        if (seenServers == (Dhcpv4 | Dhcpv6))
+            return tr("DHCP-server is running (IPv4 and IPv6)");
+        return seenServers == Dhcpv4 ? tr("DHCP-server is running (IPv4), the DHCPv6 server is not")
+                                     : tr("DHCP-server is running (IPv6), the IPv4 server is not");
     case ServerStopped:
         return tr("DHCP-server is stopped");
     case ServerUnknown:
@@ -149,6 +157,8 @@ void DhcpServerManager::handleStatus(const ExternalCommand::Result &result)
         problem = detailsOf(result);
     } else if (output.contains(QLatin1String("Active: active (running)"), Qt::CaseInsensitive)) {
         answer = Answer::Running;
+        expectedServers = startedServers();
+        seenServers = runningServers(output);
     } else if (output.contains(QLatin1String("Active: failed"), Qt::CaseInsensitive)) {
         answer = Answer::Failed;
     } else if (output.contains(QLatin1String("Active: inactive (dead)"), Qt::CaseInsensitive)) {
@@ -175,6 +185,37 @@ void DhcpServerManager::handleStatus(const ExternalCommand::Result &result)
         problem = excerpt(result.output);
     }
     continueOperation(answer, problem);
+}
+
+int DhcpServerManager::runningServers(const QString &status)
+{
+    int servers = 0;
+    bool inGroup = false;
+    for (const QString &line : status.split(QLatin1Char('\n'))) {
+        if (!inGroup) {
+            inGroup = line.trimmed().startsWith(QLatin1String("CGroup:"));
+            continue;
+        }
+        if (line.trimmed().isEmpty())
+            break;
+        // "├─1203 /usr/sbin/dhcpd -6 -q -cf /etc/dhcp/dhcpd6.conf eth0"
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const int program = int(words.indexOf(QStringLiteral("/usr/sbin/dhcpd")));
+        if (program < 0)
+            continue;
+        // The server's own default is IPv4.
+        servers |= words.mid(program + 1).contains(QStringLiteral("-6")) ? Dhcpv6 : Dhcpv4;
+    }
+    return servers;
+}
+
+int DhcpServerManager::startedServers()
+{
+    int servers = DefaultsFile::startsDhcpv4(Dhcp::DefaultsFile) ? Dhcpv4 : 0;
+    // Without dhcpd6.conf the init script's start of dhcpd -6 fails.
+    if (QFileInfo::exists(Dhcp::Config6File) && DefaultsFile::startsDhcpv6(Dhcp::DefaultsFile))
+        servers |= Dhcpv6;
+    return servers;
 }
 
 DhcpServerManager::ServerStates DhcpServerManager::stateOf(Answer answer)

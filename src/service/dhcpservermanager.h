@@ -20,7 +20,9 @@ class QTimer;
 // The service state is found asynchronously; the window never waits for
 // systemctl. What the state means:
 //   ServerBusy     a status check or a command is under way
-//   ServerRunning  the last check saw "Active: active (running)"
+//   ServerRunning  the last check saw "Active: active (running)"; the unit's
+//                  processes tell which of the IPv4 and the DHCPv6 server
+//                  the init script started run
 //   ServerStopped  the last check saw "Active: inactive (dead)"
 //   ServerFailed   the last check saw "Active: failed": stopped, and the log says why
 //   ServerUnknown  the last check gave nothing that could be read (systemctl
@@ -102,6 +104,8 @@ private slots:
 
 private:
     enum class Step { None, Checking, CheckingFile, Commanding };
+    // The servers the init script starts, as flags.
+    enum Server { Dhcpv4 = 1, Dhcpv6 = 2 };
     enum class Operation { None, Start, Stop, Restart };
     // What one status check saw.
     enum class Answer { Running, Stopped, Failed, Changing, Unknown };
@@ -116,6 +120,10 @@ private:
     void reportFailure(const QString &message);
     void finish(ServerStates newState);
     static ServerStates stateOf(Answer answer);
+    // The servers among the processes `status` lists below "CGroup:".
+    static int runningServers(const QString &status);
+    // The servers the init script starts with the files as they are now.
+    static int startedServers();
     ExternalCommand *startSystemCtl(const QString &verb, int timeout);
     void enumerateInterfaces();
     void readDHCPServerConfig(const QString &fileName);
@@ -126,6 +134,8 @@ private:
     static QStringList selectedNames(const QMap<QString, bool> &selection);
 
     ServerStates state = ServerBusy;
+    int expectedServers = Dhcpv4;
+    int seenServers = Dhcpv4;
     Step step = Step::None;
     Operation operation = Operation::None;
     bool commandSent = false;

@@ -18,11 +18,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSortFilterProxyModel>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -44,6 +46,8 @@ private slots:
     void reserveOfKnownDuidRefused();
     void hostileLeaseWritesNoStatement();
     void restoreDhcpd6Conf();
+    void serviceStateCoversDhcpv6_data();
+    void serviceStateCoversDhcpv6();
     void interfacesOfTheDhcpv6Server_data();
     void interfacesOfTheDhcpv6Server();
     void restoredVersionIsJudgedBeforeSaving_data();
@@ -413,6 +417,44 @@ void TestFMainDhcpv6::restoredVersionIsJudgedBeforeSaving()
     }
     QCOMPARE(TestFiles::readAll(Dhcp::Config6File), version);
     QCOMPARE(ConfigTest::dhcpd6Verdict(Dhcp::Config6File), QString());
+}
+
+void TestFMainDhcpv6::serviceStateCoversDhcpv6_data()
+{
+    QTest::addColumn<QByteArray>("defaults");
+    QTest::addColumn<bool>("dhcpv6Dead");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("both servers") << QByteArray("INTERFACESv4=\"\"\nINTERFACESv6=\"\"\n") << false
+                                  << "DHCP-server is running (IPv4 and IPv6)";
+    QTest::newRow("the DHCPv6 server died") << QByteArray("INTERFACESv4=\"\"\nINTERFACESv6=\"\"\n") << true
+                                            << "DHCP-server is running (IPv4), the DHCPv6 server is not";
+    QTest::newRow("the DHCPv6 server alone")
+        << QByteArray("INTERFACESv6=\"eth1\"\n") << false << "DHCP-server is running (IPv6)";
+    QTest::newRow("the IPv4 server alone")
+        << QByteArray("INTERFACESv4=\"eth0\"\n") << false << "DHCP-server is running";
+}
+
+// The status bar tells which of the servers the init script started run.
+void TestFMainDhcpv6::serviceStateCoversDhcpv6()
+{
+    QFETCH(QByteArray, defaults);
+    QFETCH(bool, dhcpv6Dead);
+    QFETCH(QString, label);
+    QVERIFY(TestFiles::writeAll(Dhcp::DefaultsFile, defaults));
+    QVERIFY(fixture.setServiceState(QStringLiteral("running")));
+    if (dhcpv6Dead)
+        QVERIFY(fixture.setServiceControl(QStringLiteral("dhcpd6.dead"), QByteArray()));
+    const std::unique_ptr<FMain> window = fixture.makeWindow();
+    const auto shown = [&window] {
+        for (QLabel *candidate :
+             window->findChild<QStatusBar *>(QStringLiteral("statusBar"))->findChildren<QLabel *>()) {
+            if (candidate->indent() == 5)
+                return candidate->text();
+        }
+        return QString();
+    };
+    QTRY_COMPARE(shown(), label);
+    QCOMPARE(WindowFixture::action(window.get(), "actionStartStopServer")->text(), QStringLiteral("Stop DHCP-server"));
 }
 
 void TestFMainDhcpv6::interfacesOfTheDhcpv6Server_data()

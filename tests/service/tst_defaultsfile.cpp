@@ -721,6 +721,10 @@ void TestDefaultsFile::startsDhcpv6_data()
     QTest::newRow("neither") << QByteArray("INTERFACESv4=\"\"\nINTERFACESv6=\"\"\n") << true;
     QTest::newRow("IPv6 in a comment") << QByteArray("INTERFACESv4=eth0\n#INTERFACESv6=eth0\n") << false;
     QTest::newRow("IPv6 not read exactly") << QByteArray("INTERFACESv4=eth0\nINTERFACESv6=$(echo eth0)\n") << true;
+    // The init script takes INTERFACES of old as INTERFACESv4.
+    QTest::newRow("INTERFACES of old") << QByteArray("INTERFACES=\"eth0\"\n") << false;
+    QTest::newRow("INTERFACES of old beside INTERFACESv6")
+        << QByteArray("INTERFACES=\"eth0\"\nINTERFACESv6=\"eth1\"\n") << true;
 }
 
 void TestDefaultsFile::startsDhcpv6()

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMetaEnum>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -59,6 +60,8 @@ private slots:
     void initTestCase();
     void init();
 
+    void runningServersShown_data();
+    void runningServersShown();
     void startupCheck_data();
     void startupCheck();
     void statusOutput_data();
@@ -86,6 +89,7 @@ private:
     pid_t hungPid(const QString &command) const;
 
     QTemporaryDir etcDefault;
+    QTemporaryDir etcDhcp;
     QTemporaryDir stateDir;
     QTemporaryDir scratch;
     QStringList events;
@@ -98,6 +102,8 @@ void TestDhcpServerManager::initTestCase()
     QVERIFY(QFile::copy(TestFiles::dataPath(QStringLiteral("service/isc-dhcp-server")),
                         etcDefault.filePath(QStringLiteral("isc-dhcp-server"))));
     QVERIFY(PrivateMounts::bind(etcDefault.path(), QFileInfo(Dhcp::DefaultsFile).absolutePath()));
+    // Whether a dhcpd6.conf is there is the test's, not the host's.
+    QVERIFY(etcDhcp.isValid() && PrivateMounts::bind(etcDhcp.path(), QFileInfo(Dhcp::Config6File).absolutePath()));
     QVERIFY(StandIns::install(QStringLiteral(FAKE_SYSTEMCTL), QStringLiteral("/usr/bin/systemctl"), scratch.path(),
                               {{"FAKE_SYSTEMCTL_DIR", QFile::encodeName(stateDir.path())}}));
     QVERIFY(StandIns::install(QStringLiteral(FAKE_JOURNALCTL), QStringLiteral("/usr/bin/journalctl"), scratch.path(),
@@ -181,6 +187,58 @@ pid_t TestDhcpServerManager::hungPid(const QString &command) const
 {
     const QByteArray text = TestFiles::readAll(stateDir.filePath(command + QStringLiteral(".pid"))).trimmed();
     return pid_t(text.toInt());
+}
+
+void TestDhcpServerManager::runningServersShown_data()
+{
+    QTest::addColumn<QByteArray>("defaults");
+    QTest::addColumn<bool>("config6");
+    QTest::addColumn<bool>("dhcpv6Dead");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("IPv4 only") << QByteArray("INTERFACESv4=\"eth0\"\nINTERFACESv6=\"\"\n") << true << false
+                               << "DHCP-server is running";
+    QTest::newRow("neither set, no dhcpd6.conf")
+        << QByteArray("INTERFACESv4=\"\"\nINTERFACESv6=\"\"\n") << false << false << "DHCP-server is running";
+    QTest::newRow("neither set: both") << QByteArray("INTERFACESv4=\"\"\nINTERFACESv6=\"\"\n") << true << false
+                                       << "DHCP-server is running (IPv4 and IPv6)";
+    QTest::newRow("both set") << QByteArray("INTERFACESv4=\"eth0\"\nINTERFACESv6=\"eth1\"\n") << true << false
+                              << "DHCP-server is running (IPv4 and IPv6)";
+    QTest::newRow("IPv6 only") << QByteArray("INTERFACESv4=\"\"\nINTERFACESv6=\"eth1\"\n") << true << false
+                               << "DHCP-server is running (IPv6)";
+    QTest::newRow("the DHCPv6 server died") << QByteArray("INTERFACESv4=\"eth0\"\nINTERFACESv6=\"eth1\"\n") << true
+                                            << true << "DHCP-server is running (IPv4), the DHCPv6 server is not";
+    // The older variable still starts the IPv4 server alone.
+    QTest::newRow("INTERFACES of old") << QByteArray("INTERFACES=\"eth0\"\n") << true << false
+                                       << "DHCP-server is running";
+}
+
+// The init script runs dhcpd -4, dhcpd -6 or both in the one unit; the
+// state says which of those it started run.
+void TestDhcpServerManager::runningServersShown()
+{
+    QFETCH(QByteArray, defaults);
+    QFETCH(bool, config6);
+    QFETCH(bool, dhcpv6Dead);
+    QFETCH(QString, text);
+
+    const auto restore = qScopeGuard([this] {
+        QFile::remove(Dhcp::Config6File);
+        QVERIFY(QFile::remove(Dhcp::DefaultsFile));
+        QVERIFY(QFile::copy(TestFiles::dataPath(QStringLiteral("service/isc-dhcp-server")), Dhcp::DefaultsFile));
+    });
+    QVERIFY(TestFiles::writeAll(Dhcp::DefaultsFile, defaults));
+    if (config6)
+        QVERIFY(TestFiles::writeAll(Dhcp::Config6File, "subnet6 2001:db8::/64 {\n}\n"));
+    applyKnobs({"state=running"});
+    if (dhcpv6Dead)
+        applyKnobs({"dhcpd6.dead="});
+    DhcpServerManager manager;
+    watch(manager);
+    manager.checkRunning();
+    QTRY_VERIFY_WITH_TIMEOUT(eventsMatch({Running}), OperationWait);
+    QCOMPARE(manager.serverStateText(), text);
+    QVERIFY(manager.isRunning());
 }
 
 void TestDhcpServerManager::startupCheck_data()
