@@ -1484,6 +1484,25 @@ Nichts wurde gespeichert.</translation>
         <source>Add to the topology</source>
         <translation>Zur Topologie hinzufügen</translation>
     </message>
+    <message>
+        <source>The DHCPv6 export failed: %1</source>
+        <translation>Der DHCPv6-Export ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>The DHCPv6 configuration was exported to &apos;%1&apos;.</source>
+        <translation>Die DHCPv6-Konfiguration wurde nach &apos;%1&apos; exportiert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n active IPv6 lease(s) were exported to &apos;%1&apos;.</source>
+        <translation>
+            <numerusform>%n aktive IPv6-Lease wurde nach &apos;%1&apos; exportiert.</numerusform>
+            <numerusform>%n aktive IPv6-Leases wurden nach &apos;%1&apos; exportiert.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>dhcpd -6 refuses &apos;%1&apos;; it was exported as it reads:</source>
+        <translation>dhcpd -6 weist &apos;%1&apos; zurück; exportiert wurde, was sich lesen ließ:</translation>
+    </message>
 </context>
 <context>
     <name>FileBackups</name>

@@ -14,6 +14,7 @@
 #include "service/defaultsfile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -22,6 +23,27 @@
 #include <memory>
 #include <thread>
 
+namespace {
+
+// The source's check runs while the export reads and writes, and has ended
+// by the time the export returns.
+struct SourceCheck
+{
+    std::thread thread;
+    ~SourceCheck()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+    void finish()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+} // namespace
+
 KeaExport::Result KeaExport::run()
 {
     sourceRefusal.clear();
@@ -29,23 +51,13 @@ KeaExport::Result KeaExport::run()
     // as dhcpd ever ran it. dhcpd reads the file while the export runs.
     DhcpdCheckReport report;
     DhcpdCheckReport peerReport;
-    std::thread check;
-    // dhcpd -t -cf reads an IPv4 configuration.
-    if (checkSource && !ipv6)
-        check = std::thread([this, &report, &peerReport] {
-            report = DhcpdCheckRunner(dhcpd).checkFile(configFile);
+    SourceCheck check;
+    if (checkSource)
+        check.thread = std::thread([this, &report, &peerReport] {
+            report = checkRunner().checkFile(configFile);
             if (!peerConfigFile.isEmpty())
-                peerReport = DhcpdCheckRunner(dhcpd).checkFile(peerConfigFile);
+                peerReport = checkRunner().checkFile(peerConfigFile);
         });
-    struct Join
-    {
-        std::thread &thread;
-        ~Join()
-        {
-            if (thread.joinable())
-                thread.join();
-        }
-    } join{check};
     QString readError;
     const std::unique_ptr<DhcpdConfigDeclaration> root = DhcpdConfigReader::readFile(configFile, &readError);
     if (!root)
@@ -58,8 +70,7 @@ KeaExport::Result KeaExport::run()
             return true;
         },
         true);
-    if (check.joinable())
-        check.join();
+    check.finish();
     if (report.outcome() == DhcpdCheckReport::Refused)
         sourceRefusal = report.errorText();
     if (peerReport.outcome() == DhcpdCheckReport::Refused)
@@ -70,13 +81,50 @@ KeaExport::Result KeaExport::run()
 
 KeaExport::Result KeaExport::run(const DhcpdConfigModel &model)
 {
-    return run(
-        model.statement(QModelIndex()),
-        [&model](QByteArray *bytes, QVector<const DhcpdConfigStatement *> *lineOwners) {
-            QString reason;
-            return model.render(bytes, &reason, lineOwners);
-        },
-        !model.isModified());
+    sourceRefusal.clear();
+    const Render render = [&model](QByteArray *bytes, QVector<const DhcpdConfigStatement *> *lineOwners) {
+        QString reason;
+        return model.render(bytes, &reason, lineOwners);
+    };
+    // The server is shown the text a save would write, in the file's place.
+    DhcpdCheckReport report;
+    SourceCheck check;
+    QByteArray text;
+    if (checkSource && render(&text, nullptr))
+        check.thread = std::thread([this, &report, text] { report = checkRunner().checkBytes(text, configFile); });
+    const Result result = run(model.statement(QModelIndex()), render, !model.isModified());
+    check.finish();
+    if (report.outcome() == DhcpdCheckReport::Refused)
+        sourceRefusal = report.errorText();
+    return result == Carried && !sourceRefusal.isEmpty() ? NotAllCarried : result;
+}
+
+QString KeaExport::ipv6Beside(const QString &ipv4Output)
+{
+    if (ipv4Output.isEmpty())
+        return QString();
+    const QFileInfo info(ipv4Output);
+    QString name = info.fileName();
+    // A "4" of a number ("2024") is no protocol's.
+    const auto digit = [&name](int i) { return i >= 0 && i < name.size() && name.at(i).isDigit(); };
+    int four = name.lastIndexOf(QLatin1Char('4'));
+    while (four >= 0 && (digit(four - 1) || digit(four + 1)))
+        four = four > 0 ? name.lastIndexOf(QLatin1Char('4'), four - 1) : -1;
+    if (four >= 0) {
+        name[four] = QLatin1Char('6');
+    } else {
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        name.insert(dot > 0 ? dot : name.size(), QLatin1Char('6'));
+    }
+    return info.dir().filePath(name);
+}
+
+// dhcpd -t judges a dhcpd.conf, dhcpd -6 -t a dhcpd6.conf.
+DhcpdCheckRunner KeaExport::checkRunner() const
+{
+    DhcpdCheckRunner runner(dhcpd);
+    runner.setDhcpv6(ipv6);
+    return runner;
 }
 
 KeaExport::Result KeaExport::run(const DhcpdConfigStatement *root, const Render &render, bool asRead)
@@ -267,6 +315,11 @@ KeaExport::Result KeaExport::runIpv6(const DhcpdConfigDeclaration *top,
     if (!peerConfigFile.isEmpty() || !agentOutput.isEmpty() || !ddnsOutput.isEmpty() || !peerLeasesFile.isEmpty())
         return fail(tr("The export of dhcpd6.conf carries no failover pair and no DDNS."));
     KeaConfig6Exporter config(top, lineOf);
+    // Kea's DHCPv6 server finds a directly connected client's subnet only
+    // by the interface it came in on: INTERFACESv6, as dhcpd -6 listens.
+    QStringList listening = DefaultsFile::listeningNames(defaultsFile, InterfacesAssignment::Ipv6Variable);
+    listening.removeDuplicates();
+    config.setInterfaces(listening);
     if (!leasesOutput.isEmpty())
         config.setLeaseFile(QFileInfo(leasesOutput).absoluteFilePath());
     const QJsonObject json = config.run();

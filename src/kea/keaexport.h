@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class DhcpdCheckRunner;
 class DhcpdConfigModel;
 class KeaLeaseExporter;
 class DhcpdConfigStatement;
@@ -46,7 +47,8 @@ public:
     // The partner's dhcpd.leases, merged with leasesFile into both lease outputs.
     QString peerLeasesFile;
     QString peerLeasesOutput;
-    // run() first asks this server whether it accepts configFile.
+    // run() first asks this server whether it accepts configFile (dhcpd -6
+    // for a dhcpd6.conf); run(model) shows it the text a save would write.
     bool checkSource = false;
     // configFile is a dhcpd6.conf and leasesFile a dhcpd6.leases: the export
     // is Kea's "Dhcp6" and its "lease6" CSV (see useIpv6()).
@@ -59,6 +61,12 @@ public:
         leasesFile = Dhcp::Leases6File;
     }
     QString dhcpd = ExternalCommand::Dhcpd;
+
+    // Where the DHCPv6 export goes beside an IPv4 one: the same directory,
+    // the name's last "4" that stands alone a "6" ("kea-dhcp4.conf",
+    // "kea-leases4.csv" as Kea names its own), or a "6" before the suffix
+    // of a name without one.
+    static QString ipv6Beside(const QString &ipv4Output);
 
     // Reads configFile.
     Result run();
@@ -86,6 +94,7 @@ private:
     static QVector<int> lineStartsOf(const QByteArray &text);
     static KeaConfigExporter::LineOf linesAsRead();
     Result fail(const QString &text);
+    DhcpdCheckRunner checkRunner() const;
     bool writeConfigAndLeases(const QJsonObject &json, const QByteArray &csv);
     void takeLeaseNotes(const KeaLeaseExporter &exporter);
     QString checkOutputs() const;

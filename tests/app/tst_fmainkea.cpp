@@ -2,10 +2,13 @@
 // as shown (unsaved changes included), and the report.
 #include "keajson.h"
 #include "modalhelper.h"
+#include "peerprocess.h"
 #include "testfiles.h"
 #include "windowfixture.h"
 
 #include "app/fmain.h"
+#include "app/topology6page.h"
+#include "config/configdocument.h"
 #include "config/dhcpdconfigmodel.h"
 #include "leases/dhcpdleasesmodel.h"
 #include "paths/paths.h"
@@ -30,7 +33,10 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <grp.h>
 #include <sys/stat.h>
+
+using namespace PeerProcess;
 
 class TestFMainKea : public QObject
 {
@@ -47,6 +53,11 @@ private slots:
     void refusesAnotherUsersLink();
     void exportsBothHalvesOfAPair();
     void leaseViewsAgreeOnTime();
+    void exportsIpv6Beside();
+    void exportsTheIpv6TabAsShown_data();
+    void exportsTheIpv6TabAsShown();
+    void refusesPlantedIpv6Files_data();
+    void refusesPlantedIpv6Files();
 
 private:
     struct Report
@@ -85,6 +96,8 @@ void TestFMainKea::initTestCase()
 void TestFMainKea::init()
 {
     QVERIFY(fixture.resetFiles());
+    QFile::remove(Dhcp::Config6File);
+    QVERIFY(fixture.setServerInstalled(false));
 }
 
 void TestFMainKea::cleanup()
@@ -346,6 +359,158 @@ void TestFMainKea::leaseViewsAgreeOnTime()
     tabs->setCurrentIndex(1);
     QCOMPARE(stateOf("10.0.0.17").data().toString(), QStringLiteral("expired"));
     QCOMPARE(shownAddresses(table->model()), QStringList({"10.0.0.12", "10.0.0.16", "10.0.0.17"}));
+}
+
+namespace {
+
+// One lease of dhcpd6.conf's first subnet that ends long after the test.
+const QByteArray ActiveLease6 = "authoring-byte-order little-endian;\n\n"
+                                "ia-na \"\\001\\000\\000\\000\\000\\003\\000\\001\\002\\000^\\020\\000\\021\" {\n"
+                                "  cltt 6 2026/12/19 07:00:00;\n  iaaddr 2001:db8:0:1::111 {\n"
+                                "    binding state active;\n    preferred-life 1800;\n    max-life 3600;\n"
+                                "    ends 3 2099/12/30 12:00:00;\n  }\n}\n";
+
+QStringList keaEnvironment(const QString &dir)
+{
+    return {QStringLiteral("KEA_PIDFILE_DIR=") + dir, QStringLiteral("KEA_LOCKFILE_DIR=") + dir};
+}
+
+} // namespace
+
+// With a dhcpd6.conf the export writes Kea's DHCPv6 files beside the IPv4
+// ones, named as Kea names its own, and reports both in one report; the
+// statements of dhcpd6.conf name that file.
+void TestFMainKea::exportsIpv6Beside()
+{
+    QVERIFY(QFile::copy(TestFiles::dataPath(QStringLiteral("kea/dhcpd6.conf")), Dhcp::Config6File));
+    QVERIFY(TestFiles::writeAll(Dhcp::Leases6File, ActiveLease6));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto window = fixture.makeWindow();
+    const Report report = exportForKea(
+        window.get(),
+        only(dir.filePath(QStringLiteral("kea-dhcp4.conf")), dir.filePath(QStringLiteral("kea-leases4.csv"))));
+    const QString output6 = dir.filePath(QStringLiteral("kea-dhcp6.conf"));
+    const QString leases6 = dir.filePath(QStringLiteral("kea-leases6.csv"));
+    QCOMPARE(report.icon, QMessageBox::Warning);
+    QVERIFY2(report.text.contains(QStringLiteral("The DHCPv6 configuration was exported to '%1'.").arg(output6)),
+             qPrintable(report.text));
+    QVERIFY2(report.text.contains(QStringLiteral("1 active IPv6 lease(s) were exported to '%1'.").arg(leases6)),
+             qPrintable(report.text));
+    QVERIFY2(report.details.contains(Dhcp::Config6File + QStringLiteral(": line 9: log-facility local7;")),
+             qPrintable(report.details));
+    QVERIFY2(!report.informative.contains(QStringLiteral("refuses")), qPrintable(report.informative));
+
+    const Result check = run(QStringLiteral("kea-dhcp6"), {"-t", output6}, keaEnvironment(dir.path()));
+    QVERIFY2(check.exitCode == 0, check.output.constData());
+    const QJsonObject dhcp6 = QJsonDocument::fromJson(TestFiles::readAll(output6)).object().value("Dhcp6").toObject();
+    QCOMPARE(dhcp6.value("lease-database").toObject().value("name").toString(), leases6);
+    QCOMPARE(dhcp6.value("subnet6").toArray().at(0).toObject().value("subnet").toString(),
+             QStringLiteral("2001:db8:0:1::/64"));
+    QVERIFY(TestFiles::readAll(leases6).contains("\n2001:db8:0:1::111,00:03:00:01:02:00:5e:10:00:11,"));
+    // Kea reads them as _kea.
+    const struct group *kea = getgrnam("_kea");
+    QVERIFY2(kea, "needs the group _kea of kea-dhcp6-server");
+    for (const QString &path : {output6, leases6}) {
+        struct stat status;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0640));
+        QCOMPARE(status.st_gid, kea->gr_gid);
+    }
+}
+
+// The IPv6 tab's tree is exported as shown, its unsaved host included; dhcpd
+// -6 judges that text, and what it refuses is said before the notes.
+void TestFMainKea::exportsTheIpv6TabAsShown_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("accepted") << false;
+    QTest::newRow("dhcpd -6 refuses a second host of one name") << true;
+}
+
+void TestFMainKea::exportsTheIpv6TabAsShown()
+{
+    QFETCH(bool, refused);
+    QVERIFY2(fixture.setServerInstalled(true), "isc-dhcp-server is needed: the real dhcpd -6 judges the source");
+    QVERIFY(QFile::copy(TestFiles::dataPath(QStringLiteral("kea/dhcpd6.conf")), Dhcp::Config6File));
+    // dhcpd -6 refuses a second host of one name, which the tree reads.
+    if (refused)
+        QVERIFY(TestFiles::appendAll(Dhcp::Config6File, "host printer {\n  fixed-address6 2001:db8:0:1::45;\n}\n"));
+    const QByteArray onDisk = TestFiles::readAll(Dhcp::Config6File);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto window = fixture.makeWindow();
+    auto *page = window->findChild<Topology6Page *>(QStringLiteral("topology6Tab"));
+    window->findChild<QTabWidget *>(QStringLiteral("mainTabWidget"))->setCurrentWidget(page);
+    QVERIFY(page->document()->isLoaded());
+    DhcpdConfigModel *model = page->document()->model();
+    QVERIFY(model->addHost6(QStringLiteral("desk"), QStringLiteral("00:03:00:01:02:00:5e:10:00:44"), QString(),
+                            QStringLiteral("2001:db8:0:1::44"), QString(), model->index(0, 0)));
+
+    const QString output6 = dir.filePath(QStringLiteral("kea-dhcp6.conf"));
+    const Report report = exportForKea(window.get(), only(dir.filePath(QStringLiteral("kea-dhcp4.conf"))));
+    QVERIFY2(report.text.contains(QStringLiteral("The DHCPv6 configuration was exported to '%1'.").arg(output6)),
+             qPrintable(report.text));
+    QCOMPARE(report.informative.startsWith(QStringLiteral("dhcpd -6 refuses '%1'").arg(Dhcp::Config6File)), refused);
+    QVERIFY2(report.informative.contains(QStringLiteral("as it would be saved")), qPrintable(report.informative));
+    const QJsonObject dhcp6 = QJsonDocument::fromJson(TestFiles::readAll(output6)).object().value("Dhcp6").toObject();
+    const QJsonArray reserved = dhcp6.value("subnet6").toArray().at(0).toObject().value("reservations").toArray();
+    QVERIFY2(QJsonDocument(reserved).toJson().contains("\"2001:db8:0:1::44\""), QJsonDocument(reserved).toJson());
+    QCOMPARE(TestFiles::readAll(Dhcp::Config6File), onDisk);
+    QVERIFY(model->isModified());
+}
+
+void TestFMainKea::refusesPlantedIpv6Files_data()
+{
+    QTest::addColumn<QString>("planted"); // the name another user took first
+    QTest::addColumn<bool>("link"); // a link to root's file, else a file of their own
+    QTest::newRow("a link as the DHCPv6 configuration") << "kea-dhcp6.conf" << true;
+    QTest::newRow("a link as the IPv6 leases") << "kea-leases6.csv" << true;
+    QTest::newRow("their file as the DHCPv6 configuration") << "kea-dhcp6.conf" << false;
+    QTest::newRow("their file as the IPv6 leases") << "kea-leases6.csv" << false;
+}
+
+// Another user who can write where the IPv4 export goes takes the names of
+// the DHCPv6 files first: root's file behind a link stays as it was, their
+// own file is not written, and the report says which.
+void TestFMainKea::refusesPlantedIpv6Files()
+{
+    QFETCH(QString, planted);
+    QFETCH(bool, link);
+    QVERIFY(QFile::copy(TestFiles::dataPath(QStringLiteral("kea/dhcpd6.conf")), Dhcp::Config6File));
+    QVERIFY(TestFiles::writeAll(Dhcp::Leases6File, ActiveLease6));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    const QString secret = dir.filePath(QStringLiteral("secret"));
+    QVERIFY(QDir().mkdir(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    QVERIFY(TestFiles::writeAll(secret, "root's own\n"));
+    QCOMPARE(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QString path = QDir(shared).filePath(planted);
+    if (link)
+        QVERIFY(TestFiles::runAsNobody({"/bin/ln", "-s", secret, path}));
+    else
+        QVERIFY(TestFiles::runAsNobody({"/bin/sh", "-c", "umask 0; printf 'theirs' >\"$0\"", path}));
+
+    auto window = fixture.makeWindow();
+    const Report report = exportForKea(window.get(),
+                                       only(QDir(shared).filePath(QStringLiteral("kea-dhcp4.conf")),
+                                            QDir(shared).filePath(QStringLiteral("kea-leases4.csv"))));
+    QCOMPARE(report.icon, QMessageBox::Critical);
+    QVERIFY2(report.text.contains(QStringLiteral("The DHCPv6 export failed: ")), qPrintable(report.text));
+    QVERIFY2(report.text.contains(QStringLiteral("'%1'").arg(path)), qPrintable(report.text));
+    QCOMPARE(TestFiles::readAll(secret), QByteArray("root's own\n"));
+    struct stat status;
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(status.st_uid, uid_t(65534));
+    if (link) {
+        QVERIFY(S_ISLNK(status.st_mode));
+    } else {
+        QCOMPARE(TestFiles::readAll(path), QByteArray("theirs"));
+        QCOMPARE(status.st_mode & 07777, mode_t(0666));
+    }
 }
 
 QTEST_MAIN(TestFMainKea)

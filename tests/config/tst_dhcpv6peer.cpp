@@ -27,22 +27,6 @@ const QString ReservedDuid = QStringLiteral("00:03:00:01:52:54:00:aa:bb:01");
 const QByteArray ReservedDuidLine = "default-duid \"\\000\\003\\000\\001RT\\000\\252\\273\\001\";\n";
 const QByteArray OtherDuidLine = "default-duid \"\\000\\003\\000\\001RT\\000\\252\\273\\002\";\n";
 
-// IPv6 with addresses usable at once: no duplicate detection on a link
-// that only the two peers share.
-bool enableIpv6(const QStringList &links, const QString &namespaceOption = QString())
-{
-    QString script = QStringLiteral("for k in /proc/sys/net/ipv6/conf/*/accept_dad; do echo 0 > $k; done; "
-                                    "for k in /proc/sys/net/ipv6/conf/*/disable_ipv6; do echo 0 > $k; done");
-    // dhclient gives up at once without a link-local address it can bind to.
-    for (const QString &link : links)
-        script += QStringLiteral("; ip link set %1 up; i=0; while ip -6 addr show dev %1 | grep -q tentative "
-                                 "&& [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done")
-                      .arg(link);
-    if (namespaceOption.isEmpty())
-        return succeeds(QStringLiteral("sh"), {"-c", script});
-    return succeeds(QStringLiteral("nsenter"), {namespaceOption, program("sh"), "-c", script});
-}
-
 } // namespace
 
 class TestDhcpv6Peer : public QObject

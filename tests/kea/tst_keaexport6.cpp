@@ -46,6 +46,8 @@ private slots:
     void prefixBlocks();
     void leaseRows();
     void clientBytesStayHex();
+    void namesBesideIpv4_data();
+    void namesBesideIpv4();
 
 private:
     QTemporaryDir dir;
@@ -204,6 +206,33 @@ void TestKeaExport6::clientBytesStayHex()
     QCOMPARE(lines.at(1),
              QByteArray("2001:db8:1::20,2c:6e:0d:22:78:5c:79:3b,600,1797661740,1,600,0,1,128,0,0,,,0,,0,0"));
     QCOMPARE(lines.at(1).count(','), lines.at(0).count(','));
+}
+
+void TestKeaExport6::namesBesideIpv4_data()
+{
+    QTest::addColumn<QString>("ipv4");
+    QTest::addColumn<QString>("ipv6");
+    QTest::newRow("Kea's own names") << "/etc/kea/kea-dhcp4.conf"
+                                     << "/etc/kea/kea-dhcp6.conf";
+    QTest::newRow("Kea's lease file") << "/var/lib/kea/kea-leases4.csv"
+                                      << "/var/lib/kea/kea-leases6.csv";
+    QTest::newRow("the last 4 that stands alone") << "/srv/dhcp4-2024.json"
+                                                  << "/srv/dhcp6-2024.json";
+    QTest::newRow("a directory's 4 stays") << "/srv/v4/office.json"
+                                           << "/srv/v4/office6.json";
+    QTest::newRow("no suffix") << "/srv/kea"
+                               << "/srv/kea6";
+    QTest::newRow("a hidden file") << "/srv/.kea"
+                                   << "/srv/.kea6";
+    QTest::newRow("none") << ""
+                          << "";
+}
+
+void TestKeaExport6::namesBesideIpv4()
+{
+    QFETCH(QString, ipv4);
+    QFETCH(QString, ipv6);
+    QCOMPARE(KeaExport::ipv6Beside(ipv4), ipv6);
 }
 
 QTEST_GUILESS_MAIN(TestKeaExport6)

@@ -27,6 +27,7 @@ private slots:
     void exitCode();
     void namesLines();
     void linesWhereStatementsStart();
+    void sourceDhcpdRefuses_data();
     void sourceDhcpdRefuses();
     void helpExitsZero();
     void includedFilesMigrate();
@@ -232,23 +233,45 @@ void TestKeaExportCommand::linesWhereStatementsStart()
         QVERIFY2(lines.at(i).startsWith(expected.at(i)), result.err.constData());
 }
 
+void TestKeaExportCommand::sourceDhcpdRefuses_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QByteArray>("refused");
+    QTest::addColumn<QString>("accepted");
+    QTest::addColumn<int>("acceptedExit");
+    // The statement before the closing brace lacks its semicolon: the
+    // export alone would carry the subnet silently.
+    QTest::newRow("dhcpd.conf") << "--export-kea"
+                                << QByteArray("subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.5 10.0.0.9;\n"
+                                              "  option routers 10.0.0.1\n}\n")
+                                << data("kea/routes.conf") << 0;
+    // dhcpd -6 -t judges a dhcpd6.conf, which dhcpd -t would refuse whole.
+    QTest::newRow("dhcpd6.conf") << "--export-kea6"
+                                 << QByteArray("subnet6 2001:db8:1::/64 {\n  range6 2001:db8:1::10 2001:db8:1::20;\n"
+                                               "  option dhcp6.name-servers 2001:db8::53\n}\n")
+                                 << data("kea/dhcpd6.conf") << 1;
+}
+
 void TestKeaExportCommand::sourceDhcpdRefuses()
 {
+    QFETCH(QString, option);
+    QFETCH(QByteArray, refused);
+    QFETCH(QString, accepted);
+    QFETCH(int, acceptedExit);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString config = dir.filePath(QStringLiteral("dhcpd.conf"));
-    // dhcpd wants the range inside its subnet; the export alone would carry the subnet silently.
-    QVERIFY(TestFiles::writeAll(config,
-                                "subnet 10.0.0.0 netmask 255.255.255.0 {\n  range 10.0.0.5 10.0.0.9;\n"
-                                "  option routers 10.0.0.1\n}\n"));
-    const Result result = run({"--export-kea", dir.filePath(QStringLiteral("kea.json")), "--config", config});
+    QVERIFY(TestFiles::writeAll(config, refused));
+    const Result result = run({option, dir.filePath(QStringLiteral("kea.json")), "--config", config});
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.startsWith(QByteArray("dhcpd refuses '" + config.toLocal8Bit() + "'")), result.err.constData());
     QVERIFY2(result.err.contains("line 4"), result.err.constData());
 
-    const Result accepted =
-        run({"--export-kea", dir.filePath(QStringLiteral("kea.json")), "--config", data("kea/routes.conf")});
-    QVERIFY2(accepted.exitCode == 0 && accepted.err.isEmpty(), accepted.err.constData());
+    // The exit code of what Kea cannot carry (a temporary range), no refusal.
+    const Result fine = run({option, dir.filePath(QStringLiteral("kea.json")), "--config", accepted});
+    QVERIFY2(fine.exitCode == acceptedExit && (acceptedExit != 0 || fine.err.isEmpty())
+                 && !fine.err.contains("refuses"),
+             fine.err.constData());
 }
 
 void TestKeaExportCommand::helpExitsZero()

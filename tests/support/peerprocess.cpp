@@ -86,6 +86,20 @@ bool waitForOutput(QProcess &process, const QByteArray &marker, QByteArray *log,
     return settled && written.contains(marker) && process.state() == QProcess::Running;
 }
 
+bool enableIpv6(const QStringList &links, const QString &namespaceOption)
+{
+    QString script = QStringLiteral("for k in /proc/sys/net/ipv6/conf/*/accept_dad; do echo 0 > $k; done; "
+                                    "for k in /proc/sys/net/ipv6/conf/*/disable_ipv6; do echo 0 > $k; done");
+    // dhclient gives up at once without a link-local address it can bind to.
+    for (const QString &link : links)
+        script += QStringLiteral("; ip link set %1 up; i=0; while ip -6 addr show dev %1 | grep -q tentative "
+                                 "&& [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done")
+                      .arg(link);
+    if (namespaceOption.isEmpty())
+        return succeeds(QStringLiteral("sh"), {"-c", script});
+    return succeeds(QStringLiteral("nsenter"), {namespaceOption, program("sh"), "-c", script});
+}
+
 } // namespace PeerProcess
 
 using namespace PeerProcess;

@@ -35,6 +35,11 @@ void stop(QProcess &process);
 // marker came and the process still runs.
 bool waitForOutput(QProcess &process, const QByteArray &marker, QByteArray *log, int timeout = 20000);
 
+// IPv6 with addresses usable at once on `links` (each set up): no duplicate
+// detection on a link that only the peers share. In the namespace that
+// `namespaceOption` (nsenter's) enters, or in the test's own.
+bool enableIpv6(const QStringList &links, const QString &namespaceOption = QString());
+
 } // namespace PeerProcess
 
 // A client's network namespace joined to the test's own (which ctest makes
