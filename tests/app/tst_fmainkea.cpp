@@ -77,6 +77,24 @@ private:
 
 namespace {
 
+// Where another local user can plant names: "shared" (1777, like /tmp) in a
+// directory of root's, beside root's own "secret" (0600).
+struct AttackGround
+{
+    QTemporaryDir dir;
+    QString shared;
+    QString secret;
+
+    bool prepare()
+    {
+        shared = dir.filePath(QStringLiteral("shared"));
+        secret = dir.filePath(QStringLiteral("secret"));
+        return dir.isValid() && ::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0 && QDir().mkdir(shared)
+            && ::chmod(QFile::encodeName(shared).constData(), 01777) == 0 && TestFiles::writeAll(secret, "root's own\n")
+            && ::chmod(QFile::encodeName(secret).constData(), 0600) == 0;
+    }
+};
+
 // The dialog's fields by name.
 QMap<QString, QString> only(const QString &output, const QString &leases = QString())
 {
@@ -205,15 +223,10 @@ void TestFMainKea::refusesTheConfigurationItself()
 // sticky directory is not followed to root's file.
 void TestFMainKea::refusesAnotherUsersLink()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    const QString shared = dir.filePath(QStringLiteral("shared"));
-    const QString secret = dir.filePath(QStringLiteral("secret"));
-    QVERIFY(QDir().mkdir(shared));
-    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
-    QVERIFY(TestFiles::writeAll(secret, "root's own\n"));
-    QCOMPARE(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    AttackGround ground;
+    QVERIFY(ground.prepare());
+    const QString &shared = ground.shared;
+    const QString &secret = ground.secret;
     const QString link = QDir(shared).filePath(QStringLiteral("kea-dhcp4.conf"));
     QVERIFY(TestFiles::runAsNobody({"/bin/ln", "-s", secret, link}));
 
@@ -479,15 +492,10 @@ void TestFMainKea::refusesPlantedIpv6Files()
     QFETCH(bool, link);
     QVERIFY(QFile::copy(TestFiles::dataPath(QStringLiteral("kea/dhcpd6.conf")), Dhcp::Config6File));
     QVERIFY(TestFiles::writeAll(Dhcp::Leases6File, ActiveLease6));
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    const QString shared = dir.filePath(QStringLiteral("shared"));
-    const QString secret = dir.filePath(QStringLiteral("secret"));
-    QVERIFY(QDir().mkdir(shared));
-    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
-    QVERIFY(TestFiles::writeAll(secret, "root's own\n"));
-    QCOMPARE(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    AttackGround ground;
+    QVERIFY(ground.prepare());
+    const QString &shared = ground.shared;
+    const QString &secret = ground.secret;
     const QString path = QDir(shared).filePath(planted);
     if (link)
         QVERIFY(TestFiles::runAsNobody({"/bin/ln", "-s", secret, path}));

@@ -51,23 +51,14 @@ void TestDhcpv6Peer::initTestCase()
     for (const char *name : {"dhcpd", "dhclient", "ip", "unshare", "nsenter", "sh"})
         QVERIFY2(!program(QLatin1String(name)).isEmpty(), name);
     QVERIFY(dir.isValid());
-    QVERIFY(enableIpv6({"lo"}));
-    QVERIFY2(network.setUp(ServerLink, QStringLiteral("2001:db8:77::1/64"), ClientLink),
+    QVERIFY2(network.setUpIpv6(ServerLink, QStringLiteral("2001:db8:77::1/64"), ClientLink),
              qPrintable(network.errorText()));
-    QVERIFY(enableIpv6({ServerLink}));
-    QVERIFY(enableIpv6({"lo", ClientLink}, network.clientNamespace()));
 
     // Built as the window builds it: the operations on a new file's tree.
-    DhcpdConfigModel model({"Topology", "Value"});
     const QString config = dir.filePath("dhcpd6.conf");
-    QVERIFY(TestFiles::writeAll(config, DhcpdConfigModel::skeleton6()));
-    model.read(config);
-    const QModelIndex top = model.index(0, 0);
-    QVERIFY(model.addSubnet6("2001:db8:77::/64", top));
-    const QModelIndex subnet = model.index(model.rowCount(top) - 1, 0, top);
-    QVERIFY(model.addRange6("2001:db8:77::100", "2001:0db8:0077:0000:0000:0000:0000:01ff", subnet));
-    QVERIFY(model.addHost6("reserved", ReservedDuid, QString(), "2001:db8:77::42", QString(), top));
-    QVERIFY(model.write(config));
+    QVERIFY(ConfigTest::writeServedConfig6(config, "2001:db8:77::/64", "2001:db8:77::100",
+                                           "2001:0db8:0077:0000:0000:0000:0000:01ff", "reserved", ReservedDuid,
+                                           "2001:db8:77::42"));
     QCOMPARE(ConfigTest::dhcpd6Verdict(config), QString());
 
     const QString leases = dir.filePath("dhcpd6.leases");

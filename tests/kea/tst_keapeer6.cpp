@@ -4,7 +4,7 @@
 // files. The servers run in this test's network namespace, the client in
 // another one, linked by a veth pair.
 #include "config/configtext.h"
-#include "config/dhcpdconfigmodel.h"
+#include "configtestsupport.h"
 #include "kea/keaexport.h"
 #include "leases/dhcpdleasesmodel.h"
 #include "peerprocess.h"
@@ -81,11 +81,8 @@ void TestKeaPeer6::initTestCase()
     for (const char *name : {"dhcpd", "dhclient", "kea-dhcp6", "ip", "unshare", "nsenter", "sh", "mount"})
         QVERIFY2(!program(QLatin1String(name)).isEmpty(), name);
     QVERIFY(dir.isValid());
-    QVERIFY(enableIpv6({"lo"}));
-    QVERIFY2(network.setUp(ServerLink, QStringLiteral("2001:db8:78::1/64"), ClientLink),
+    QVERIFY2(network.setUpIpv6(ServerLink, QStringLiteral("2001:db8:78::1/64"), ClientLink),
              qPrintable(network.errorText()));
-    QVERIFY(enableIpv6({ServerLink}));
-    QVERIFY(enableIpv6({"lo", ClientLink}, network.clientNamespace()));
     // kea-dhcp6 keeps its server DUID in /var/lib/kea: an empty one of the
     // test's own (in its mount namespace), below an empty /var/lib where the
     // package did not make it.
@@ -94,16 +91,10 @@ void TestKeaPeer6::initTestCase()
     QVERIFY(keaDirectory || QDir().mkpath("/var/lib/kea"));
 
     // As the window builds it: the operations on a new file's tree.
-    DhcpdConfigModel model({"Topology", "Value"});
     config = dir.filePath("dhcpd6.conf");
-    QVERIFY(TestFiles::writeAll(config, DhcpdConfigModel::skeleton6()));
-    model.read(config);
-    const QModelIndex top = model.index(0, 0);
-    QVERIFY(model.addSubnet6("2001:db8:78::/64", top));
-    const QModelIndex subnet = model.index(model.rowCount(top) - 1, 0, top);
-    QVERIFY(model.addRange6("2001:db8:78::100", "2001:db8:78::1ff", subnet));
-    QVERIFY(model.addHost6("moved", ReservedClient.duid, QString(), Reserved, QString(), top));
-    QVERIFY(model.write(config));
+    QVERIFY(ConfigTest::writeServedConfig6(config, "2001:db8:78::/64", "2001:db8:78::100", "2001:db8:78::1ff", "moved",
+                                           ReservedClient.duid, Reserved));
+    QCOMPARE(ConfigTest::dhcpd6Verdict(config), QString());
     QVERIFY(TestFiles::writeAll(dir.filePath("isc-dhcp-server"), "INTERFACESv6=\"" + ServerLink.toLatin1() + "\"\n"));
 }
 

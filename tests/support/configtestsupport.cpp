@@ -1,7 +1,9 @@
 #include "configtestsupport.h"
 
+#include "config/dhcpdconfigmodel.h"
 #include "config/dhcpdconfigstatement.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -76,6 +78,23 @@ void runWithSmallStack(const std::function<void()> &work, uint stackBytes)
     thread->start();
     thread->wait();
     delete thread;
+}
+
+bool writeServedConfig6(const QString &path, const QString &subnet, const QString &first, const QString &last,
+                        const QString &host, const QString &duid, const QString &address)
+{
+    DhcpdConfigModel model({QStringLiteral("Topology"), QStringLiteral("Value")});
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(DhcpdConfigModel::skeleton6()) < 0)
+        return false;
+    file.close();
+    model.read(path);
+    const QModelIndex top = model.index(0, 0);
+    if (!model.addSubnet6(subnet, top))
+        return false;
+    const QModelIndex added = model.index(model.rowCount(top) - 1, 0, top);
+    return model.addRange6(first, last, added) && model.addHost6(host, duid, QString(), address, QString(), top)
+        && model.write(path);
 }
 
 } // namespace ConfigTest

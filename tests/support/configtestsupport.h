@@ -22,6 +22,12 @@ QString dhcpdVerdict(const QString &path);
 QString dhcpd6Verdict(const QString &path);
 QString dhcpdVerdict(const QString &path, const QStringList &options);
 
+// Makes `path` a new dhcpd6.conf as the window makes it, through the edit
+// operations: one subnet6 with a range6 and, under the top node, a host by
+// DUID with a fixed address. False when an operation or the write fails.
+bool writeServedConfig6(const QString &path, const QString &subnet, const QString &first, const QString &last,
+                        const QString &host, const QString &duid, const QString &address);
+
 // The line number in "FILE line N: ..." of what the server said; 0 when none.
 int reportedLine(const QString &verdict);
 

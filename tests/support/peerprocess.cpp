@@ -86,20 +86,6 @@ bool waitForOutput(QProcess &process, const QByteArray &marker, QByteArray *log,
     return settled && written.contains(marker) && process.state() == QProcess::Running;
 }
 
-bool enableIpv6(const QStringList &links, const QString &namespaceOption)
-{
-    QString script = QStringLiteral("for k in /proc/sys/net/ipv6/conf/*/accept_dad; do echo 0 > $k; done; "
-                                    "for k in /proc/sys/net/ipv6/conf/*/disable_ipv6; do echo 0 > $k; done");
-    // dhclient gives up at once without a link-local address it can bind to.
-    for (const QString &link : links)
-        script += QStringLiteral("; ip link set %1 up; i=0; while ip -6 addr show dev %1 | grep -q tentative "
-                                 "&& [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done")
-                      .arg(link);
-    if (namespaceOption.isEmpty())
-        return succeeds(QStringLiteral("sh"), {"-c", script});
-    return succeeds(QStringLiteral("nsenter"), {namespaceOption, program("sh"), "-c", script});
-}
-
 } // namespace PeerProcess
 
 using namespace PeerProcess;
@@ -116,6 +102,26 @@ bool PeerNetwork::fail(const QString &reason)
     error = reason;
     return false;
 }
+
+namespace {
+
+// IPv6 on `links`, in the namespace nsenter's `namespaceOption` enters or
+// in the test's own.
+bool enableIpv6(const QStringList &links, const QString &namespaceOption = QString())
+{
+    QString script = QStringLiteral("for k in /proc/sys/net/ipv6/conf/*/accept_dad; do echo 0 > $k; done; "
+                                    "for k in /proc/sys/net/ipv6/conf/*/disable_ipv6; do echo 0 > $k; done");
+    // dhclient gives up at once without a link-local address it can bind to.
+    for (const QString &link : links)
+        script += QStringLiteral("; ip link set %1 up; i=0; while ip -6 addr show dev %1 | grep -q tentative "
+                                 "&& [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done")
+                      .arg(link);
+    if (namespaceOption.isEmpty())
+        return succeeds(QStringLiteral("sh"), {"-c", script});
+    return succeeds(QStringLiteral("nsenter"), {namespaceOption, program("sh"), "-c", script});
+}
+
+} // namespace
 
 bool PeerNetwork::setUp(const QString &serverEnd, const QString &serverAddress, const QString &clientEnd,
                         const QString &clientMac)
@@ -157,6 +163,17 @@ bool PeerNetwork::startServer(QProcess &server, const QString &config, const QSt
     startKept(server, QStringLiteral("dhcpd"),
               {"-4", "-f", "-d", "-cf", config, "-lf", leases, "-pf", pidFile, serverLink});
     return waitForOutput(server, "Server starting service.", log);
+}
+
+bool PeerNetwork::setUpIpv6(const QString &serverEnd, const QString &serverAddress, const QString &clientEnd)
+{
+    if (!enableIpv6({QStringLiteral("lo")}))
+        return fail(QStringLiteral("IPv6 could not be turned on"));
+    if (!setUp(serverEnd, serverAddress, clientEnd))
+        return false;
+    if (!enableIpv6({serverEnd}) || !enableIpv6({QStringLiteral("lo"), clientEnd}, namespaceOption))
+        return fail(QStringLiteral("IPv6 could not be turned on at the links"));
+    return true;
 }
 
 void PeerNetwork::startClient(QProcess &client, const QString &config, const QString &script, const QString &leases,

@@ -35,11 +35,6 @@ void stop(QProcess &process);
 // marker came and the process still runs.
 bool waitForOutput(QProcess &process, const QByteArray &marker, QByteArray *log, int timeout = 20000);
 
-// IPv6 with addresses usable at once on `links` (each set up): no duplicate
-// detection on a link that only the peers share. In the namespace that
-// `namespaceOption` (nsenter's) enters, or in the test's own.
-bool enableIpv6(const QStringList &links, const QString &namespaceOption = QString());
-
 } // namespace PeerProcess
 
 // A client's network namespace joined to the test's own (which ctest makes
@@ -57,6 +52,9 @@ public:
     // private or a step fails. `clientMac` may be empty for the kernel's choice.
     bool setUp(const QString &serverLink, const QString &serverAddress, const QString &clientLink,
                const QString &clientMac = QString());
+    // setUp() with IPv6 on both ends (and loopback) and its addresses usable
+    // at once: no duplicate detection on a link that only the peers share.
+    bool setUpIpv6(const QString &serverLink, const QString &serverAddress, const QString &clientLink);
     QString errorText() const { return error; }
     // The nsenter option that enters the client's namespace.
     QString clientNamespace() const { return namespaceOption; }
