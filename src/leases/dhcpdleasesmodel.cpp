@@ -372,12 +372,23 @@ bool DhcpdLeasesModel::endedActive(const Lease &lease, qint64 now)
 void DhcpdLeasesModel::scheduleEndCheck()
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    endsCheckedAt = now;
     qint64 next = DhcpdLeasesParser::NeverTime;
-    for (const Lease &lease : qAsConst(store)) {
-        if (lease.binding == Active && lease.ends > now && lease.ends < next)
-            next = lease.ends;
+    if (appendedEnd) {
+        // A busy server appends many times a second: only the appended leases
+        // can end sooner than the timer waits for. A renewed lease that was to
+        // end first lets the timer fire early; that look finds nothing ended
+        // and looks at every lease again.
+        next = *std::exchange(appendedEnd, std::nullopt);
+        if (next >= nextEnd)
+            return;
+    } else {
+        endsCheckedAt = now;
+        for (const Lease &lease : qAsConst(store)) {
+            if (lease.binding == Active && lease.ends > now && lease.ends < next)
+                next = lease.ends;
+        }
     }
+    nextEnd = next;
     if (next == DhcpdLeasesParser::NeverTime) {
         endTimer.stop();
         return;
@@ -557,6 +568,12 @@ bool DhcpdLeasesModel::readAppended(QFile &file)
         parser.feed(chunk.constData(), size_t(got));
     parser.finish();
     QVector<Lease> found = leasesOf(parser.leases(), parser.bigEndian());
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    qint64 soonestEnd = DhcpdLeasesParser::NeverTime;
+    for (const Lease &lease : qAsConst(found)) {
+        if (lease.binding == Active && lease.ends > now)
+            soonestEnd = qMin(soonestEnd, lease.ends);
+    }
     if (found.size() > MaxAnnouncedRows) {
         beginResetModel();
         indexAppended();
@@ -570,7 +587,9 @@ bool DhcpdLeasesModel::readAppended(QFile &file)
     takePeers(parser.peerStates());
     position = positionOf(file, position.offset + parser.restartOffset());
     position.bigEndian = parser.bigEndian();
+    appendedEnd = soonestEnd;
     emit leasesChanged();
+    appendedEnd.reset();
     return true;
 }
 

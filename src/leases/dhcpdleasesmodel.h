@@ -10,6 +10,7 @@
 #include "leases/dhcpdleasesparser.h"
 
 #include <memory>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -205,6 +206,9 @@ private:
     // Fires when the next active lease ends, so views and counts follow the clock.
     QTimer endTimer;
     qint64 endsCheckedAt = 0;
+    qint64 nextEnd = DhcpdLeasesParser::NeverTime; // the end endTimer waits for
+    // While an append is announced: the soonest end of an active lease it brought.
+    std::optional<qint64> appendedEnd;
     // The time the state of a sort is taken at: one for the whole sort.
     qint64 orderedAt = 0;
     std::thread reader;

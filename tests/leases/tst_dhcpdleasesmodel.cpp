@@ -93,6 +93,8 @@ private slots:
     void appendedBytesOnly_data();
     void appendedBytesOnly();
     void blockWrittenInTwoParts();
+    void appendedLeaseEndsOnTime_data();
+    void appendedLeaseEndsOnTime();
     void wholeReadAfter_data();
     void wholeReadAfter();
     void largeFileOnSeveralThreads();
@@ -566,6 +568,70 @@ QByteArray leaseBlock(const QByteArray &address, const QByteArray &host, const Q
 }
 
 } // namespace
+
+// An active lease of `address` that ends `seconds` from now.
+static QByteArray activeLease(const QByteArray &address, qint64 seconds)
+{
+    const auto at = [](qint64 offset) {
+        return QDateTime::currentDateTimeUtc()
+            .addSecs(offset)
+            .toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"))
+            .toLatin1();
+    };
+    return "lease " + address + " {\n  starts 0 " + at(-60) + ";\n  ends 0 " + at(seconds)
+        + ";\n  binding state active;\n  hardware ethernet 02:00:5e:00:00:01;\n}\n";
+}
+
+void TestDhcpdLeasesModel::appendedLeaseEndsOnTime_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("appended");
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QString>("staying");
+    QTest::newRow("an appended lease ends before every other")
+        << activeLease("10.0.0.1", 3600) << activeLease("10.0.0.2", 2) << "10.0.0.2"
+        << "10.0.0.1";
+    QTest::newRow("the lease that was to end first is renewed")
+        << activeLease("10.0.0.1", 2) + activeLease("10.0.0.2", 4) << activeLease("10.0.0.1", 3600) << "10.0.0.2"
+        << "10.0.0.1";
+}
+
+// The row of a lease that ends changes then, however the lease came in.
+void TestDhcpdLeasesModel::appendedLeaseEndsOnTime()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, appended);
+    QFETCH(QString, ending);
+    QFETCH(QString, staying);
+    const QString path = writeFile(file);
+    model->reload(path);
+    QVERIFY(TestFiles::appendAll(path, appended));
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    model->reload(path);
+    QCOMPARE(resets.count(), 0);
+    const auto rowOf = [this](const QString &address) {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, DhcpdLeasesModel::AddressColumn).data().toString() == address)
+                return row;
+        }
+        return -1;
+    };
+    QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+    const auto announced = [&] {
+        const int row = rowOf(ending);
+        for (const QList<QVariant> &change : qAsConst(changes)) {
+            const QModelIndex first = change.at(0).toModelIndex();
+            const QModelIndex last = change.at(1).toModelIndex();
+            if (first.row() <= row && row <= last.row() && first.column() <= DhcpdLeasesModel::StateColumn
+                && DhcpdLeasesModel::StateColumn <= last.column())
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(announced(), 20000);
+    QCOMPARE(model->index(rowOf(ending), DhcpdLeasesModel::StateColumn).data().toString(), QStringLiteral("expired"));
+    QCOMPARE(model->index(rowOf(staying), DhcpdLeasesModel::StateColumn).data().toString(), QStringLiteral("active"));
+}
 
 void TestDhcpdLeasesModel::appendedBytesOnly_data()
 {
