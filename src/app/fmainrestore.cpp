@@ -72,6 +72,9 @@ void FMain::restoreEarlierVersion()
     const Restorable config6 =
         kept6 && doc6->isLoaded() ? restorable(doc6->model(), doc6->undo(), &files) : Restorable{nullptr, nullptr, {}};
     RestoreVersionDialog dialog(files, this);
+    // Asked from the IPv6 tab, the dialog starts with its file.
+    if (config6.model && ipv6TabShown())
+        dialog.chooseFile(files4);
     if (dialog.exec() != QDialog::Accepted || !dialog.hasChoice())
         return;
     const bool ipv6 = config6.model && dialog.chosenIndex() >= files4;

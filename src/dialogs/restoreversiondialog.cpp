@@ -36,6 +36,11 @@ int RestoreVersionDialog::chosenIndex() const
     return form->fileChooser->currentIndex();
 }
 
+void RestoreVersionDialog::chooseFile(int index)
+{
+    form->fileChooser->setCurrentIndex(index);
+}
+
 void RestoreVersionDialog::showFile(int index)
 {
     const File file = files.value(index);

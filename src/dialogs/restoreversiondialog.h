@@ -37,6 +37,8 @@ public:
     QString chosenFile() const;
     // Where that file is in the list the dialog was given.
     int chosenIndex() const;
+    // Shows the versions of the file at `index` of that list.
+    void chooseFile(int index);
     QString diffText() const;
 
 private:

@@ -94,6 +94,7 @@ void acceptHost6(const std::function<void(Host6InputDialog *)> &look)
 // `restore`, else cancels.
 struct RestoreOffer
 {
+    QString first; // the file shown when the dialog opens
     QStringList files;
     int versions = -1;
     QString diff;
@@ -105,6 +106,7 @@ void answerRestore(RestoreOffer *offer, const QString &file, bool restore)
         auto *dialog = qobject_cast<RestoreVersionDialog *>(modal);
         QVERIFY(dialog);
         auto *chooser = dialog->findChild<QComboBox *>(QStringLiteral("fileChooser"));
+        offer->first = chooser->currentText();
         for (int i = 0; i < chooser->count(); ++i)
             offer->files << chooser->itemText(i);
         chooser->setCurrentIndex(int(offer->files.indexOf(file)));
@@ -354,11 +356,20 @@ void TestFMainDhcpv6::restoreDhcpd6Conf()
     QCOMPARE(kept.size(), 1);
     QCOMPARE(TestFiles::readAll(kept.first().path), serverConfig6());
 
-    // Asked from the IPv4 tab, the dialog offers it too and shows the IPv6 tab.
+    // Asked from the IPv6 tab, the dialog opens on dhcpd6.conf.
+    RestoreOffer fromIpv6;
+    answerRestore(&fromIpv6, Dhcp::Config6File, false);
+    restore->trigger();
+    QCOMPARE(fromIpv6.first, Dhcp::Config6File);
+    QCOMPARE(fromIpv6.files, (QStringList{Dhcp::ConfigFile, Dhcp::Config6File}));
+    QVERIFY(!model->isModified());
+
+    // Asked from the IPv4 tab, on dhcpd.conf; dhcpd6.conf restored shows the IPv6 tab.
     tabs(window.get())->setCurrentIndex(0);
     RestoreOffer offer;
     answerRestore(&offer, Dhcp::Config6File, true);
     restore->trigger();
+    QCOMPARE(offer.first, Dhcp::ConfigFile);
     QCOMPARE(offer.files, (QStringList{Dhcp::ConfigFile, Dhcp::Config6File}));
     QCOMPARE(offer.versions, 1);
     QVERIFY2(offer.diff.startsWith("--- configuration shown\n+++ dhcpd6.conf."), qPrintable(offer.diff));
