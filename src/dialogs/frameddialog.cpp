@@ -45,7 +45,7 @@ private:
     // takes the layout's say over both, so both are set here each time.
     void fit()
     {
-        QSize minimum;
+        QSize minimum(0, 0);
         if (const QLayout *layout = dialog->layout())
             minimum = layout->totalMinimumSize();
         int title = FramedDialog::widthForTitle(dialog->windowTitle());
