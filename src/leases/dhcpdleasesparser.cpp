@@ -281,15 +281,6 @@ DhcpdLeasesParser::DhcpdLeasesParser()
 
 void DhcpdLeasesParser::feed(const char *data, size_t size)
 {
-    // Room for the blocks and texts of the first piece fed, which for a piece
-    // of a whole read is the piece: nothing is copied as they grow. The
-    // shortest blocks the server writes take about 150 bytes, and a block
-    // keeps less than a third of its bytes; pages left unused are never
-    // touched.
-    if (blocks.capacity() == 0) {
-        blocks.reserve(size / 150);
-        kept.reserve(size / 3);
-    }
     const char *pos = data;
     const char *const end = data + size;
     while (pos < end) {
