@@ -133,6 +133,9 @@ void TestConfigHistory::keepsAtMostLimit()
 void TestConfigHistory::largeTextStepIsSmall()
 {
     QByteArray text;
+    // Room made first: += of a built string reserves only what it adds, and
+    // without realloc's growth in place (the sanitizer's) the copies add up.
+    text.reserve(20000 * 96);
     for (int i = 0; i < 20000; ++i)
         text += "host h" + QByteArray::number(i)
             + " {\n    hardware ethernet 00:00:00:00:" + QByteArray::number(i / 256 % 256, 16) + ":"

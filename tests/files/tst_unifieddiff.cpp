@@ -19,6 +19,9 @@ private slots:
 static QByteArray numbered(int from, int to)
 {
     QByteArray text;
+    // Room made first: += of a built string reserves only what it adds, and
+    // without realloc's growth in place (the sanitizer's) the copies add up.
+    text.reserve((to - from + 1) * 16);
     for (int i = from; i <= to; ++i)
         text += "line " + QByteArray::number(i) + ";\n";
     return text;
@@ -50,6 +53,7 @@ void TestUnifiedDiff::sameAsDiff_data()
     QTest::newRow("every tenth of 20,000 lines") << large << everyTenth;
     // A configuration of 20,000 hosts: its closing braces repeat, its host lines do not.
     QByteArray hosts = "# hosts\nsubnet 10.1.0.0 netmask 255.255.0.0 {\n";
+    hosts.reserve(20000 * 64);
     for (int i = 0; i < 20000; ++i)
         hosts += "  host h" + QByteArray::number(i) + " {\n    fixed-address 10.1." + QByteArray::number(i / 250) + "."
             + QByteArray::number(i % 250 + 1) + ";\n  }\n";

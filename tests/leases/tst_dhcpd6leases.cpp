@@ -393,6 +393,9 @@ void TestDhcpd6Leases::severalThreadsKeepTheByteOrder()
     tester = nullptr;
     QByteArray content = "authoring-byte-order big-endian;\n";
     const QByteArray padding = "    set note = \"" + QByteArray(1100, 'x') + "\";\n";
+    // Room made first: += of a built string reserves only what it adds, and
+    // without realloc's growth in place (the sanitizer's) the copies add up.
+    content.reserve(9000 * (padding.size() + 128));
     for (int i = 0; i < 9000; ++i) {
         const QByteArray address = "2001:db8:2::" + QByteArray::number(i, 16);
         content += "ia-na \"\\000\\000\\000\\001\\000\\003\\000\\001\\002\\000^\\020\\000\\001\" {\n  iaaddr " + address
